@@ -1,1 +1,177 @@
-// placeholder
+// Register image rules: marking, acknowledging, reading, giving up and clearing.
+#include "link/RegisterImage.h"
+
+namespace {
+bool inImage(int reg) { return reg >= 0 && reg < REGISTER_COUNT; }
+} // namespace
+
+RegisterImage &Registers()
+{
+    static RegisterImage image;
+    return image;
+}
+
+void RegisterImage::SetRegister(int reg, int32_t value, bool send)
+{
+    if (!inImage(reg))
+        return;
+    RegisterSlot &slot = slots_[reg];
+    slot.value.store(value);
+    if (send)
+        slot.writePending.store(1);
+}
+
+int32_t RegisterImage::GetRegister(int reg) const
+{
+    return inImage(reg) ? slots_[reg].value.load() : 0;
+}
+
+void RegisterImage::ClearImage()
+{
+    for (RegisterSlot &slot : slots_) {
+        slot.value.store(0);
+        slot.retryCount.store(0);
+        slot.received.store(0);
+        slot.writePending.store(0);
+    }
+}
+
+void RegisterImage::ClearFlags()
+{
+    for (int reg = 0; reg < REGISTER_COUNT; ++reg) {
+        slots_[reg].received.store(0);
+        slots_[reg].writePending.store(0);
+    }
+}
+
+void RegisterImage::ClearReceived()
+{
+    for (int reg = 0; reg < REGISTER_COUNT; ++reg) {
+        slots_[reg].received.store(0);
+        slots_[reg].retryCount.store(0);
+    }
+}
+
+int RegisterImage::CountReceived() const
+{
+    int count = 0;
+    for (int reg = 0; reg < REGISTER_COUNT; ++reg)
+        count += slots_[reg].received.load() > 0 ? 1 : 0;
+    return count;
+}
+
+void RegisterImage::StoreReadValue(int reg, int32_t value)
+{
+    if (!inImage(reg))
+        return;
+    slots_[reg].value.store(value);
+    slots_[reg].received.store(1);
+    if (reg == REG_CURRENT_MODE)
+        updateLockedMode(value);
+}
+
+void RegisterImage::updateLockedMode(int32_t mode)
+{
+    // A mode above the reported count keeps the previous verdict.
+    if (mode > status.modeCount.load())
+        return;
+    const uint32_t bit = static_cast<uint32_t>(mode) % 32u;
+    status.currentModeLocked.store((status.lockedModeMask.load() >> bit) & 1u ? 1 : 0);
+}
+
+void RegisterImage::AcknowledgeWrite(int reg, int32_t echoedValue)
+{
+    if (!inImage(reg))
+        return;
+    RegisterSlot &slot = slots_[reg];
+    if (echoedValue == slot.value.load()) {
+        slot.writePending.store(0);
+        slot.retryCount.store(0);
+    } else {
+        slot.writePending.store(1);
+    }
+}
+
+uint16_t RegisterImage::TakeForWrite(int reg)
+{
+    RegisterSlot &slot = slots_[reg];
+    const uint16_t wire = static_cast<uint16_t>(slot.value.load() & 0xFFFF);
+    if (slot.retryCount.load() >= WRITE_TRANSMISSIONS_MAX - 1) {
+        slot.retryCount.store(0);
+        slot.writePending.store(0);
+    } else {
+        slot.retryCount.fetch_add(1);
+    }
+    return wire;
+}
+
+void RegisterImage::NoteReadRequest(int reg)
+{
+    RegisterSlot &slot = slots_[reg];
+    if (slot.retryCount.load() >= 10)
+        slot.retryCount.store(0);
+    else
+        slot.retryCount.fetch_add(1);
+}
+
+void TrimModeName(char16_t (&name)[MODE_NAME_UNITS])
+{
+    for (int i = MODE_NAME_UNITS - 1; i >= 2; --i) {
+        if (name[i] >= 0x21 && name[i] <= 0x7A)
+            break;
+        name[i] = 0;
+    }
+}
+
+bool RegisterImage::StoreModeName(int mode, const char16_t *name, int length)
+{
+    if (mode < 1 || mode > MODE_COUNT)
+        return false;
+    char16_t units[MODE_NAME_UNITS] = {};
+    for (int i = 0; i < length && i < MODE_NAME_UNITS; ++i)
+        units[i] = name[i];
+    TrimModeName(units);
+    for (int i = 0; i < MODE_NAME_UNITS; ++i) {
+        modeNameBuffer_[i].store(units[i]);
+        modeNames_[mode - 1][i].store(units[i]);
+    }
+    RegisterSlot &slot = slots_[REG_MODE_COMMAND];
+    slot.value.store(mode);
+    slot.received.store(1);
+    slot.writePending.store(0);
+    return true;
+}
+
+namespace {
+std::u16string toText(const ModeName &units)
+{
+    std::u16string text;
+    for (const auto &unit : units) {
+        const char16_t c = unit.load();
+        if (c == 0)
+            break;
+        text.push_back(c);
+    }
+    return text;
+}
+} // namespace
+
+std::u16string RegisterImage::ModeNameOf(int mode) const
+{
+    if (mode < 1 || mode > MODE_COUNT)
+        return {};
+    return toText(modeNames_[mode - 1]);
+}
+
+std::u16string RegisterImage::ModeNameBufferText() const { return toText(modeNameBuffer_); }
+
+char16_t RegisterImage::ModeNameBufferUnit(int index) const
+{
+    return (index >= 0 && index < MODE_NAME_UNITS) ? modeNameBuffer_[index].load() : 0;
+}
+
+void RegisterImage::SetModeNameBuffer(const std::u16string &name)
+{
+    for (int i = 0; i < MODE_NAME_UNITS; ++i)
+        modeNameBuffer_[i].store(i < static_cast<int>(name.size()) ? name[i] : char16_t{0});
+}

@@ -1,1 +1,175 @@
-// placeholder
+// Message boxes on QMessageBox, with the language's button captions and a test seam.
+#include "platform/MessageBox.h"
+
+#include "presets/Language.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QMessageBox>
+#include <QPointer>
+#include <QPushButton>
+#include <QThread>
+
+#include <condition_variable>
+#include <memory>
+#include <mutex>
+#include <vector>
+
+namespace {
+
+MessageBoxHook g_hook;
+QPointer<QWidget> g_mainWindow;
+
+// Waits of ShowLinkMessage. Cancelling raises the flag, which stays up until the next run.
+std::mutex g_linkMutex;
+std::condition_variable g_linkWake;
+bool g_linkCancelled = false;
+
+bool onGuiThread()
+{
+    return qApp && QThread::currentThread() == qApp->thread();
+}
+
+QMessageBox::Icon iconFor(unsigned type)
+{
+    switch (type & 0xF0) {
+    case MB_ICONERROR: return QMessageBox::Critical;
+    case MB_ICONQUESTION: return QMessageBox::Question;
+    case MB_ICONWARNING: return QMessageBox::Warning;
+    case MB_ICONINFORMATION: return QMessageBox::Information;
+    default: return QMessageBox::NoIcon;
+    }
+}
+
+int runBox(const MessageBoxRequest &request)
+{
+    if (g_hook)
+        return g_hook(request);
+
+    QMessageBox box(iconFor(request.type), request.caption, request.text, QMessageBox::NoButton,
+                    request.owner);
+    const MessageBoxCaptions captions = CaptionsForLanguage(request.languageId);
+    struct Choice {
+        QAbstractButton *button;
+        int id;
+    };
+    std::vector<Choice> choices;
+    auto add = [&](const char *text, QMessageBox::ButtonRole role, int id) {
+        choices.push_back({box.addButton(QString::fromUtf8(text), role), id});
+    };
+    int escapeId = IDOK;
+    switch (request.type & 0x0F) {
+    case MB_OKCANCEL:
+        add(captions.ok, QMessageBox::AcceptRole, IDOK);
+        add(captions.cancel, QMessageBox::RejectRole, IDCANCEL);
+        escapeId = IDCANCEL;
+        break;
+    case MB_YESNOCANCEL:
+        add(captions.yes, QMessageBox::YesRole, IDYES);
+        add(captions.no, QMessageBox::NoRole, IDNO);
+        add(captions.cancel, QMessageBox::RejectRole, IDCANCEL);
+        escapeId = IDCANCEL;
+        break;
+    case MB_YESNO:
+        add(captions.yes, QMessageBox::YesRole, IDYES);
+        add(captions.no, QMessageBox::NoRole, IDNO);
+        escapeId = IDNO;
+        break;
+    default:
+        add(captions.ok, QMessageBox::AcceptRole, IDOK);
+        break;
+    }
+    box.setDefaultButton(qobject_cast<QPushButton *>(choices.front().button));
+    box.exec();
+    for (const Choice &choice : choices)
+        if (box.clickedButton() == choice.button)
+            return choice.id;
+    return escapeId;  // closed with Escape or the window's close button
+}
+
+MessageBoxRequest makeRequest(const QString &text, const QString &caption, unsigned type, QWidget *owner)
+{
+    return MessageBoxRequest{text, caption, type, CurrentLanguageIdentifier(), owner};
+}
+
+} // namespace
+
+MessageBoxCaptions CaptionsForLanguage(int languageId)
+{
+    switch (languageId) {
+    case 2052: return {"确定", "取消", "是(&Y)", "否(&N)"};
+    case 1028: return {"確定", "取消", "是(&Y)", "否(&N)"};
+    default: return {"OK", "Cancel", "&Yes", "&No"};
+    }
+}
+
+void SetMessageBoxHook(MessageBoxHook hook) { g_hook = std::move(hook); }
+
+void SetMainWindow(QWidget *window) { g_mainWindow = window; }
+QWidget *MainWindow() { return g_mainWindow.data(); }
+
+int ShowMessage(const QString &text, const QString &caption, unsigned type)
+{
+    return runBox(makeRequest(text, caption, type, MainWindow()));
+}
+
+int ShowMessageOwned(const QString &caption, const QString &text, QWidget *owner, unsigned type)
+{
+    return runBox(makeRequest(text, caption, type, owner));
+}
+
+int ShowLinkMessage(const QString &text, const QString &caption)
+{
+    auto show = [text, caption] {
+        QWidget *owner = MainWindow();
+        const QString title = caption.isEmpty() && owner ? owner->windowTitle() : caption;
+        return runBox(makeRequest(text, title, MB_OK, owner));
+    };
+    if (onGuiThread())
+        return show();
+    if (!qApp)
+        return IDCANCEL;
+
+    struct Answer {
+        bool done = false;
+        int result = IDCANCEL;
+    };
+    auto answer = std::make_shared<Answer>();
+    {
+        std::lock_guard lock(g_linkMutex);
+        if (g_linkCancelled)
+            return IDCANCEL;
+    }
+    QMetaObject::invokeMethod(
+        qApp,
+        [answer, show] {
+            {
+                std::lock_guard lock(g_linkMutex);
+                if (g_linkCancelled)
+                    return;
+            }
+            const int result = show();
+            std::lock_guard lock(g_linkMutex);
+            answer->done = true;
+            answer->result = result;
+            g_linkWake.notify_all();
+        },
+        Qt::QueuedConnection);
+
+    std::unique_lock lock(g_linkMutex);
+    g_linkWake.wait(lock, [&] { return answer->done || g_linkCancelled; });
+    return answer->done ? answer->result : IDCANCEL;
+}
+
+void CancelLinkMessages()
+{
+    std::lock_guard lock(g_linkMutex);
+    g_linkCancelled = true;
+    g_linkWake.notify_all();
+}
+
+void ResumeLinkMessages()
+{
+    std::lock_guard lock(g_linkMutex);
+    g_linkCancelled = false;
+}

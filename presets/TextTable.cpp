@@ -1,1 +1,203 @@
-// placeholder
+// The text table: one constant array of rows, each holding Simplified Chinese, Traditional
+// Chinese and English. Nothing here is built at run time.
+//
+// The texts stand exactly as the windows show them, unusual wording and punctuation
+// included; do not tidy them. The printf fields of a row must be the same, in kind and
+// order, in all three columns: callers format whichever column is current with the same
+// arguments.
+#include "presets/TextTable.h"
+
+#include "presets/Language.h"
+
+#include <cstddef>
+#include <iterator>
+
+namespace {
+
+constexpr int kColumns = 3;
+
+// kRows[r - 1] is row r.
+constexpr const char *kRows[][kColumns] = {
+    // Program, connection state, Mode page
+    /*   1 */ {"程序已经在运行!", "程序已經在運行!", "The Program is Running!"},
+    /*   2 */ {"连接成功", "連接成功", "Successful"},
+    /*   3 */ {"搜索中..", "搜索中..", "Search.."},
+    /*   4 */ {"已暂停", "已暫停", "Suspended"},
+    /*   5 */ {"语言", "語言", "Language"},
+    /*   6 */ {"连接", "連接", "Connect"},
+    /*   7 */ {"语言:", "語言:", "Language:"},
+    /*   8 */ {"皮肤:", "皮膚:", "Skin:"},
+    /*   9 */ {"模式:", "模式:", "Mode:"},
+    /*  10 */ {"模式编号:", "模式編號:", "ModeNO.:"},
+    /*  11 */ {"模式名称:", "模式名稱:", "ModeName:"},
+    /*  12 */ {"保存", "保存", "Save"},
+    /*  13 */ {"调用", "調用", "Call"},
+    // Save page
+    /*  14 */ {"电脑储存模式", "電腦儲存模式", "Local"},
+    /*  15 */ {"电脑模式名称:", "電腦模式名稱:", "Local Mode Name:"},
+    /*  16 */ {"保存模式到电脑", "保存模式到電腦", "Save Mode Local"},
+    /*  17 */ {"删除电脑保存的模式", "刪除電腦保存的模式", "Del In Local"},
+    /*  18 */ {"上传模式至设备", "上傳模式至設備", "Update To Equip"},
+    /*  19 */ {"查找电脑模式", "查找電腦模式", "Find PC Mode"},
+    /*  20 */ {"无效模式!", "無效模式!", "Invalid mode!"},
+    // Progress texts
+    /*  21 */ {"读取设备数据:%5.0f %%", "讀取設備數據:%5.0f %%", "Read Device Data:%5.0f %%"},
+    /*  22 */ {"更新显示数据:%5.0f %%", "更新顯示數據:%5.0f %%", "Update Display Data:%5.0f %%"},
+    /*  23 */ {"更新设备数据:%5.0f %%", "更新設備數據:%5.0f %%", "Update Device Data:%5.0f %%"},
+    /*  24 */ {"保存设备数据:%5.0f %%", "保存設備數據:%5.0f %%", "Save Device Data:%5.0f %%"},
+    /*  25 */ {"升级设备:%0.0f %%", "升級設備:%0.0f %%", "Updown Device:%0.0f %%"},
+    /*  26 */ {"打开", "打開", "Open"},
+    /*  27 */ {"提示!", "提示!", "Tip!"},
+    /*  28 */ {"更新窗口中...", "更新窗口中...", "Update Windown ..."},
+    /*  29 */ {"在线下载进度:%5.0f %%", "在線下載進度:%5.0f %%", "Onling_Update:%5.0f %%"},
+    // Questions and messages
+    /*  30 */ {"是否更新软件!", "是否更新軟件!", "Whether to update the software!"},
+    /*  31 */ {"是否退出程序!", "是否退出程序!", "Whether to exit the program!"},
+    /*  32 */ {"是否复位EQ", "是否復位EQ", "Whether to reset EQ"},
+    /*  33 */ {"设备关闭调节!", "設備關閉調節!", "Equipment shut down regulation!"},
+    /*  34 */ {"第%d条指令错误", "第%d條指令錯誤", "The first %d instruction error"},
+    /*  35 */ {"保存失败!", "保存失败!", "Save Failed!"},  // simplified script in both columns
+    /*  36 */ {"写入数据失败!", "寫入數據失敗!", "Write Data Failed!"},
+    /*  37 */ {"读取数据失败!", "讀取數據失敗!", "Read Data Failed!"},
+    /*  38 */ {"保存成功!", "保存成功!", "Save successfully!"},
+    /*  39 */ {"是否另存为!", "是否另存為!", "Whether to save as!"},
+    /*  40 */ {"无文件。", "無文件。", "No files。"},
+    /*  41 */ {"数据有密码保护。", "數據有密碼保護。", "The data has a password ."},
+    /*  42 */ {"文件版本错误。", "文件版本錯誤。", "Wrong file version。"},
+    /*  43 */ {"请输入文件名!", "請輸入文件名!", "Please enter the file name!"},
+    /*  44 */ {"文件已存在!\n 是否覆盖!", "文件已存在!\n 是否覆蓋!",
+               "File already exists!\n Whether or not covered!"},
+    /*  45 */ {"删除失败!\n 无文件!", "刪除失敗!\n 無文件!", "Delete failed.\n no files!"},
+    /*  46 */ {"是否删除文件!", "是否刪除文件!", "Whether delete files!"},
+    /*  47 */ {"设备未连接!", "設備未連接!", "No Device!"},
+    /*  48 */ {"警告!", "警告", "Warning"},
+    /*  49 */ {"文件格式错误!", "文件格式錯誤!", "File format error!"},
+    /*  50 */ {"无法读取加密模式!", "無法讀取加密模式!", "Unable to read encrypted mode!"},
+    /*  51 */ {"设备型号错误!", "設備型號錯誤!", "Equipment model is wrong!"},
+    // Firmware and software upgrade
+    /*  52 */ {"升级失败!", "升級失敗!", "Upgrade failed!"},
+    /*  53 */ {"升级成功!", "升級成功!", "Upgrade success!"},
+    /*  54 */ {"升级中断!", "升級中斷!", "Interrupt to upgrade!"},
+    /*  55 */ {"正在升级!", "正在升級!", "In The Upgrade!"},
+    /*  56 */ {"文件不是DSP1升级包!请确认后重新升级!", "文件不是DSP1升級包!請確認後重新升級!",
+               "File not DSP1 upgrade package!Please make sure the upgrade again!"},
+    /*  57 */ {"文件不是面板升级包!请确认后重新升级!", "文件不是面板升級包!請確認後重新升級!",
+               "File not panel upgrade package!Please make sure the upgrade again!"},
+    /*  58 */ {"文件不是通信升级包!请确认后重新升级!", "文件不是通信升級包!請確認後重新升級!",
+               "The file was not communication updates!Please make sure the upgrade again!"},
+    /*  59 */ {"文件不是DSP4升级包!请确认后重新升级!", "文件不是DSP4升級包!請確認後重新升級!",
+               "File not DSP4 upgrade package!Please make sure the upgrade again!"},
+    /*  60 */ {"文件不是DSP5升级包!请确认后重新升级!", "文件不是DSP5升級包!請確認後重新升級!",
+               "File not DSP5 upgrade package!Please make sure the upgrade again!"},
+    /*  61 */ {"软件有更新,是否更新!", "軟件有更新,是否更新!", "Software update,Whether to update!"},
+    /*  62 */ {"更新失败!\r\n请以管理员身份运行软件!", "更新失敗!\r\n請以管理員身份運行軟件!",
+               "Update failed!\r\nPlease run the software as an administrator!"},
+    // Connection result
+    /*  63 */ {"成功", "成功", "Succeed"},
+    /*  64 */ {"失败", "失敗", "Fail"},
+    /*  65 */ {"断开", "斷開", "Disconnect"},
+    /*  66 */ {"就绪", "就緒", "Ready"},
+    /*  67 */ {"输入不支持名称。", "輸入不支持名稱。", "Type in the name does not support."},
+    // Channel pairing dialog; the traditional column reads "front left" in all six rows
+    /*  68 */ {"选择以哪个通道为基准", "選擇以哪個通道為基準", "Choose what channel as a benchmark"},
+    /*  69 */ {"以CH1前左为基准", "以CH1前左為基準", "Basis CH1 front left"},
+    /*  70 */ {"以CH2前右为基准", "以CH2前左為基準", "Basis CH2 front right"},
+    /*  71 */ {"以CH3后左为基准", "以CH3前左為基準", "Basis CH3 after left"},
+    /*  72 */ {"以CH4后右为基准", "以CH4前左為基準", "Basis CH4 after right"},
+    /*  73 */ {"以CH5后右为基准", "以CH5前左為基準", "Basis CH5 after right"},
+    /*  74 */ {"以CH6后右为基准", "以CH6前左為基準", "Basis CH6 after right"},
+    /*  75 */ {"确定修改", "確定修改", "Sure to modify"},
+    /*  76 */ {"确定", "確定", "OK"},
+    /*  77 */ {"退出", "退出", "exit"},
+    // Equaliser page, channel names, crossover and limiter
+    /*  78 */ {"GEQ模式", "GEQ模式", "GEQ Mode"},
+    /*  79 */ {"PEQ模式", "PEQ模式", "PEQ Mode"},
+    /*  80 */ {"均衡器", "均衡器", "Equalizer"},
+    /*  81 */ {"分频器", "分頻器", "X Over"},
+    /*  82 */ {"前左", "前左", "Front-Left"},
+    /*  83 */ {"前右", "前右", "Front-Right"},
+    /*  84 */ {"后左", "後左", "Rear-Left"},
+    /*  85 */ {"后右", "後右", "Rear-Right"},
+    /*  86 */ {"左低", "左低", "Left_Bass"},
+    /*  87 */ {"右低", "右低", "Right_Bass"},
+    /*  88 */ {"丽音", "麗音", "3D"},
+    /*  89 */ {"低音", "低音", "DBB"},
+    /*  90 */ {"0'", "0'", "0'"},
+    /*  91 */ {"180'", "180'", "180'"},
+    /*  92 */ {"高通", "高通", "HPF"},
+    /*  93 */ {"频率:", "頻率:", "Freq:"},
+    /*  94 */ {"类型:", "類型:", "Type:"},
+    /*  95 */ {"斜率:", "斜率:", "Slope:"},
+    /*  96 */ {"低通", "低通", "LPF"},
+    /*  97 */ {"限幅器", "限幅器", "Limiter"},
+    /*  98 */ {"限幅电平:", "限幅電平:", "DBu:"},
+    /*  99 */ {"响应时间:", "響應時間:", "At.Time:"},
+    /* 100 */ {"释放时间:", "釋放時間:", "Re.Time:"},
+    // Main volume, delay page and link groups
+    /* 101 */ {"主音量", "主音量", "MainVol"},
+    /* 102 */ {"前声场", "前聲場", "Front"},
+    /* 103 */ {"后声场", "後聲場", "Rear"},
+    /* 104 */ {"整车", "整車", "All"},
+    /* 105 */ {"低音", "低音", "Bass"},
+    /* 106 */ {"延时设置", "延時設置", "Delay Set"},
+    /* 107 */ {"复位输出", "復位輸出", "Reset Output"},
+    /* 108 */ {"左右联调", "左右聯調", "Link L&R"},
+    /* 109 */ {"毫秒", "毫秒", "MS"},
+    /* 110 */ {"厘米", "厘米", "CM"},
+    /* 111 */ {"英寸", "英寸", "IN"},
+    /* 112 */ {"选项", "選項", "Option"},
+    // Equaliser band table and filter types
+    /* 113 */ {"标号", "標號", "No"},
+    /* 114 */ {"频率", "頻率", "Freq"},
+    /* 115 */ {"Q", "Q", "Q"},
+    /* 116 */ {"增益", "增益", "Gain"},
+    /* 117 */ {"复位", "復位", "RST"},
+    /* 118 */ {"直通", "直通", "Pass"},
+    /* 119 */ {"巴特沃斯", "巴特沃斯", "Butter"},
+    /* 120 */ {"贝塞尔", "貝塞爾", "Bessel"},
+    /* 121 */ {"宁克", "甯克", "Link"},
+    // Modes, inputs and test signal
+    /* 122 */ {"模式%d", "模式%d", "Mode%d"},
+    /* 123 */ {"菜单", "菜單", "Menu"},
+    /* 124 */ {"输入选择", "輸入選擇", "Input Select"},
+    /* 125 */ {"高电平", "高電平", "High Level"},
+    /* 126 */ {"低电平", "低電平", "Low Level"},
+    /* 127 */ {"2进6出", "2進6出", "2 input 6 output"},
+    /* 128 */ {"4进6出", "4進6出", "4 input 6 output"},
+    /* 129 */ {"输入设置", "輸入設置", "Enter Set"},
+    /* 130 */ {"测试设置", "測試設置", "Test Set"},
+    /* 131 */ {"开始测试", "開始測試", "Start Test"},
+    /* 132 */ {"停止测试", "停止測試", "Stop Test"},
+    /* 133 */ {"高电平", "高電平", "High line"},
+    /* 134 */ {"模式记忆", "模式記憶", "Memory"},
+    /* 135 */ {"模式调用", "模式調用", "File Call"},
+
+    // Rows of single windows
+    /* TXT_CENTER            */ {"中置", "中置", "Center"},
+    /* TXT_SUB               */ {"重低", "重低", "Sub"},
+    /* TXT_MODEL_LANGUAGE    */ {"模式/语言", "模式/語言", "Model/Language"},
+    /* TXT_SAVE_UPLOAD       */ {"保存/上传", "保存/上傳", "Save/UpLoad"},
+    /* TXT_CONNECT_CLOUD     */ {"连接云服务器", "連接雲服務器", "Connect Cloud"},
+    /* TXT_INPUT_SET         */ {"输入设置", "輸入設置", "Input Set"},
+    /* TXT_NOISE_GATE        */ {"噪声门", "噪聲門", "Noise Gate"},
+    /* TXT_UPDATE_SCENE_DATA */ {"更新场景数据:%5.0f %%", "更新場景數據:%5.0f %%", "Update Scene Data:%5.0f %%"},
+    /* TXT_INVOCATION_FAILED */ {"调用模式失败!", "調用模式失敗!", "Invocation pattern of failure!"},
+    /* TXT_ABOUT_MENU        */ {"关于 MVT330(&A)...", "關於 MVT330(&A)...", "&About MVT330..."},
+};
+
+static_assert(std::size(kRows) == TXT_ROW_END - TXT_FIRST_COMMON,
+              "every row from TXT_FIRST_COMMON up to TXT_ROW_END needs its three texts");
+static_assert(TXT_LAST_COMMON == 135 && TXT_CENTER == TXT_LAST_COMMON + 1);
+
+} // namespace
+
+const char *Text(int row, int language)
+{
+    if (row < TXT_FIRST_COMMON || row >= TXT_ROW_END)
+        return "";
+    if (language < LANG_SIMPLIFIED || language > LANG_ENGLISH)
+        language = LANG_ENGLISH;
+    return kRows[static_cast<std::size_t>(row - TXT_FIRST_COMMON)][language];
+}
+
+const char *Text(int row) { return Text(row, CurrentLanguage()); }

@@ -1,1 +1,241 @@
+// Register image: marking, acknowledgement, give-up, reads, clearing, mode names, and a
+// three-thread hammer that ThreadSanitizer checks.
+#include "link/RegisterImage.h"
+
 #include <gtest/gtest.h>
+
+#include <thread>
+
+namespace {
+
+// Transmits reg until the write pass would no longer pick it; returns the transmissions.
+int transmissionsUntilGiveUp(RegisterImage &image, int reg)
+{
+    int sent = 0;
+    while (image.Slot(reg).writePending.load() && sent < 100) {
+        image.TakeForWrite(reg);
+        ++sent;
+    }
+    return sent;
+}
+
+} // namespace
+
+TEST(RegisterImage, RegistersOutsideTheImageChangeNothing)
+{
+    RegisterImage image;
+    for (int reg : {REGISTER_COUNT, REGISTER_COUNT + 9, 65535, -1}) {
+        image.SetRegister(reg, 77, true);
+        image.StoreReadValue(reg, 77);
+        image.AcknowledgeWrite(reg, 77);
+        EXPECT_EQ(image.GetRegister(reg), 0) << reg;
+    }
+    for (int reg = REGISTER_COUNT; reg < REGISTER_SLOTS; ++reg) {
+        EXPECT_EQ(image.Slot(reg).value.load(), 0);
+        EXPECT_EQ(image.Slot(reg).writePending.load(), 0);
+        EXPECT_EQ(image.Slot(reg).received.load(), 0);
+    }
+    EXPECT_EQ(image.CountReceived(), 0);
+}
+
+TEST(RegisterImage, SetRegisterMarksOnlyWhenAskedTo)
+{
+    RegisterImage image;
+    image.SetRegister(10, 600, false);
+    EXPECT_EQ(image.GetRegister(10), 600);
+    EXPECT_EQ(image.Slot(10).writePending.load(), 0);
+    image.SetRegister(1512, 0x8123, true);
+    EXPECT_EQ(image.GetRegister(1512), 0x8123);
+    EXPECT_EQ(image.Slot(1512).writePending.load(), 1);
+}
+
+TEST(RegisterImage, UnacknowledgedWriteGivesUpAfterEleventhTransmission)
+{
+    RegisterImage image;
+    image.SetRegister(5, 1234, true);
+    EXPECT_EQ(transmissionsUntilGiveUp(image, 5), WRITE_TRANSMISSIONS_MAX);
+    EXPECT_EQ(image.Slot(5).retryCount.load(), 0);
+    EXPECT_EQ(image.GetRegister(5), 1234) << "giving up keeps the PC-side value";
+
+    // A value that does not fit 16 bits is sent as its low half and can never be
+    // acknowledged: each echo keeps it pending until the give-up drops it.
+    image.SetRegister(6, 70000, true);
+    int sent = 0;
+    while (image.Slot(6).writePending.load() && sent < 100) {
+        const uint16_t wire = image.TakeForWrite(6);
+        EXPECT_EQ(wire, 70000 & 0xFFFF);
+        ++sent;
+        if (image.Slot(6).writePending.load())
+            image.AcknowledgeWrite(6, wire);
+    }
+    EXPECT_EQ(sent, WRITE_TRANSMISSIONS_MAX);
+}
+
+TEST(RegisterImage, EchoIsComparedWithTheCurrentValue)
+{
+    struct Case {
+        const char *what;
+        int32_t sent, changedTo, echoed;
+        int pendingAfter;
+    } cases[] = {
+        {"matching echo ends the write", 600, 600, 600, 0},
+        {"device holds another value", 600, 600, 590, 1},
+        {"value changed while in flight", 600, 610, 600, 1},
+        {"echo of the newer value", 600, 610, 610, 0},
+    };
+    for (const Case &c : cases) {
+        RegisterImage image;
+        image.SetRegister(48, c.sent, true);
+        image.TakeForWrite(48);
+        image.SetRegister(48, c.changedTo, true);
+        image.AcknowledgeWrite(48, c.echoed);
+        EXPECT_EQ(image.Slot(48).writePending.load(), c.pendingAfter) << c.what;
+        if (!c.pendingAfter) {
+            EXPECT_EQ(image.Slot(48).retryCount.load(), 0) << c.what;
+        }
+    }
+}
+
+TEST(RegisterImage, ReadReplyOverwritesButKeepsPendingWrite)
+{
+    RegisterImage image;
+    image.SetRegister(100, 555, true);
+    image.StoreReadValue(100, 444);
+    EXPECT_EQ(image.GetRegister(100), 444);
+    EXPECT_EQ(image.Slot(100).received.load(), 1);
+    EXPECT_EQ(image.Slot(100).writePending.load(), 1);
+    EXPECT_EQ(image.CountReceived(), 1);
+}
+
+TEST(RegisterImage, ReadRequestsCountAndWrapAfterTen)
+{
+    RegisterImage image;
+    for (int i = 1; i <= 10; ++i) {
+        image.NoteReadRequest(7);
+        EXPECT_EQ(image.Slot(7).retryCount.load(), i);
+    }
+    image.NoteReadRequest(7);
+    EXPECT_EQ(image.Slot(7).retryCount.load(), 0);
+
+    // The count is not reset by the arriving value, so a later write starts raised.
+    for (int i = 0; i < 9; ++i)
+        image.NoteReadRequest(8);
+    image.StoreReadValue(8, 1);
+    image.SetRegister(8, 2, true);
+    EXPECT_EQ(transmissionsUntilGiveUp(image, 8), 2);
+}
+
+TEST(RegisterImage, ClearingRules)
+{
+    RegisterImage image;
+    image.status.deviceId = 146;
+    const char16_t name[] = u"Club";
+    image.StoreModeName(3, name, 4);
+    for (int reg : {0, 700, 1512}) {
+        image.SetRegister(reg, 9, true);
+        image.StoreReadValue(reg, 9);
+        image.NoteReadRequest(reg);
+    }
+    image.Slot(1520).value = 5;
+
+    image.ClearReceived();
+    EXPECT_EQ(image.CountReceived(), 0);
+    EXPECT_EQ(image.Slot(700).retryCount.load(), 0);
+    EXPECT_EQ(image.Slot(700).writePending.load(), 1);
+
+    image.ClearFlags();
+    EXPECT_EQ(image.Slot(700).writePending.load(), 0);
+    EXPECT_EQ(image.GetRegister(700), 9);
+
+    image.ClearImage();
+    for (int reg = 0; reg < REGISTER_SLOTS; ++reg)
+        ASSERT_EQ(image.Slot(reg).value.load(), 0) << reg;
+    EXPECT_EQ(image.status.deviceId.load(), 146);
+    EXPECT_EQ(image.ModeNameOf(3), u"Club");
+}
+
+TEST(RegisterImage, CurrentModeUpdatesLockedFlag)
+{
+    RegisterImage image;
+    image.status.modeCount = 8;
+    image.status.lockedModeMask = (1u << 3) | (1u << 8);
+    struct Step {
+        int32_t mode;
+        int locked;
+    } steps[] = {{3, 1}, {4, 0}, {8, 1}, {9, 1}, {2, 0}, {40, 0}};
+    // 9 and 40 lie above the reported count: the flag keeps its previous value.
+    for (const Step &s : steps) {
+        image.StoreReadValue(REG_CURRENT_MODE, s.mode);
+        EXPECT_EQ(image.status.currentModeLocked.load(), s.locked) << s.mode;
+    }
+}
+
+TEST(RegisterImage, ModeNamesAreTrimmedAndRaiseTheModeRegister)
+{
+    struct Case {
+        std::u16string sent, stored;
+    } cases[] = {
+        {u"Bass Boost   ", u"Bass Boost"},
+        {std::u16string(u"Jazz\0\0\0", 7), u"Jazz"},
+        {u"Loud{|}~", u"Loud"},                         // characters above 'z' are trimmed
+        {u"  ", u"  "},                                 // units 0 and 1 are never trimmed
+        {u"ABCDEFGHIJKLMNOPQRSTUVWXYZ0123", u"ABCDEFGHIJKLMNOPQRSTUVWXY"},  // 25 units at most
+        {u"Mid\x00e9", u"Mid"},
+    };
+    for (const Case &c : cases) {
+        RegisterImage image;
+        image.SetRegister(REG_MODE_COMMAND, 0x0502, true);
+        ASSERT_TRUE(image.StoreModeName(2, c.sent.data(), static_cast<int>(c.sent.size())));
+        EXPECT_EQ(image.ModeNameOf(2), c.stored);
+        EXPECT_EQ(image.ModeNameBufferText(), c.stored);
+        EXPECT_EQ(image.GetRegister(REG_MODE_COMMAND), 2);
+        EXPECT_EQ(image.Slot(REG_MODE_COMMAND).received.load(), 1);
+        EXPECT_EQ(image.Slot(REG_MODE_COMMAND).writePending.load(), 0);
+    }
+    RegisterImage image;
+    for (int mode : {0, 17, -1})
+        EXPECT_FALSE(image.StoreModeName(mode, u"X", 1));
+    EXPECT_EQ(image.ModeNameBufferText(), u"");
+    EXPECT_EQ(image.Slot(REG_MODE_COMMAND).received.load(), 0);
+}
+
+// The user-interface thread edits, the reader thread stores replies and echoes, the link
+// thread takes writes and clears flags, all at once. ThreadSanitizer reports any unsynchronised
+// access; the end state must still converge once the device echoes the final values.
+TEST(RegisterImage, ThreeThreadsShareTheImage)
+{
+    RegisterImage image;
+    constexpr int rounds = 20000;
+    std::atomic<bool> editing{true};
+
+    std::thread ui([&] {
+        for (int i = 0; i < rounds; ++i)
+            image.SetRegister(i % 64, i & 0xFFFF, true);
+        editing = false;
+    });
+    std::thread reader([&] {
+        for (int i = 0; editing.load(); ++i) {
+            image.StoreReadValue(64 + i % 64, i & 0xFFFF);
+            image.AcknowledgeWrite(i % 64, i & 0xFFFF);
+        }
+    });
+    std::thread link([&] {
+        while (editing.load()) {
+            for (int reg = 0; reg < 64; ++reg)
+                if (image.Slot(reg).writePending.load())
+                    image.TakeForWrite(reg);
+            if (image.CountReceived() > 32)
+                image.ClearReceived();
+        }
+    });
+    ui.join();
+    reader.join();
+    link.join();
+
+    for (int reg = 0; reg < 64; ++reg) {
+        image.SetRegister(reg, reg, true);
+        image.AcknowledgeWrite(reg, image.TakeForWrite(reg));
+        EXPECT_EQ(image.Slot(reg).writePending.load(), 0);
+        EXPECT_EQ(image.GetRegister(reg), reg);
+    }
+}

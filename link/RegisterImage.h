@@ -1,0 +1,119 @@
+// The PC's mirror of the processor's registers, its mode names and the status it reports.
+//
+// Three threads use the image without a lock: the user-interface thread stores values and
+// raises writePending (SetRegister), the transport's reader thread stores what the device
+// reports (StoreReadValue, AcknowledgeWrite, StoreModeName), and the link thread scans the
+// flags and clears them. Every field is an atomic word written whole, and each transition
+// has one writer at a time, so a lost race costs at most one extra transmission or refresh.
+#pragma once
+
+#include <array>
+#include <atomic>
+#include <cstdint>
+#include <string>
+
+inline constexpr int REGISTER_COUNT = 1513;      // registers 0..1512 are addressed
+inline constexpr int REGISTER_SLOTS = 1523;      // ten spare slots, cleared with the rest
+inline constexpr int MODE_COUNT = 16;            // device modes 1..16
+inline constexpr int MODE_NAME_UNITS = 25;       // UTF-16 units per mode name
+
+inline constexpr int REG_PROBE = 0;              // reads 0x0FFF on a processor of this family
+inline constexpr int REG_CURRENT_MODE = 1504;    // current mode number 1..16
+inline constexpr int REG_MODE_COMMAND = 1505;    // high byte action, low byte mode
+inline constexpr int REG_KEEPALIVE = 1506;       // read periodically by the idle link
+
+inline constexpr int MODE_ACTION_SELECT = 0x05;  // ask for the mode's name
+inline constexpr int MODE_ACTION_RECALL = 0x06;
+inline constexpr int MODE_ACTION_STORE = 0x07;
+
+// A write that was never acknowledged is transmitted at most this many times.
+inline constexpr int WRITE_TRANSMISSIONS_MAX = 11;
+
+struct RegisterSlot {
+    // Only the low 16 bits travel; values from the device are 0..65535. Some parameters use
+    // bit 15 as a flag, so these are bit patterns rather than signed numbers.
+    std::atomic<int32_t> value{0};
+    // Transmissions since the counter was last reset; drives the write give-up rule.
+    std::atomic<uint8_t> retryCount{0};
+    // 1 while the device delivered a value the windows have not been told about.
+    std::atomic<int32_t> received{0};
+    // 1 while a value changed on the PC still has to reach the device.
+    std::atomic<int32_t> writePending{0};
+};
+
+using ModeName = std::array<std::atomic<char16_t>, MODE_NAME_UNITS>;
+
+struct DeviceStatus {
+    std::atomic<int32_t> deviceId{0};            // 146 marks a supported processor
+    std::atomic<int32_t> modeCount{MODE_COUNT};  // highest mode the locked mask applies to
+    std::atomic<uint32_t> lockedModeMask{0};     // bit m: mode m is locked
+    std::atomic<int32_t> currentModeLocked{0};   // 1: a full read is refused
+};
+
+class RegisterImage {
+public:
+    RegisterImage() = default;
+    RegisterImage(const RegisterImage &) = delete;
+    RegisterImage &operator=(const RegisterImage &) = delete;
+
+    // Stores value when reg < 1513 and, when send is true, marks it for the next write pass.
+    // Windows pass the main window's initialised flag as send. Larger numbers change nothing.
+    void SetRegister(int reg, int32_t value, bool send);
+    // The stored value; 0 for a number outside the image.
+    int32_t GetRegister(int reg) const;
+
+    // Zeroes all 1523 slots; mode names and device status keep their contents.
+    void ClearImage();
+    // received and writePending of registers 0..1512 := 0.
+    void ClearFlags();
+    // received and retryCount of registers 0..1512 := 0.
+    void ClearReceived();
+    // Number of registers 0..1512 whose received flag is set.
+    int CountReceived() const;
+
+    // A read reply delivered (reg, value): store it and raise received. writePending is left
+    // alone, so a PC-side change that crossed the read is overwritten but still sent. Register
+    // 1504 also updates currentModeLocked from the locked-mode mask.
+    void StoreReadValue(int reg, int32_t value);
+    // A write reply echoed (reg, value): a match with the current value ends the write; a
+    // mismatch (the value changed again while the packet was in flight) keeps it pending.
+    void AcknowledgeWrite(int reg, int32_t echoedValue);
+    // A mode-name reply for mode 1..16: the trimmed name goes to ModeNameBuffer and the table,
+    // register 1505 := mode with received raised and writePending cleared. Returns false (and
+    // stores nothing) for a mode outside 1..16. name holds at most 25 units; see TrimModeName.
+    bool StoreModeName(int mode, const char16_t *name, int length);
+
+    // Called by the write pass for each register it puts into a write packet: returns the
+    // 16-bit value to send and counts the transmission. On the eleventh transmission the
+    // register gives up: its count is reset and writePending cleared.
+    uint16_t TakeForWrite(int reg);
+    // Called while building a read request, for each register except the request's last:
+    // counts the request, wrapping the count to 0 after 10.
+    void NoteReadRequest(int reg);
+
+    RegisterSlot &Slot(int reg) { return slots_[reg]; }
+    const RegisterSlot &Slot(int reg) const { return slots_[reg]; }
+
+    // Mode names: entry m-1 holds mode m's name, 25 units, zero-filled.
+    std::u16string ModeNameOf(int mode) const;
+    std::u16string ModeNameBufferText() const;
+    // The storing windows put the name to send here (at most 25 units, rest zero-filled).
+    void SetModeNameBuffer(const std::u16string &name);
+    char16_t ModeNameBufferUnit(int index) const;
+
+    DeviceStatus status;
+
+private:
+    void updateLockedMode(int32_t mode);
+
+    std::array<RegisterSlot, REGISTER_SLOTS> slots_{};
+    std::array<ModeName, MODE_COUNT> modeNames_{};
+    ModeName modeNameBuffer_{};
+};
+
+// The register image of the running program.
+RegisterImage &Registers();
+
+// Trims a received mode name in place (25 units): walking back from unit 24 to unit 2, every
+// unit outside '!'..'z' becomes 0 until the first unit inside that range. Units 0 and 1 stay.
+void TrimModeName(char16_t (&name)[MODE_NAME_UNITS]);
