@@ -1,1 +1,35 @@
-// placeholder
+// About box: icon, name, version.
+#include "app/CAboutDlg.h"
+
+#include "platform/MessageBox.h"
+#include "platform/Resources.h"
+#include "presets/Language.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+CAboutDlg::CAboutDlg(QWidget *parent) : QDialog(parent)
+{
+    setWindowTitle(QStringLiteral("MVT330"));
+    auto *icon = new QLabel(this);
+    QImage picture;
+    if (LoadPngResource(128, picture))
+        icon->setPixmap(QPixmap::fromImage(picture.scaled(48, 48, Qt::KeepAspectRatio, Qt::SmoothTransformation)));
+    auto *text = new QLabel(QStringLiteral("<b>MVT330</b> %1<br>DSP-Z3<br><br>Copyright (C) 2026")
+                                .arg(QStringLiteral(MVT330_VERSION)),
+                            this);
+    auto *ok = new QPushButton(QString::fromUtf8(CaptionsForLanguage(CurrentLanguageIdentifier()).ok), this);
+    ok->setDefault(true);
+    connect(ok, &QPushButton::clicked, this, &QDialog::accept);
+
+    auto *row = new QHBoxLayout;
+    row->addWidget(icon, 0, Qt::AlignTop);
+    row->addSpacing(12);
+    row->addWidget(text, 1);
+    auto *column = new QVBoxLayout(this);
+    column->addLayout(row);
+    column->addWidget(ok, 0, Qt::AlignRight);
+    setFixedSize(sizeHint());
+}

@@ -1,1 +1,47 @@
-// placeholder
+// Start-up: command line, main window, event loop.
+#include "app/CMVT330App.h"
+
+#include "app/CMVT330Dlg.h"
+#include "platform/ConsoleTrace.h"
+#include "platform/MessageBox.h"
+
+#include <QApplication>
+#include <QCommandLineParser>
+
+namespace {
+
+// --answer=ok|yes|no: message boxes are not shown but written to standard output, one line
+// each, and answered as given; a few events are reported the same way. Used by the tests that
+// start the real program.
+void answerMessagesOnConsole(const QString &answer)
+{
+    const int id = answer == u"yes" ? IDYES : answer == u"no" ? IDNO : IDOK;
+    EnableConsoleTrace();
+    SetMessageBoxHook([id](const MessageBoxRequest &request) {
+        ConsoleTrace(QStringLiteral("message %1 [%2] %3").arg(request.languageId).arg(request.caption, request.text));
+        return id;
+    });
+}
+
+} // namespace
+
+int CMVT330App::InitInstance(const QStringList &arguments)
+{
+    QCommandLineParser parser;
+    parser.setApplicationDescription(QStringLiteral("Tuning console for the MVT330 car-audio processor."));
+    parser.addHelpOption();
+    parser.addVersionOption();
+    QCommandLineOption answer(QStringLiteral("answer"), QStringLiteral("Answer message boxes on the console."),
+                              QStringLiteral("ok|yes|no"));
+    answer.setFlags(QCommandLineOption::HiddenFromHelp);
+    parser.addOption(answer);
+    parser.process(arguments);
+    if (parser.isSet(answer))
+        answerMessagesOnConsole(parser.value(answer));
+
+    CMVT330Dlg dialog;
+    if (!dialog.OnInitDialog())
+        return 0;
+    dialog.show();
+    return QApplication::exec();
+}

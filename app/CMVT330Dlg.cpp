@@ -1,1 +1,146 @@
-// placeholder
+// Main window start-up, title strip, About entry and the exit question.
+#include "app/CMVT330Dlg.h"
+
+#include "app/CAboutDlg.h"
+#include "app/SingleInstance.h"
+#include "platform/ConsoleTrace.h"
+#include "platform/MessageBox.h"
+#include "platform/Resources.h"
+#include "platform/UiText.h"
+#include "presets/CZB_FileData.h"
+#include "presets/Language.h"
+
+#include <QCloseEvent>
+#include <QContextMenuEvent>
+#include <QMenu>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QWindow>
+
+namespace {
+const QString kInstanceName = QStringLiteral("DSP-Z3");
+const QString kTitle = QStringLiteral("DSP-Z3");
+} // namespace
+
+CMVT330Dlg::CMVT330Dlg() : MessageWindow(nullptr, Qt::Window | Qt::FramelessWindowHint)
+{
+    QImage picture;
+    if (LoadPngResource(128, picture))
+        icon_ = QIcon(QPixmap::fromImage(picture));
+    for (int i = 0; i < int(buttonVisible_.size()); ++i)
+        buttonVisible_[i] = i <= 17 ? 1 : 0;
+    setAttribute(Qt::WA_OpaquePaintEvent);
+}
+
+CMVT330Dlg::~CMVT330Dlg()
+{
+    if (MainWindow() == this)
+        SetMainWindow(nullptr);
+}
+
+bool CMVT330Dlg::OnInitDialog()
+{
+    setWindowIcon(icon_);
+
+    // No settings file, no key or a value outside 0..2: English.
+    SetCurrentLanguage(CZB_FileData().ReadLanguageSetting());
+
+    instance_ = std::make_unique<SingleInstance>(kInstanceName);
+    if (!instance_->TryClaim()) {
+        SingleInstance::AskRunningCopyToComeForward(kInstanceName);
+        ShowMessage(UiText(TXT_PROGRAM_RUNNING), QString());
+        return false;
+    }
+    instance_->onComeForward = [this] { ComeForward(); };
+
+    setWindowTitle(kTitle);
+    resize(DESIGN_WIDTH, DESIGN_HEIGHT);
+    move(0, 0);
+    SetMainWindow(this);
+    postMessage(MSG_RETRANSLATE);
+    initialised_ = 1;
+    return true;
+}
+
+void CMVT330Dlg::ComeForward()
+{
+    // Only while the title is still exactly the start-up title, as a later copy looks for the
+    // window by that title.
+    if (windowTitle() != kTitle)
+        return;
+    ConsoleTrace(QStringLiteral("come-forward"));
+    setWindowState(windowState() & ~Qt::WindowMinimized);
+    show();
+    raise();
+}
+
+LRESULT CMVT330Dlg::onMessage(unsigned message, WPARAM, LPARAM)
+{
+    if (message == MSG_RETRANSLATE)
+        update();
+    return 0;
+}
+
+bool CMVT330Dlg::inTitleStrip(const QPoint &pos) const
+{
+    return pos.y() < TITLE_STRIP_HEIGHT * ScaleY();
+}
+
+void CMVT330Dlg::paintEvent(QPaintEvent *)
+{
+    QPainter painter(this);
+    const double sy = ScaleY();
+    const double s = std::min(ScaleX(), sy);
+    painter.fillRect(rect(), QColor(0x12, 0x14, 0x17));
+    const QRectF strip(0, 0, width(), TITLE_STRIP_HEIGHT * sy);
+    painter.fillRect(strip, QColor(0x1b, 0x1f, 0x24));
+    painter.fillRect(QRectF(0, strip.bottom(), width(), std::max(1.0, s)), QColor(0x2c, 0x8c, 0xd6));
+
+    QFont font = painter.font();
+    font.setPixelSize(std::max(8, int(15 * s)));
+    font.setBold(true);
+    painter.setFont(font);
+    painter.setPen(QColor(0xe6, 0xea, 0xee));
+    // The title label's place: (100, 0)..(300, 30) in design pixels.
+    painter.drawText(QRectF(100 * ScaleX(), 0, 200 * ScaleX(), 30 * sy), Qt::AlignVCenter | Qt::AlignLeft,
+                     windowTitle());
+}
+
+void CMVT330Dlg::mousePressEvent(QMouseEvent *event)
+{
+    // The whole top strip acts as a title bar, except while maximised.
+    if (event->button() == Qt::LeftButton && inTitleStrip(event->position().toPoint()) && !isMaximized() &&
+        windowHandle()) {
+        setCursor(Qt::PointingHandCursor);
+        windowHandle()->startSystemMove();
+        unsetCursor();
+        return;
+    }
+    MessageWindow::mousePressEvent(event);
+}
+
+void CMVT330Dlg::contextMenuEvent(QContextMenuEvent *event)
+{
+    // A frameless window has no system menu: the title strip offers the About entry instead.
+    if (!inTitleStrip(event->pos()))
+        return;
+    QMenu menu(this);
+    menu.addAction(UiText(TXT_ABOUT_MENU), this, &CMVT330Dlg::showAbout);
+    menu.exec(event->globalPos());
+}
+
+void CMVT330Dlg::showAbout()
+{
+    CAboutDlg about(this);
+    about.exec();
+}
+
+void CMVT330Dlg::closeEvent(QCloseEvent *event)
+{
+    if (ShowMessage(UiText(TXT_EXIT_QUESTION), UiText(TXT_TIP), MB_YESNO | MB_ICONQUESTION) != IDYES) {
+        event->ignore();
+        return;
+    }
+    hide();
+    event->accept();
+}

@@ -1,1 +1,53 @@
-// placeholder
+// Single instance through a lock file and a local socket in the user's runtime directory.
+#include "app/SingleInstance.h"
+
+#include <QLocalSocket>
+
+namespace {
+const QByteArray kComeForward = "come-forward\n";
+}
+
+SingleInstance::SingleInstance(const QString &name, QObject *parent)
+    : QObject(parent), name_(name), lock_(name)
+{
+}
+
+bool SingleInstance::TryClaim()
+{
+    if (!lock_.TryAcquire())
+        return false;
+    // Holding the lock, any socket left under the name belongs to a copy that has died.
+    const QString path = RuntimePath(name_, QStringLiteral(".sock"));
+    QLocalServer::removeServer(path);
+    server_.setSocketOptions(QLocalServer::UserAccessOption);
+    if (server_.listen(path)) {
+        connect(&server_, &QLocalServer::newConnection, this, [this] {
+            while (QLocalSocket *socket = server_.nextPendingConnection()) {
+                connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);
+                connect(socket, &QLocalSocket::readyRead, this, [this, socket] {
+                    // Requests are one short line; anything else is ignored.
+                    if (socket->bytesAvailable() > 64) {
+                        socket->abort();
+                        return;
+                    }
+                    if (socket->canReadLine() && socket->readLine() == kComeForward && onComeForward)
+                        onComeForward();
+                });
+            }
+        });
+    }
+    // A copy that cannot listen still runs; later copies then only show their message.
+    return true;
+}
+
+bool SingleInstance::AskRunningCopyToComeForward(const QString &name)
+{
+    QLocalSocket socket;
+    socket.connectToServer(RuntimePath(name, QStringLiteral(".sock")));
+    if (!socket.waitForConnected(1000))
+        return false;
+    socket.write(kComeForward);
+    const bool sent = socket.waitForBytesWritten(1000);
+    socket.disconnectFromServer();
+    return sent;
+}

@@ -20,10 +20,12 @@ namespace {
 MessageBoxHook g_hook;
 QPointer<QWidget> g_mainWindow;
 
-// Waits of ShowLinkMessage. Cancelling raises the flag, which stays up until the next run.
+// Waits of ShowLinkMessage. Cancelling raises the flag, which stays up until the next run, and
+// starts a new generation, so a box queued before the cancel is never shown after a resume.
 std::mutex g_linkMutex;
 std::condition_variable g_linkWake;
 bool g_linkCancelled = false;
+uint64_t g_linkGeneration = 0;
 
 bool onGuiThread()
 {
@@ -135,17 +137,19 @@ int ShowLinkMessage(const QString &text, const QString &caption)
         int result = IDCANCEL;
     };
     auto answer = std::make_shared<Answer>();
+    uint64_t generation = 0;
     {
         std::lock_guard lock(g_linkMutex);
         if (g_linkCancelled)
             return IDCANCEL;
+        generation = g_linkGeneration;
     }
     QMetaObject::invokeMethod(
         qApp,
-        [answer, show] {
+        [answer, show, generation] {
             {
                 std::lock_guard lock(g_linkMutex);
-                if (g_linkCancelled)
+                if (g_linkCancelled || generation != g_linkGeneration)
                     return;
             }
             const int result = show();
@@ -157,7 +161,7 @@ int ShowLinkMessage(const QString &text, const QString &caption)
         Qt::QueuedConnection);
 
     std::unique_lock lock(g_linkMutex);
-    g_linkWake.wait(lock, [&] { return answer->done || g_linkCancelled; });
+    g_linkWake.wait(lock, [&] { return answer->done || generation != g_linkGeneration; });
     return answer->done ? answer->result : IDCANCEL;
 }
 
@@ -165,6 +169,7 @@ void CancelLinkMessages()
 {
     std::lock_guard lock(g_linkMutex);
     g_linkCancelled = true;
+    ++g_linkGeneration;
     g_linkWake.notify_all();
 }
 

@@ -1,1 +1,199 @@
+// Start-up of the main window: language from the settings file, single instance (in one
+// process and with two real processes), the exit question.
+#include "app/CMVT330Dlg.h"
+#include "platform/MessageBox.h"
+#include "presets/Language.h"
+#include "presets/TextTable.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QThread>
+
 #include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+namespace {
+
+// A private working directory, runtime directory and data directory for each test.
+class MainDialogTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        previous_ = std::filesystem::current_path();
+        std::filesystem::current_path(work_.path().toStdString());
+        qputenv("XDG_RUNTIME_DIR", runtime_.path().toLocal8Bit());
+        qputenv("XDG_DATA_HOME", data_.path().toLocal8Bit());
+        SetMessageBoxHook([this](const MessageBoxRequest &request) {
+            boxes.push_back(request);
+            return answer;
+        });
+    }
+    void TearDown() override
+    {
+        SetMessageBoxHook(nullptr);
+        SetCurrentLanguage(LANG_ENGLISH);
+        std::filesystem::current_path(previous_);
+    }
+    void writeLanguageFile(const char *contents)
+    {
+        std::ofstream(work_.filePath(QStringLiteral("Language.ini")).toStdString(), std::ios::binary) << contents;
+    }
+    static void waitFor(const std::function<bool()> &condition)
+    {
+        QElapsedTimer timer;
+        timer.start();
+        while (!condition() && timer.elapsed() < 5000)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    }
+
+    QTemporaryDir work_, runtime_, data_;
+    std::filesystem::path previous_;
+    std::vector<MessageBoxRequest> boxes;
+    int answer = IDOK;
+};
+
+} // namespace
+
+TEST_F(MainDialogTest, StartsBorderlessTitledAndInitialised)
+{
+    CMVT330Dlg dialog;
+    EXPECT_EQ(dialog.Initialised(), 0);
+    ASSERT_TRUE(dialog.OnInitDialog());
+    EXPECT_EQ(dialog.windowTitle(), QStringLiteral("DSP-Z3"));
+    EXPECT_TRUE(dialog.windowFlags() & Qt::FramelessWindowHint);
+    EXPECT_EQ(dialog.size(), QSize(1229, 680));
+    EXPECT_EQ(dialog.Initialised(), 1);
+    EXPECT_EQ(MainWindow(), &dialog);
+    EXPECT_TRUE(boxes.empty());
+}
+
+TEST_F(MainDialogTest, LanguageComesFromTheSettingsFile)
+{
+    struct Case {
+        const char *file;  // nullptr: no settings file
+        int language;
+    } cases[] = {
+        {nullptr, LANG_ENGLISH},
+        {"[CP950]\r\nLanguage=1\r\n", LANG_TRADITIONAL},
+        {"[CP950]\nLanguage=0\n", LANG_SIMPLIFIED},
+        {"[CP950]\r\nLanguage=-4\r\n", LANG_ENGLISH},
+        {"[CP950]\r\nLanguage=9\r\n", LANG_ENGLISH},
+        {"[Other]\r\nLanguage=1\r\n", LANG_ENGLISH},
+    };
+    for (const Case &c : cases) {
+        QFile::remove(work_.filePath(QStringLiteral("Language.ini")));
+        if (c.file)
+            writeLanguageFile(c.file);
+        SetCurrentLanguage(LANG_SIMPLIFIED == c.language ? LANG_ENGLISH : LANG_SIMPLIFIED);
+        CMVT330Dlg dialog;
+        ASSERT_TRUE(dialog.OnInitDialog());
+        EXPECT_EQ(CurrentLanguage(), c.language) << (c.file ? c.file : "no file");
+    }
+}
+
+TEST_F(MainDialogTest, ExitQuestionDecidesTheClose)
+{
+    CMVT330Dlg dialog;
+    ASSERT_TRUE(dialog.OnInitDialog());
+    dialog.show();
+
+    answer = IDNO;
+    EXPECT_FALSE(dialog.close());
+    EXPECT_TRUE(dialog.isVisible());
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].text, QStringLiteral("Whether to exit the program!"));
+    EXPECT_EQ(boxes[0].caption, QStringLiteral("Tip!"));
+    EXPECT_EQ(boxes[0].type & 0x0F, unsigned(MB_YESNO));
+    EXPECT_EQ(boxes[0].languageId, 1033);
+
+    answer = IDYES;
+    EXPECT_TRUE(dialog.close());
+    EXPECT_FALSE(dialog.isVisible());
+}
+
+TEST_F(MainDialogTest, SecondCopyAsksTheFirstToComeForwardAndStops)
+{
+    writeLanguageFile("[CP950]\r\nLanguage=1\r\n");
+    CMVT330Dlg first;
+    ASSERT_TRUE(first.OnInitDialog());
+    first.showMinimized();
+
+    CMVT330Dlg second;
+    EXPECT_FALSE(second.OnInitDialog());
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].text, QString::fromUtf8(Text(TXT_PROGRAM_RUNNING, LANG_TRADITIONAL)));
+    EXPECT_EQ(boxes[0].caption, QString());
+    EXPECT_EQ(boxes[0].languageId, 1028);
+    EXPECT_EQ(MainWindow(), &first) << "the second copy never publishes itself";
+
+    waitFor([&] { return !first.isMinimized(); });
+    EXPECT_FALSE(first.isMinimized());
+}
+
+TEST_F(MainDialogTest, ComesForwardOnlyWhileTitledExactlyDSPZ3)
+{
+    CMVT330Dlg dialog;
+    ASSERT_TRUE(dialog.OnInitDialog());
+    dialog.setWindowTitle(QStringLiteral("DSP-Z3-USB"));
+    dialog.ComeForward();
+    EXPECT_FALSE(dialog.isVisible());
+    dialog.setWindowTitle(QStringLiteral("DSP-Z3"));
+    dialog.ComeForward();
+    EXPECT_TRUE(dialog.isVisible());
+}
+
+// Two real processes: the second start tells the user, exits with 0 and brings the first
+// forward; the lock goes with the process that held it.
+TEST_F(MainDialogTest, SingleInstanceAcrossProcesses)
+{
+    auto start = [&](QProcess &process) {
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        process.setProcessEnvironment(env);
+        process.setWorkingDirectory(work_.path());
+        process.start(QStringLiteral(MVT330_BINARY), {QStringLiteral("--answer=ok")});
+        ASSERT_TRUE(process.waitForStarted(5000));
+    };
+    const QString socket = runtime_.filePath(QStringLiteral("DSP-Z3.sock"));
+    auto waitForSocket = [&] {
+        QElapsedTimer timer;
+        timer.start();
+        while (!QFile::exists(socket) && timer.elapsed() < 10000)
+            QThread::msleep(20);
+    };
+
+    QProcess first;
+    start(first);
+    waitForSocket();
+    ASSERT_TRUE(QFile::exists(socket));
+
+    QProcess second;
+    start(second);
+    ASSERT_TRUE(second.waitForFinished(10000));
+    EXPECT_EQ(second.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(second.exitCode(), 0);
+    EXPECT_TRUE(second.readAllStandardOutput().contains("message 1033 [] The Program is Running!"));
+
+    QByteArray firstOutput;
+    QElapsedTimer timer;
+    timer.start();
+    while (!firstOutput.contains("come-forward") && timer.elapsed() < 5000) {
+        first.waitForReadyRead(100);
+        firstOutput += first.readAllStandardOutput();
+    }
+    EXPECT_TRUE(firstOutput.contains("come-forward"));
+
+    first.kill();
+    first.waitForFinished(5000);
+    QProcess third;
+    start(third);
+    EXPECT_FALSE(third.waitForFinished(1500)) << "after the first copy died the next one runs";
+    third.kill();
+    third.waitForFinished(5000);
+}

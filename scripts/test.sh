@@ -1,0 +1,23 @@
+#!/usr/bin/env bash
+# Builds everything and runs every test. With CI=true (or --sanitizers) the tests also run in
+# an AddressSanitizer/UndefinedBehaviorSanitizer build and a ThreadSanitizer build.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+scripts/setup-debian.sh --test
+
+jobs=$(nproc)
+run_suite() {  # build directory, extra cmake arguments...
+  local dir=$1; shift
+  cmake -S . -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DMVT330_TESTS=ON "$@" >/dev/null
+  cmake --build "$dir" -j "$jobs"
+  (cd "$dir" && ctest --output-on-failure --no-tests=error -j "$jobs" ${CTEST_ARGS:-})
+}
+
+sanitizers=${CI:-false}
+[ "${1:-}" = "--sanitizers" ] && sanitizers=true
+
+run_suite build
+if [ "$sanitizers" = true ]; then
+  ASAN_OPTIONS=detect_leaks=0 UBSAN_OPTIONS=print_stacktrace=1 run_suite build-asan -DSANITIZE=address,undefined
+  TSAN_OPTIONS=halt_on_error=1 run_suite build-tsan -DSANITIZE=thread
+fi
