@@ -1,0 +1,233 @@
+// Frame building, the receive buffer and its reply handling, and the packet builders.
+#include "link/Protocol.h"
+
+#include "presets/Crc16.h"
+
+#include <cstring>
+
+namespace {
+
+uint16_t word(const uint8_t *p) { return uint16_t(p[0] << 8 | p[1]); }
+
+void putWord(std::vector<uint8_t> &out, int value)
+{
+    out.push_back(uint8_t(value >> 8));
+    out.push_back(uint8_t(value));
+}
+
+// Keywords of the WiFi module's text lines, searched in this order.
+struct WifiKeyword {
+    const char *text;
+    uint32_t confirmation;  // 0 for the "Get_" reports
+};
+constexpr WifiKeyword kWifiKeywords[] = {
+    {"Get_IP:", 0},         {"Get_LinkIP:", 0},     {"Get_WiFiMode:", 0},    {"Get_TCPPort:", 0},
+    {"Get_UDPPort:", 0},    {"Get_RouteSSID:", 0},  {"Get_RoutePW:", 0},     {"Get_HotSSID:", 0},
+    {"Get_HotPW:", 0},      {"Set_WiFiMode:", WIFI_MODE},  {"Set_RouteSSID:", WIFI_ROUTE_SSID},
+    {"Set_RoutePW:", WIFI_ROUTE_PASSWORD},  {"Set_HotSSID:", WIFI_HOT_SSID},
+    {"Set_HotPW:", WIFI_HOT_PASSWORD},      {"Set_Restore:", WIFI_RESTORE},
+    {"Set_Restart:", WIFI_RESTART},
+};
+
+} // namespace
+
+std::vector<uint8_t> BuildFrame(uint8_t command, const uint8_t *data, size_t length)
+{
+    const size_t n = length + 3;
+    std::vector<uint8_t> frame(n + 2, 0);
+    frame[0] = 0x80;
+    frame[1] = uint8_t(n);
+    frame[2] = command;
+    if (length)
+        std::memcpy(frame.data() + 3, data, length);
+    const uint16_t crc = Crc16(frame.data(), n);
+    frame[n] = uint8_t(crc >> 8);
+    frame[n + 1] = uint8_t(crc);
+    return frame;
+}
+
+FrameReceiver::FrameReceiver(RegisterImage &image, LinkState &state) : image_(image), state_(state) {}
+
+void FrameReceiver::ReceiveBytes(const uint8_t *bytes, size_t count)
+{
+    for (size_t k = 0; k < count; ++k) {
+        buffer_[fill_++] = bytes[k];
+        // A buffer full of bytes that hold no frame starts over; valid frames after the wrap
+        // are found again.
+        if (fill_ == RECEIVE_BUFFER_SIZE)
+            fill_ = 0;
+    }
+    if (fill_ < 6)
+        return;
+
+    bool handled = false;
+    size_t end = 0;
+    size_t i = 0;
+    while (i + 3 < fill_) {
+        if (buffer_[i] != 0x80) {
+            ++i;
+            continue;
+        }
+        const size_t n = buffer_[i + 1];
+        if (i + n + 2 > fill_)
+            break;  // the rest of this candidate has not arrived yet
+        if (n < 3 || Crc16(buffer_ + i, n) != word(buffer_ + i + n)) {
+            ++i;
+            continue;
+        }
+        handleFrame(buffer_[i + 2], buffer_ + i + 3, n - 3);
+        handled = true;
+        end = i + n + 2;
+        // Resume at the frame's last byte, so bytes inside it are never taken for a start.
+        i += n + 1;
+    }
+    if (handled) {
+        std::memmove(buffer_, buffer_ + end, fill_ - end);
+        fill_ -= end;
+    }
+}
+
+void FrameReceiver::handleFrame(uint8_t command, const uint8_t *data, size_t length)
+{
+    auto byteAt = [&](size_t k) -> uint32_t { return k < length ? data[k] : 0; };
+    switch (command) {
+    case CMD_IDENTIFY: {
+        const uint32_t t = byteAt(0);
+        if (t == 1 || t == 2) {
+            image_.status.modeCount = int32_t(byteAt(1));
+            image_.status.lockedModeMask = byteAt(2) | byteAt(3) << 8 | byteAt(4) << 16 | byteAt(5) << 24;
+        } else {
+            image_.status.deviceId = int32_t(t * 256 + byteAt(1));
+        }
+        break;
+    }
+    case CMD_RECALL:
+        state_.recallAck = 1;
+        break;
+    case CMD_WRITE:
+        for (size_t k = 0; k + 4 <= length; k += 4)
+            image_.AcknowledgeWrite(word(data + k), word(data + k + 2));
+        break;
+    case CMD_MODE_NAME: {
+        if (length < 1)
+            break;
+        const int mode = data[0];
+        char16_t name[MODE_NAME_UNITS] = {};
+        int units = 0;
+        for (size_t k = 1; k < length && units < MODE_NAME_UNITS; ++k)
+            name[units++] = char16_t(data[k]);
+        if (image_.StoreModeName(mode, name, units)) {
+            state_.nameReceived[mode] = 1;
+            state_.modeNameAck = 4;
+            state_.nameArrived = 1;
+        }
+        break;
+    }
+    case CMD_READ:
+        for (size_t k = 0; k + 4 <= length; k += 4)
+            image_.StoreReadValue(word(data + k), word(data + k + 2));
+        break;
+    case CMD_STORE:
+        state_.storeAck = 1;
+        break;
+    case CMD_WIFI_TEXT:
+        handleWifiText(data, length);
+        break;
+    case 0xFC:
+    case 0xFE:
+    case 0xFF:
+        break;
+    default:
+        return;  // unknown replies do not wake the sender
+    }
+    if (state_.waitingForReply.load() == 1)
+        state_.replySemaphore.Release();
+}
+
+void FrameReceiver::handleWifiText(const uint8_t *data, size_t length)
+{
+    // The text is the data without its last two bytes, up to the first zero.
+    const size_t textLength = length >= 2 ? length - 2 : 0;
+    std::string text(reinterpret_cast<const char *>(data), textLength);
+    text = text.substr(0, text.find('\0'));
+    for (const WifiKeyword &keyword : kWifiKeywords) {
+        const size_t at = text.find(keyword.text);
+        if (at == std::string::npos)
+            continue;
+        if (keyword.confirmation) {
+            state_.wifiConfirmations.fetch_or(keyword.confirmation);
+        } else {
+            const std::string value = text.substr(at + std::strlen(keyword.text));
+            bool replaced = false;
+            for (auto &[key, stored] : wifiSettings_)
+                if (key == keyword.text) {
+                    stored = value;
+                    replaced = true;
+                }
+            if (!replaced)
+                wifiSettings_.emplace_back(keyword.text, value);
+        }
+        return;
+    }
+}
+
+std::string FrameReceiver::WifiSetting(const std::string &keyword) const
+{
+    for (const auto &[key, value] : wifiSettings_)
+        if (key == keyword)
+            return value;
+    return {};
+}
+
+WritePacket BuildWritePacket(RegisterImage &image, int start)
+{
+    WritePacket packet;
+    std::vector<int> gathered;
+    for (int visited = 0, reg = start; visited < REGISTER_COUNT && int(gathered.size()) < MAX_WRITE_REGISTERS;
+         ++visited, reg = (reg + 1) % REGISTER_COUNT) {
+        if (!image.Slot(reg).writePending.load())
+            continue;
+        const int32_t value = image.GetRegister(reg);
+        if (reg == REG_MODE_COMMAND && ((value >> 8) & 0xFF) == MODE_ACTION_SELECT) {
+            image.TakeForWrite(reg);
+            packet.command = CMD_MODE_NAME;
+            packet.data = {uint8_t(value & 0xFF)};
+            packet.registers = {reg};
+            return packet;
+        }
+        gathered.push_back(reg);
+    }
+    for (int reg : gathered) {
+        putWord(packet.data, reg);
+        putWord(packet.data, image.TakeForWrite(reg));
+    }
+    packet.registers = std::move(gathered);
+    return packet;
+}
+
+std::vector<uint8_t> BuildReadRequest(RegisterImage &image, int &cursor)
+{
+    std::vector<int> missing;
+    int reg = ((cursor % REGISTER_COUNT) + REGISTER_COUNT) % REGISTER_COUNT;
+    for (int visited = 0; visited < REGISTER_COUNT && int(missing.size()) < MAX_READ_REGISTERS;
+         ++visited, reg = (reg + 1) % REGISTER_COUNT) {
+        if (!image.Slot(reg).received.load())
+            missing.push_back(reg);
+    }
+    std::vector<uint8_t> data;
+    for (size_t k = 0; k < missing.size(); ++k) {
+        if (k + 1 < missing.size())
+            image.NoteReadRequest(missing[k]);
+        putWord(data, missing[k]);
+    }
+    if (!missing.empty())
+        cursor = (missing.back() + 1) % REGISTER_COUNT;
+    return data;
+}
+
+std::vector<uint8_t> ReadRegisterData(int reg)
+{
+    std::vector<uint8_t> data;
+    putWord(data, reg);
+    return data;
+}
