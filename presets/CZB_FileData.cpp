@@ -1,1 +1,440 @@
-// placeholder
+// Preset file encoding and decoding, the settings file and the store directory fallback.
+//
+// Decoded content of a preset file with n registers (numbers little-endian):
+//     0   20  filler                  256  4  data offset (512)
+//    20   20  symbol table            266  4  register count n (1513)
+//    40  216  filler                  276  4  model code
+//                                     286  4  reserved 1
+//                                     296  1  lock flag
+//                                     301  4  reserved 2
+//                                     306  4  year, then month, day, hour, minute, second,
+//                                             each 4 bytes, 5 bytes apart (up to 334)
+//   512   2n  register values, 16 bits each
+//   512+2n 4  CRC-16 of bytes 0..511+2n in the low half, 0 in the high half
+// The gaps between header fields and the rest of the first 512 bytes are random filler, which
+// the CRC covers like everything before it.
+//
+// The file holds content bytes 0..255 unchanged, then every further content byte as two
+// symbols, high nibble first: nibble v is written as symbol table entry v (of 20 distinct
+// random bytes, drawn anew for each file, only the first 16 are used). Two arbitrary bytes end
+// the file, so 1513 registers make 256 + 2 * (3542 - 256) + 2 = 6830 bytes.
+#include "presets/CZB_FileData.h"
+
+#include "presets/Crc16.h"
+#include "presets/IniFile.h"
+
+#include <array>
+#include <chrono>
+#include <cstdlib>
+#include <ctime>
+#include <fstream>
+#include <system_error>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr size_t kPlainBytes = 256;     // content bytes stored unencoded
+constexpr size_t kSymbolTable = 20;     // content offset of the symbol table
+constexpr size_t kSymbolCount = 20;     // symbols drawn; the first 16 encode nibbles
+constexpr size_t kRandomHeader = 512;   // content bytes first filled with random bytes
+constexpr size_t kHeaderEnd = 335;      // end of the last header field (second, 331..334)
+constexpr size_t kTrailingBytes = 2;    // arbitrary bytes after the encoded content
+
+enum : size_t {
+    AT_DATA_OFFSET = 256,
+    AT_COUNT = 266,
+    AT_MODEL = 276,
+    AT_RESERVED1 = 286,
+    AT_LOCK = 296,
+    AT_RESERVED2 = 301,
+    AT_YEAR = 306, // then month, day, hour, minute and second, 5 bytes apart
+};
+constexpr size_t kTimeStep = 5;
+
+constexpr char kSettingsSection[] = "CP950";
+constexpr char kLanguageKey[] = "Language";
+constexpr char kLanguageFile[] = "Language.ini";
+
+void put32(std::vector<uint8_t> &content, size_t at, uint32_t value)
+{
+    for (int i = 0; i < 4; ++i)
+        content[at + i] = static_cast<uint8_t>(value >> (8 * i));
+}
+
+bool isRegularFile(const fs::path &path)
+{
+    std::error_code error;
+    return fs::is_regular_file(path, error);
+}
+
+} // namespace
+
+const char *ModeFileResultName(int code)
+{
+    switch (code) {
+    case MODE_FILE_OK: return "ok";
+    case MODE_FILE_EXISTS: return "file exists";
+    case MODE_FILE_EMPTY_NAME: return "empty name";
+    case MODE_FILE_CANNOT_OPEN: return "cannot open";
+    case MODE_FILE_CANNOT_CREATE: return "cannot create";
+    case MODE_FILE_CHECKSUM: return "checksum mismatch";
+    case MODE_FILE_DAMAGED: return "damaged file";
+    default: return "unknown result";
+    }
+}
+
+PresetTime PresetTimeNow()
+{
+    auto now = std::chrono::system_clock::now();
+    std::time_t seconds = std::chrono::system_clock::to_time_t(now);
+    std::tm local{};
+#if defined(_WIN32)
+    localtime_s(&local, &seconds);
+#else
+    localtime_r(&seconds, &local);
+#endif
+    auto millisecond =
+        std::chrono::duration_cast<std::chrono::milliseconds>(now.time_since_epoch()).count() % 1000;
+    PresetTime time;
+    time.year = static_cast<uint16_t>(local.tm_year + 1900);
+    time.month = static_cast<uint16_t>(local.tm_mon + 1);
+    time.dayOfWeek = static_cast<uint16_t>(local.tm_wday);
+    time.day = static_cast<uint16_t>(local.tm_mday);
+    time.hour = static_cast<uint16_t>(local.tm_hour);
+    time.minute = static_cast<uint16_t>(local.tm_min);
+    time.second = static_cast<uint16_t>(local.tm_sec);
+    time.millisecond = static_cast<uint16_t>(millisecond < 0 ? millisecond + 1000 : millisecond);
+    return time;
+}
+
+int DecodePresetBytes(const uint8_t *data, size_t size, PresetHeader &header, std::vector<int32_t> &values)
+{
+    if (size > kMaxPresetFileSize)
+        return MODE_FILE_DAMAGED;
+    // Content bytes that the file holds: the plain part, then one per whole pair of symbols.
+    const size_t available = size <= kPlainBytes ? size : kPlainBytes + (size - kPlainBytes) / 2;
+    if (available < kHeaderEnd)
+        return MODE_FILE_DAMAGED;
+
+    // A byte that is none of the 16 symbols reads as nibble 15; when the table repeats a
+    // symbol, its first entry counts.
+    std::array<uint8_t, 256> nibble;
+    nibble.fill(15);
+    for (size_t i = 16; i-- > 0;)
+        nibble[data[kSymbolTable + i]] = static_cast<uint8_t>(i);
+    auto byteAt = [&](size_t at) -> uint8_t {
+        if (at < kPlainBytes)
+            return data[at];
+        const uint8_t *pair = data + kPlainBytes + 2 * (at - kPlainBytes);
+        return static_cast<uint8_t>(nibble[pair[0]] << 4 | nibble[pair[1]]);
+    };
+    auto int32At = [&](size_t at) {
+        uint32_t value = 0;
+        for (int i = 3; i >= 0; --i)
+            value = value << 8 | byteAt(at + static_cast<size_t>(i));
+        return static_cast<int32_t>(value);
+    };
+
+    const int32_t dataOffset = int32At(AT_DATA_OFFSET);
+    const int32_t count = int32At(AT_COUNT);
+    // 64-bit arithmetic: offset + 2 * count + 4 stays below 2^34 for any 32-bit pair.
+    if (dataOffset < 0 || count < 0)
+        return MODE_FILE_DAMAGED;
+    const int64_t dataEnd = int64_t{dataOffset} + 2 * int64_t{count};
+    if (dataEnd + 4 > static_cast<int64_t>(available))
+        return MODE_FILE_DAMAGED;
+
+    header.dataOffset = dataOffset;
+    header.count = count;
+    header.modelCode = int32At(AT_MODEL);
+    header.reserved1 = int32At(AT_RESERVED1);
+    header.lockFlag = byteAt(AT_LOCK);
+    header.reserved2 = int32At(AT_RESERVED2);
+    uint16_t *timeFields[] = {&header.time.year, &header.time.month, &header.time.day,
+                              &header.time.hour, &header.time.minute, &header.time.second};
+    for (size_t i = 0; i < std::size(timeFields); ++i)
+        *timeFields[i] = static_cast<uint16_t>(int32At(AT_YEAR + i * kTimeStep));
+    header.time.dayOfWeek = 0;
+    header.time.millisecond = 0;
+
+    std::vector<uint8_t> content(static_cast<size_t>(dataEnd));
+    for (size_t i = 0; i < content.size(); ++i)
+        content[i] = byteAt(i);
+    const uint32_t stored = static_cast<uint32_t>(int32At(static_cast<size_t>(dataEnd)));
+    if (stored != Crc16(content.data(), content.size()))
+        return MODE_FILE_CHECKSUM;
+
+    values.resize(static_cast<size_t>(count));
+    for (size_t i = 0; i < values.size(); ++i) {
+        const size_t at = static_cast<size_t>(dataOffset) + 2 * i;
+        values[i] = content[at] | content[at + 1] << 8;
+    }
+    return MODE_FILE_OK;
+}
+
+std::string StoreDirectoryFromTempPath(std::string tempPath)
+{
+    size_t temp = tempPath.find("Temp");
+    tempPath.resize(temp == std::string::npos ? 0 : temp);
+    return tempPath + "CP950\\";
+}
+
+fs::path DefaultStoreDirectory()
+{
+#if defined(_WIN32)
+    std::error_code error;
+    return fs::path(StoreDirectoryFromTempPath(fs::temp_directory_path(error).string()));
+#else
+    const char *dataHome = std::getenv("XDG_DATA_HOME");
+    // Relative values of XDG_DATA_HOME are invalid and are ignored.
+    if (dataHome && fs::path(dataHome).is_absolute())
+        return fs::path(dataHome) / "mvt330" / "CP950" / "";
+    const char *home = std::getenv("HOME");
+    if (home && *home)
+        return fs::path(home) / ".local" / "share" / "mvt330" / "CP950" / "";
+    return fs::path("CP950") / "";
+#endif
+}
+
+CZB_FileData::CZB_FileData() : storeDirectory_(DefaultStoreDirectory()), saveTime_(PresetTimeNow())
+{
+    std::error_code error;
+    workingDirectory_ = fs::current_path(error);
+    std::random_device device;
+    std::seed_seq seed{device(), device(),
+                       static_cast<unsigned>(std::chrono::steady_clock::now().time_since_epoch().count())};
+    random_.seed(seed);
+}
+
+CZB_FileData::CZB_FileData(fs::path workingDirectory, fs::path storeDirectory) : CZB_FileData()
+{
+    workingDirectory_ = std::move(workingDirectory);
+    storeDirectory_ = std::move(storeDirectory);
+}
+
+void CZB_FileData::SetWorkingDirectory(fs::path directory) { workingDirectory_ = std::move(directory); }
+
+void CZB_FileData::SetStoreDirectory(fs::path directory) { storeDirectory_ = std::move(directory); }
+
+fs::path CZB_FileData::resolve(const fs::path &name) const
+{
+    return name.has_root_path() ? name : workingDirectory_ / name;
+}
+
+fs::path CZB_FileData::storeDirectory() const { return resolve(storeDirectory_); }
+
+fs::path CZB_FileData::GetStoreDirectory() const { return storeDirectory() / ""; }
+
+fs::path CZB_FileData::storePath(const fs::path &name) const
+{
+    // An absolute name names one file; the store directory cannot be put in front of it.
+    return name.has_root_path() ? fs::path() : storeDirectory() / name;
+}
+
+int CZB_FileData::ReadLanguageSetting() const
+{
+    int language = ReadProfileInt(resolve(kLanguageFile), kSettingsSection, kLanguageKey, -1);
+    if (language < 0)
+        language = ReadProfileInt(storeDirectory() / kLanguageFile, kSettingsSection, kLanguageKey, -1);
+    return language;
+}
+
+bool CZB_FileData::WriteSettingString(std::string_view key, const fs::path &stem, std::string_view value) const
+{
+    fs::path fileName = stem;
+    fileName += ".ini";
+    const bool primary = WriteProfileString(resolve(fileName), kSettingsSection, key, value);
+    const fs::path copy = storePath(fileName);
+    if (copy.empty())
+        return primary;
+    std::error_code error;
+    // The copy normally goes only into a store directory that already exists; when the
+    // working directory refused the value, the store directory is made so the choice survives.
+    if (!primary)
+        fs::create_directories(storeDirectory(), error);
+    bool copied = false;
+    if (fs::is_directory(storeDirectory(), error))
+        copied = WriteProfileString(copy, kSettingsSection, key, value);
+    return primary || copied;
+}
+
+bool CZB_FileData::WriteSettingInt(std::string_view key, const fs::path &stem, int value) const
+{
+    return WriteSettingString(key, stem, std::to_string(value));
+}
+
+std::vector<uint8_t> CZB_FileData::encode(std::span<const int32_t, kPresetRegisterCount> values)
+{
+    const size_t dataEnd = kPresetDataOffset + 2 * size_t{kPresetRegisterCount};
+    std::vector<uint8_t> content(dataEnd + 4);
+    std::uniform_int_distribution<int> randomByte(0, 255);
+    for (size_t i = 0; i < kRandomHeader; ++i)
+        content[i] = static_cast<uint8_t>(randomByte(random_));
+
+    put32(content, AT_DATA_OFFSET, kPresetDataOffset);
+    put32(content, AT_COUNT, kPresetRegisterCount);
+    put32(content, AT_MODEL, static_cast<uint32_t>(modelCode_));
+    put32(content, AT_RESERVED1, static_cast<uint32_t>(reserved1_));
+    content[AT_LOCK] = static_cast<uint8_t>(lockFlag_);
+    put32(content, AT_RESERVED2, static_cast<uint32_t>(reserved2_));
+    const uint16_t timeFields[] = {saveTime_.year, saveTime_.month,  saveTime_.day,
+                                   saveTime_.hour, saveTime_.minute, saveTime_.second};
+    for (size_t i = 0; i < std::size(timeFields); ++i)
+        put32(content, AT_YEAR + i * kTimeStep, timeFields[i]);
+
+    std::array<bool, 256> drawn{};
+    for (size_t kept = 0; kept < kSymbolCount;) {
+        const uint8_t symbol = static_cast<uint8_t>(randomByte(random_));
+        if (drawn[symbol])
+            continue;
+        drawn[symbol] = true;
+        content[kSymbolTable + kept++] = symbol;
+    }
+
+    for (size_t i = 0; i < values.size(); ++i) {
+        const uint32_t value = static_cast<uint32_t>(values[i]); // only the low 16 bits are kept
+        content[kPresetDataOffset + 2 * i] = static_cast<uint8_t>(value);
+        content[kPresetDataOffset + 2 * i + 1] = static_cast<uint8_t>(value >> 8);
+    }
+    put32(content, dataEnd, Crc16(content.data(), dataEnd));
+
+    const uint8_t *symbols = content.data() + kSymbolTable;
+    std::vector<uint8_t> file(content.begin(), content.begin() + kPlainBytes);
+    file.reserve(kPresetFileSize);
+    for (size_t i = kPlainBytes; i < content.size(); ++i) {
+        file.push_back(symbols[content[i] >> 4]);
+        file.push_back(symbols[content[i] & 0xF]);
+    }
+    for (size_t i = 0; i < kTrailingBytes; ++i)
+        file.push_back(static_cast<uint8_t>(randomByte(random_)));
+    return file;
+}
+
+int CZB_FileData::WriteModeFile(const fs::path &name, std::span<const int32_t, kPresetRegisterCount> values)
+{
+    if (name.empty())
+        return MODE_FILE_EMPTY_NAME;
+    const fs::path path = resolve(name);
+    std::error_code error;
+    // Anything under the name stops the write: a regular file (or a link to one) is "exists";
+    // a directory, a dangling link or a device cannot become a preset file.
+    if (fs::exists(fs::symlink_status(path, error)))
+        return isRegularFile(path) ? MODE_FILE_EXISTS : MODE_FILE_CANNOT_CREATE;
+
+    const std::vector<uint8_t> bytes = encode(values);
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    if (!out)
+        return MODE_FILE_CANNOT_CREATE;
+    out.write(reinterpret_cast<const char *>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    out.close();
+    if (out.fail()) {
+        // A partial file would later read as damaged; leave no file rather than a broken one.
+        fs::remove(path, error);
+        return MODE_FILE_CANNOT_CREATE;
+    }
+    return MODE_FILE_OK;
+}
+
+int CZB_FileData::ReadModeFile(const fs::path &name)
+{
+    if (name.empty())
+        return MODE_FILE_EMPTY_NAME;
+    const fs::path path = resolve(name);
+    if (!isRegularFile(path))
+        return MODE_FILE_CANNOT_OPEN;
+    std::error_code error;
+    const std::uintmax_t size = fs::file_size(path, error);
+    if (error)
+        return MODE_FILE_CANNOT_OPEN;
+    if (size > kMaxPresetFileSize)
+        return MODE_FILE_DAMAGED;
+    std::ifstream in(path, std::ios::binary);
+    if (!in)
+        return MODE_FILE_CANNOT_OPEN;
+
+    // Read in chunks and stop past the cap, in case the file grows while it is read.
+    std::vector<uint8_t> bytes;
+    bytes.reserve(static_cast<size_t>(size));
+    std::array<char, 65536> chunk;
+    while (in.read(chunk.data(), chunk.size()) || in.gcount() > 0) {
+        bytes.insert(bytes.end(), chunk.begin(), chunk.begin() + in.gcount());
+        if (bytes.size() > kMaxPresetFileSize)
+            return MODE_FILE_DAMAGED;
+    }
+    if (in.bad())
+        return MODE_FILE_CANNOT_OPEN;
+
+    PresetHeader header;
+    std::vector<int32_t> values;
+    const int result = DecodePresetBytes(bytes.data(), bytes.size(), header, values);
+    if (result != MODE_FILE_OK && result != MODE_FILE_CHECKSUM)
+        return result;
+    dataOffset_ = header.dataOffset;
+    count_ = header.count;
+    modelCode_ = header.modelCode;
+    reserved1_ = header.reserved1;
+    lockFlag_ = header.lockFlag;
+    reserved2_ = header.reserved2;
+    fileTime_ = header.time;
+    if (result == MODE_FILE_OK)
+        values_ = std::move(values);
+    return result;
+}
+
+int CZB_FileData::SaveModeFile(const fs::path &name, std::span<const int32_t, kPresetRegisterCount> values)
+{
+    if (name.empty())
+        return MODE_FILE_EMPTY_NAME;
+    RemoveModeFile(name);
+    const int result = WriteModeFile(name, values);
+    const fs::path fallback = storePath(name);
+    if (result != MODE_FILE_CANNOT_CREATE || fallback.empty())
+        return result;
+    std::error_code error;
+    fs::create_directories(storeDirectory(), error);
+    return WriteModeFile(fallback, values);
+}
+
+int CZB_FileData::LoadModeFile(const fs::path &name)
+{
+    const int result = ReadModeFile(name);
+    const fs::path fallback = storePath(name);
+    if (result != MODE_FILE_CANNOT_OPEN || fallback.empty())
+        return result;
+    return ReadModeFile(fallback);
+}
+
+bool CZB_FileData::RemoveModeFile(const fs::path &name)
+{
+    if (name.empty())
+        return false;
+    std::error_code error;
+    // is_regular_file first: remove() would also delete an empty directory.
+    const fs::path path = resolve(name);
+    if (isRegularFile(path))
+        return fs::remove(path, error);
+    const fs::path fallback = storePath(name);
+    if (!fallback.empty() && isRegularFile(fallback))
+        return fs::remove(fallback, error);
+    return false;
+}
+
+bool CZB_FileData::ModeFileExists(const fs::path &name) const
+{
+    if (name.empty())
+        return false;
+    const fs::path fallback = storePath(name);
+    return isRegularFile(resolve(name)) || (!fallback.empty() && isRegularFile(fallback));
+}
+
+fs::path CZB_FileData::GetModeFilePath(const fs::path &name) const
+{
+    const fs::path path = resolve(name);
+    if (name.empty() || isRegularFile(path))
+        return path;
+    const fs::path fallback = storePath(name);
+    if (!fallback.empty() && isRegularFile(fallback))
+        return fallback;
+    return path;
+}

@@ -1,1 +1,242 @@
-int main() { return 0; }
+// mvt330-preset: shows a preset file as JSON and writes a preset file from JSON, through the
+// console's own reader and writer. Only QtCore's JSON parser is used from Qt.
+#include "presets/CZB_FileData.h"
+
+#include <QByteArray>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QJsonParseError>
+#include <QJsonValue>
+#include <QString>
+
+#include <array>
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <filesystem>
+#include <iostream>
+#include <optional>
+#include <string>
+#include <system_error>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr char kUsage[] =
+    "usage: mvt330-preset show FILE\n"
+    "       mvt330-preset write FILE [--force]\n"
+    "\n"
+    "show   prints the preset file as one JSON object:\n"
+    "       {\"model\": N, \"locked\": N, \"time\": \"YYYY-MM-DD hh:mm:ss\", \"offset\": N,\n"
+    "        \"count\": N, \"reserved1\": N, \"reserved2\": N, \"values\": [...]}\n"
+    "write  reads such an object from standard input and writes a new preset file.\n"
+    "       \"time\" is optional (now when absent); \"offset\" and \"count\" are optional and\n"
+    "       must be 512 and 1513; \"values\" holds exactly 1513 integers 0..65535.\n"
+    "       An existing file is replaced only with --force.\n";
+
+// JSON input of one preset is about 10 KiB; far more is not a preset.
+constexpr size_t kMaxInput = size_t{1} << 20;
+
+// Thrown for every refusal; main prints it as one line and exits with 1.
+struct Failure {
+    std::string message;
+};
+
+std::string formatTime(const PresetTime &time)
+{
+    char text[64];
+    std::snprintf(text, sizeof text, "%04u-%02u-%02u %02u:%02u:%02u", unsigned{time.year}, unsigned{time.month},
+                  unsigned{time.day}, unsigned{time.hour}, unsigned{time.minute}, unsigned{time.second});
+    return text;
+}
+
+// "YYYY-MM-DD hh:mm:ss", a real calendar date and a time of day.
+std::optional<PresetTime> parseTime(const QString &text)
+{
+    const std::string s = text.toStdString();
+    unsigned year, month, day, hour, minute, second;
+    char tail;
+    if (s.size() != 19 || std::sscanf(s.c_str(), "%4u-%2u-%2u %2u:%2u:%2u%c", &year, &month, &day, &hour, &minute,
+                                      &second, &tail) != 6)
+        return std::nullopt;
+    for (size_t at : {4u, 7u})
+        if (s[at] != '-')
+            return std::nullopt;
+    for (size_t at = 0; at < s.size(); ++at)
+        if (at != 4 && at != 7 && at != 10 && at != 13 && at != 16 && (s[at] < '0' || s[at] > '9'))
+            return std::nullopt;
+    const std::chrono::year_month_day date{std::chrono::year{static_cast<int>(year)}, std::chrono::month{month},
+                                           std::chrono::day{day}};
+    if (year == 0 || !date.ok() || hour > 23 || minute > 59 || second > 59)
+        return std::nullopt;
+    PresetTime time;
+    time.year = static_cast<uint16_t>(year);
+    time.month = static_cast<uint16_t>(month);
+    time.day = static_cast<uint16_t>(day);
+    time.hour = static_cast<uint16_t>(hour);
+    time.minute = static_cast<uint16_t>(minute);
+    time.second = static_cast<uint16_t>(second);
+    time.dayOfWeek = static_cast<uint16_t>(std::chrono::weekday{std::chrono::sys_days{date}}.c_encoding());
+    return time;
+}
+
+int64_t integerField(const QJsonObject &object, const char *key, int64_t low, int64_t high)
+{
+    const QJsonValue value = object.value(QLatin1String(key));
+    if (value.isUndefined())
+        throw Failure{std::string("bad input: \"") + key + "\" is missing"};
+    const double number = value.toDouble(std::nan(""));
+    if (!value.isDouble() || !std::isfinite(number) || number != std::floor(number) || number < double(low) ||
+        number > double(high))
+        throw Failure{std::string("bad input: \"") + key + "\" must be an integer " + std::to_string(low) + ".." +
+                      std::to_string(high)};
+    return static_cast<int64_t>(number);
+}
+
+void checkResult(int result, const char *action, const std::string &name)
+{
+    if (result == MODE_FILE_OK)
+        return;
+    std::string message = std::string("cannot ") + action + " " + name + ": result code " + std::to_string(result) +
+                           " (" + ModeFileResultName(result) + ")";
+    if (result == MODE_FILE_EXISTS)
+        message += "; use --force to replace it";
+    throw Failure{message};
+}
+
+int show(const std::string &name)
+{
+    CZB_FileData file;
+    checkResult(file.ReadModeFile(fs::path(name)), "read", name);
+    std::string out = "{\"model\": " + std::to_string(file.ModelCode()) +
+                      ", \"locked\": " + std::to_string(file.LockFlag()) + ", \"time\": \"" +
+                      formatTime(file.FileTime()) + "\", \"offset\": " + std::to_string(file.DataOffset()) +
+                      ", \"count\": " + std::to_string(file.Count()) +
+                      ", \"reserved1\": " + std::to_string(file.Reserved1()) +
+                      ", \"reserved2\": " + std::to_string(file.Reserved2()) + ", \"values\": [";
+    const std::vector<int32_t> &values = file.Values();
+    for (size_t i = 0; i < values.size(); ++i) {
+        if (i)
+            out += ", ";
+        out += std::to_string(static_cast<uint32_t>(values[i]));
+    }
+    out += "]}\n";
+    std::fwrite(out.data(), 1, out.size(), stdout);
+    return std::fflush(stdout) == 0 ? 0 : 1;
+}
+
+QJsonObject readInput()
+{
+    std::string input;
+    std::array<char, 65536> chunk;
+    while (std::cin.read(chunk.data(), chunk.size()) || std::cin.gcount() > 0) {
+        input.append(chunk.data(), static_cast<size_t>(std::cin.gcount()));
+        if (input.size() > kMaxInput)
+            throw Failure{"bad input: more than 1 MiB on standard input"};
+    }
+    QJsonParseError error;
+    const QJsonDocument document =
+        QJsonDocument::fromJson(QByteArray(input.data(), static_cast<qsizetype>(input.size())), &error);
+    if (error.error != QJsonParseError::NoError)
+        throw Failure{"bad JSON at offset " + std::to_string(error.offset) + ": " + error.errorString().toStdString()};
+    if (!document.isObject())
+        throw Failure{"bad input: expected one JSON object"};
+    return document.object();
+}
+
+int write(const std::string &name, bool force)
+{
+    const QJsonObject object = readInput();
+    static const char *const known[] = {"model",     "locked",    "time",  "offset", "count",
+                                        "reserved1", "reserved2", "values"};
+    for (const QString &key : object.keys()) {
+        bool found = false;
+        for (const char *k : known)
+            found = found || key == QLatin1String(k);
+        if (!found)
+            throw Failure{"bad input: unknown field \"" + key.toStdString() + "\""};
+    }
+
+    CZB_FileData file;
+    file.SetModelCode(static_cast<int32_t>(integerField(object, "model", INT32_MIN, INT32_MAX)));
+    file.SetLockFlag(static_cast<uint8_t>(integerField(object, "locked", 0, 255)));
+    file.SetReserved1(static_cast<int32_t>(integerField(object, "reserved1", INT32_MIN, INT32_MAX)));
+    file.SetReserved2(static_cast<int32_t>(integerField(object, "reserved2", INT32_MIN, INT32_MAX)));
+    if (object.contains(QLatin1String("offset")))
+        integerField(object, "offset", kPresetDataOffset, kPresetDataOffset);
+    if (object.contains(QLatin1String("count")))
+        integerField(object, "count", kPresetRegisterCount, kPresetRegisterCount);
+    if (object.contains(QLatin1String("time"))) {
+        const QJsonValue time = object.value(QLatin1String("time"));
+        const std::optional<PresetTime> parsed = time.isString() ? parseTime(time.toString()) : std::nullopt;
+        if (!parsed)
+            throw Failure{"bad input: \"time\" must be a date and time \"YYYY-MM-DD hh:mm:ss\""};
+        file.SetSaveTime(*parsed);
+    }
+
+    const QJsonValue valuesField = object.value(QLatin1String("values"));
+    if (!valuesField.isArray() || valuesField.toArray().size() != kPresetRegisterCount)
+        throw Failure{"bad input: \"values\" must be an array of " + std::to_string(kPresetRegisterCount) +
+                      " integers"};
+    const QJsonArray array = valuesField.toArray();
+    std::array<int32_t, kPresetRegisterCount> values{};
+    for (qsizetype i = 0; i < array.size(); ++i) {
+        const double number = array.at(i).toDouble(-1);
+        if (!array.at(i).isDouble() || number != std::floor(number) || number < 0 || number > 65535)
+            throw Failure{"bad input: values[" + std::to_string(i) + "] must be an integer 0..65535"};
+        values[static_cast<size_t>(i)] = static_cast<int32_t>(number);
+    }
+
+    // Only the name given: the store directory is a fallback of the console, not of this tool.
+    const fs::path path = fs::path(name);
+    if (force) {
+        std::error_code error;
+        if (fs::is_regular_file(path, error) && !fs::remove(path, error))
+            throw Failure{"cannot replace " + name + ": " + error.message()};
+    }
+    checkResult(file.WriteModeFile(path, values), "write", name);
+    return 0;
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    std::string command;
+    std::string name;
+    bool force = false;
+    bool usageError = false;
+    for (int i = 1; i < argc; ++i) {
+        const std::string arg = argv[i];
+        if (arg == "--help" || arg == "-h") {
+            std::fputs(kUsage, stdout);
+            return 0;
+        }
+        if (arg == "--force")
+            force = true;
+        else if (arg.size() > 1 && arg[0] == '-')
+            usageError = true;
+        else if (command.empty())
+            command = arg;
+        else if (name.empty())
+            name = arg;
+        else
+            usageError = true;
+    }
+    if (command != "show" && command != "write")
+        usageError = true;
+    if (name.empty() || (force && command != "write"))
+        usageError = true;
+    if (usageError) {
+        std::fputs("mvt330-preset: bad usage; try mvt330-preset --help\n", stderr);
+        return 1;
+    }
+    try {
+        return command == "show" ? show(name) : write(name, force);
+    } catch (const Failure &failure) {
+        std::fprintf(stderr, "mvt330-preset: %s\n", failure.message.c_str());
+        return 1;
+    }
+}

@@ -1,1 +1,225 @@
+// The mvt330-preset tool, run as a separate process in a directory of its own.
+#include "presets/CZB_FileData.h"
+
 #include <gtest/gtest.h>
+
+#include <sys/wait.h>
+
+#include <algorithm>
+#include <array>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <random>
+#include <sstream>
+#include <string>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+using Values = std::array<int32_t, kPresetRegisterCount>;
+
+std::string readText(const fs::path &path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+Values patternValues(int seed)
+{
+    Values values;
+    for (size_t i = 0; i < values.size(); ++i)
+        values[i] = static_cast<int32_t>((i * 40503u + seed) & 0xFFFF);
+    return values;
+}
+
+// The tool's output for a file: one JSON object on one line.
+std::string showText(int model, int locked, const std::string &time, const Values &values)
+{
+    std::string text = "{\"model\": " + std::to_string(model) + ", \"locked\": " + std::to_string(locked) +
+                       ", \"time\": \"" + time +
+                       "\", \"offset\": 512, \"count\": 1513, \"reserved1\": 0, \"reserved2\": 0, \"values\": [";
+    for (size_t i = 0; i < values.size(); ++i)
+        text += (i ? ", " : "") + std::to_string(values[i]);
+    return text + "]}\n";
+}
+
+class PresetTool : public ::testing::Test
+{
+protected:
+    struct Result {
+        int status;
+        std::string out, err;
+    };
+
+    PresetTool()
+    {
+        std::random_device random;
+        dir = fs::temp_directory_path() / ("mvt330-tool-" + std::to_string(random()));
+        fs::create_directories(dir / "run");
+    }
+    ~PresetTool() override
+    {
+        std::error_code error;
+        fs::remove_all(dir, error);
+    }
+
+    // Runs the tool in dir/run with the arguments (shell words) and the given standard input.
+    Result run(const std::string &arguments, const std::string &input = "")
+    {
+        std::ofstream(dir / "in", std::ios::binary) << input;
+        const std::string command = "cd '" + (dir / "run").string() + "' && '" MVT330_PRESET_TOOL "' " + arguments +
+                                    " <'" + (dir / "in").string() + "' >'" + (dir / "out").string() + "' 2>'" +
+                                    (dir / "err").string() + "'";
+        const int status = std::system(command.c_str());
+        return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, readText(dir / "out"), readText(dir / "err")};
+    }
+
+    // A file as the console saves it: model 146, saved 2026-12-15 09:30:00.
+    void writeSample(const std::string &name, const Values &values)
+    {
+        CZB_FileData writer(dir / "run", dir / "store");
+        writer.SetModelCode(146);
+        PresetTime time;
+        time.year = 2026;
+        time.month = 12;
+        time.day = 15;
+        time.hour = 9;
+        time.minute = 30;
+        writer.SetSaveTime(time);
+        ASSERT_EQ(writer.WriteModeFile(name, values), MODE_FILE_OK);
+    }
+
+    fs::path dir;
+};
+
+TEST_F(PresetTool, ShowsAFileWrittenByTheConsole)
+{
+    const Values values = patternValues(3);
+    writeSample("a.vxb", values);
+
+    const Result result = run("show a.vxb");
+    EXPECT_EQ(result.status, 0) << result.err;
+    EXPECT_EQ(result.out, showText(146, 0, "2026-12-15 09:30:00", values));
+    EXPECT_EQ(result.err, "");
+}
+
+TEST_F(PresetTool, WritesFromJsonAndShowsItBack)
+{
+    const std::string json = showText(77, 1, "2025-02-28 23:59:58", patternValues(5));
+    const Result written = run("write b.vxb", json);
+    ASSERT_EQ(written.status, 0) << written.err;
+    EXPECT_EQ(fs::file_size(dir / "run" / "b.vxb"), kPresetFileSize);
+    EXPECT_EQ(run("show b.vxb").out, json);
+
+    // The console reads what the tool wrote.
+    CZB_FileData reader(dir / "run", dir / "store");
+    ASSERT_EQ(reader.ReadModeFile("b.vxb"), MODE_FILE_OK);
+    EXPECT_EQ(reader.ModelCode(), 77);
+    EXPECT_EQ(reader.LockFlag(), 1);
+
+    // Without "time", "offset" and "count" the file gets the current time.
+    std::string minimal = "{\"model\": 1, \"locked\": 0, \"reserved1\": 0, \"reserved2\": 0, \"values\": [";
+    for (int i = 0; i < kPresetRegisterCount; ++i)
+        minimal += i ? ", 65535" : "65535";
+    minimal += "]}";
+    ASSERT_EQ(run("write c.vxb", minimal).status, 0);
+    ASSERT_EQ(reader.ReadModeFile("c.vxb"), MODE_FILE_OK);
+    EXPECT_GE(reader.FileTime().year, 2024);
+    EXPECT_EQ(reader.Values().back(), 65535);
+}
+
+TEST_F(PresetTool, ReplacesAnExistingFileOnlyWithForce)
+{
+    writeSample("a.vxb", patternValues(1));
+    const std::string before = readText(dir / "run" / "a.vxb");
+    const std::string json = showText(146, 0, "2026-01-01 00:00:00", patternValues(2));
+
+    const Result refused = run("write a.vxb", json);
+    EXPECT_EQ(refused.status, 1);
+    EXPECT_EQ(refused.err,
+              "mvt330-preset: cannot write a.vxb: result code 1 (file exists); use --force to replace it\n");
+    EXPECT_EQ(readText(dir / "run" / "a.vxb"), before);
+
+    EXPECT_EQ(run("write a.vxb --force", json).status, 0);
+    EXPECT_EQ(run("show a.vxb").out, json);
+    EXPECT_FALSE(fs::exists(dir / "store")); // never the console's fallback
+}
+
+TEST_F(PresetTool, NamesTheResultCodeOfAFileItCannotRead)
+{
+    writeSample("a.vxb", patternValues(1));
+    std::string bytes = readText(dir / "run" / "a.vxb");
+    bytes[3] ^= 0x40;
+    std::ofstream(dir / "run" / "a.vxb", std::ios::binary) << bytes;
+    std::ofstream(dir / "run" / "short.vxb", std::ios::binary) << bytes.substr(0, 1000);
+
+    struct Case {
+        const char *arguments, *err;
+    } cases[] = {
+        {"show a.vxb", "mvt330-preset: cannot read a.vxb: result code 6 (checksum mismatch)\n"},
+        {"show short.vxb", "mvt330-preset: cannot read short.vxb: result code 7 (damaged file)\n"},
+        {"show none.vxb", "mvt330-preset: cannot read none.vxb: result code 4 (cannot open)\n"},
+        {"show .", "mvt330-preset: cannot read .: result code 4 (cannot open)\n"},
+    };
+    for (const Case &c : cases) {
+        const Result result = run(c.arguments);
+        EXPECT_EQ(result.status, 1) << c.arguments;
+        EXPECT_EQ(result.err, c.err);
+        EXPECT_EQ(result.out, "") << c.arguments;
+    }
+}
+
+TEST_F(PresetTool, RefusesBadInputAndBadUsageWithOneLine)
+{
+    const std::string good = showText(146, 0, "2026-12-15 09:30:00", patternValues(1));
+    auto replaced = [&](const std::string &from, const std::string &to) {
+        std::string text = good;
+        text.replace(text.find(from), from.size(), to);
+        return text;
+    };
+    struct Case {
+        const char *name;
+        std::string arguments, input;
+    } cases[] = {
+        {"not JSON", "write x.vxb", "{\"model\": "},
+        {"an array", "write x.vxb", "[1, 2]"},
+        {"a value too many", "write x.vxb", replaced("[", "[0, ")},
+        {"a value missing", "write x.vxb", replaced("[1, ", "[")},
+        {"a value above 16 bits", "write x.vxb", replaced("[1, ", "[65536, ")},
+        {"a negative value", "write x.vxb", replaced("[1, ", "[-1, ")},
+        {"a fractional value", "write x.vxb", replaced("[1, ", "[0.5, ")},
+        {"a string value", "write x.vxb", replaced("[1, ", "[\"0\", ")},
+        {"offset other than 512", "write x.vxb", replaced("\"offset\": 512", "\"offset\": 513")},
+        {"count other than 1513", "write x.vxb", replaced("\"count\": 1513", "\"count\": 1512")},
+        {"lock flag above a byte", "write x.vxb", replaced("\"locked\": 0", "\"locked\": 256")},
+        {"model beyond 32 bits", "write x.vxb", replaced("\"model\": 146", "\"model\": 4294967296")},
+        {"model missing", "write x.vxb", replaced("\"model\": 146, ", "")},
+        {"an impossible date", "write x.vxb", replaced("2026-12-15", "2026-02-30")},
+        {"a time without seconds", "write x.vxb", replaced("09:30:00", "09:30")},
+        {"an unknown field", "write x.vxb", replaced("\"model\"", "\"extra\": 1, \"model\"")},
+        {"no command", "", ""},
+        {"unknown command", "list x.vxb", ""},
+        {"no file", "show", ""},
+        {"unknown option", "show --all x.vxb", ""},
+        {"force with show", "show x.vxb --force", ""},
+    };
+    ASSERT_EQ(run("write x.vxb", good).status, 0);
+    fs::remove(dir / "run" / "x.vxb");
+    for (const Case &c : cases) {
+        const Result result = run(c.arguments, c.input);
+        EXPECT_EQ(result.status, 1) << c.name;
+        EXPECT_TRUE(result.err.starts_with("mvt330-preset: ")) << c.name << ": " << result.err;
+        EXPECT_EQ(std::count(result.err.begin(), result.err.end(), '\n'), 1) << c.name << ": " << result.err;
+        EXPECT_FALSE(fs::exists(dir / "run" / "x.vxb")) << c.name;
+    }
+
+    const Result help = run("--help");
+    EXPECT_EQ(help.status, 0);
+    EXPECT_TRUE(help.out.starts_with("usage: mvt330-preset show FILE")) << help.out;
+}
+
+} // namespace
