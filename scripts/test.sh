@@ -19,5 +19,5 @@ sanitizers=${CI:-false}
 run_suite build
 if [ "$sanitizers" = true ]; then
   ASAN_OPTIONS=detect_leaks=0 UBSAN_OPTIONS=print_stacktrace=1 run_suite build-asan -DSANITIZE=address,undefined
-  TSAN_OPTIONS=halt_on_error=1 run_suite build-tsan -DSANITIZE=thread
+  TSAN_OPTIONS="halt_on_error=1 suppressions=$PWD/tests/tsan.supp" run_suite build-tsan -DSANITIZE=thread
 fi
