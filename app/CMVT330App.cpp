@@ -4,6 +4,9 @@
 #include "app/CMVT330Dlg.h"
 #include "platform/ConsoleTrace.h"
 #include "platform/MessageBox.h"
+#include "link/HidBackend.h"
+#include "sim/Bridge.h"
+#include "sim/SimulatedHidBackend.h"
 
 #include <QApplication>
 #include <QCommandLineParser>
@@ -35,11 +38,27 @@ int CMVT330App::InitInstance(const QStringList &arguments)
                               QStringLiteral("ok|yes|no"));
     answer.setFlags(QCommandLineOption::HiddenFromHelp);
     parser.addOption(answer);
+    QCommandLineOption simulator(QStringLiteral("simulator"),
+                                 QStringLiteral("Talk to the built-in simulated processor instead of USB."));
+    parser.addOption(simulator);
+    QCommandLineOption bridge(QStringLiteral("bridge"),
+                              QStringLiteral("Talk to a processor served over the report bridge (see mvt330-sim)."),
+                              QStringLiteral("host:port"));
+    parser.addOption(bridge);
     parser.process(arguments);
     if (parser.isSet(answer))
         answerMessagesOnConsole(parser.value(answer));
 
+    std::unique_ptr<HidBackend> backend;
+    if (parser.isSet(simulator))
+        backend = std::make_unique<SimulatedHidBackend>();
+    else if (parser.isSet(bridge))
+        backend = std::make_unique<BridgeBackend>(parser.value(bridge).toStdString());
+    else
+        backend = CreateHidApiBackend();
+
     CMVT330Dlg dialog;
+    dialog.SetBackend(std::move(backend));
     if (!dialog.OnInitDialog())
         return 0;
     dialog.show();

@@ -2,11 +2,14 @@
 #include "app/CMVT330Dlg.h"
 
 #include "app/CAboutDlg.h"
+#include "app/CJinDuTiao.h"
+#include "app/MainLinkHost.h"
 #include "app/SingleInstance.h"
 #include "platform/ConsoleTrace.h"
 #include "platform/MessageBox.h"
 #include "platform/Resources.h"
 #include "platform/UiText.h"
+#include "link/LinkThread.h"
 #include "presets/CZB_FileData.h"
 #include "presets/Language.h"
 
@@ -34,8 +37,35 @@ CMVT330Dlg::CMVT330Dlg() : MessageWindow(nullptr, Qt::Window | Qt::FramelessWind
 
 CMVT330Dlg::~CMVT330Dlg()
 {
+    stopLink();
     if (MainWindow() == this)
         SetMainWindow(nullptr);
+}
+
+void CMVT330Dlg::SetBackend(std::unique_ptr<HidBackend> backend) { backend_ = std::move(backend); }
+
+void CMVT330Dlg::startLink()
+{
+    if (!backend_)
+        return;
+    ResumeLinkMessages();
+    linkHost_ = std::make_unique<MainLinkHost>(this, progress_);
+    link_ = std::make_unique<DeviceLink>(Registers(), TheLinkState(), std::move(backend_), *linkHost_);
+    if (!link_->Start()) {
+        link_.reset();
+        ShowMessage(QString::fromUtf8("创建串口发送线程失败！"), windowTitle());
+    }
+}
+
+// Stops the link thread before anything it reports to goes away. Waits it may be in on this
+// window (a message box, the connection state) are let go first, so this never deadlocks.
+void CMVT330Dlg::stopLink()
+{
+    if (!link_)
+        return;
+    CancelLinkMessages();
+    link_->StopLink(std::chrono::milliseconds(2000));
+    link_.reset();
 }
 
 bool CMVT330Dlg::OnInitDialog()
@@ -57,6 +87,9 @@ bool CMVT330Dlg::OnInitDialog()
     resize(DESIGN_WIDTH, DESIGN_HEIGHT);
     move(0, 0);
     SetMainWindow(this);
+    // The progress window exists before the link thread that drives it.
+    progress_ = new CJinDuTiao(this);
+    startLink();
     postMessage(MSG_RETRANSLATE);
     initialised_ = 1;
     return true;
@@ -74,10 +107,22 @@ void CMVT330Dlg::ComeForward()
     raise();
 }
 
-LRESULT CMVT330Dlg::onMessage(unsigned message, WPARAM, LPARAM)
+LRESULT CMVT330Dlg::onMessage(unsigned message, WPARAM wParam, LPARAM lParam)
 {
-    if (message == MSG_RETRANSLATE)
+    switch (message) {
+    case MSG_LINK:
+        if (wParam == 4) {
+            connectionState_ = int(lParam);
+            ConsoleTrace(QStringLiteral("connection %1 %2").arg(connectionState_).arg(windowTitle()));
+            update();
+        }
+        break;
+    case MSG_RETRANSLATE:
         update();
+        break;
+    default:
+        break;
+    }
     return 0;
 }
 
@@ -104,6 +149,18 @@ void CMVT330Dlg::paintEvent(QPaintEvent *)
     // The title label's place: (100, 0)..(300, 30) in design pixels.
     painter.drawText(QRectF(100 * ScaleX(), 0, 200 * ScaleX(), 30 * sy), Qt::AlignVCenter | Qt::AlignLeft,
                      windowTitle());
+
+    // The connection state at the connection button's place, (81, 76)..(147, 100).
+    const bool connected = connectionState_ == LINK_CONNECTED;
+    const QRectF button(81 * ScaleX(), 76 * sy, 66 * ScaleX(), 24 * s);
+    painter.setPen(QPen(connected ? QColor(0x2c, 0x8c, 0xd6) : QColor(0x4a, 0x54, 0x60), 1));
+    painter.setBrush(connected ? QColor(0x1d, 0x4a, 0x6e) : QColor(0x2a, 0x30, 0x38));
+    painter.drawRoundedRect(button.adjusted(0.5, 0.5, -0.5, -0.5), 3, 3);
+    font.setBold(false);
+    font.setPixelSize(std::max(8, int(13 * s)));
+    painter.setFont(font);
+    painter.setPen(QColor(0xe6, 0xea, 0xee));
+    painter.drawText(button, Qt::AlignCenter, UiText(connected ? TXT_SUCCESSFUL : TXT_SEARCH));
 }
 
 void CMVT330Dlg::mousePressEvent(QMouseEvent *event)
@@ -142,5 +199,6 @@ void CMVT330Dlg::closeEvent(QCloseEvent *event)
         return;
     }
     hide();
+    stopLink();
     event->accept();
 }

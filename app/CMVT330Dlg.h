@@ -8,10 +8,19 @@
 #include <array>
 #include <memory>
 
+class CJinDuTiao;
+class DeviceLink;
+class HidBackend;
+class MainLinkHost;
 class SingleInstance;
 
 // Messages the main window handles.
+inline constexpr unsigned MSG_LINK = WM_USER + 1;    // wParam 0: register lParam arrived;
+                                                     // wParam 4: connection state lParam
 inline constexpr unsigned MSG_RETRANSLATE = 0x5860;  // apply the current language's texts
+
+// Connection states of message 1025 code 4.
+enum : int { LINK_CONNECTED = 0, LINK_SEARCHING = 1, LINK_STARTING = 3 };
 
 class CMVT330Dlg : public MessageWindow {
 public:
@@ -23,6 +32,9 @@ public:
     CMVT330Dlg();
     ~CMVT330Dlg() override;
 
+    // The device the link thread will talk to; without one the window never connects.
+    void SetBackend(std::unique_ptr<HidBackend> backend);
+
     // Start-up of the window. Returns false when another copy of the program already runs:
     // that copy has been asked to come forward and the user has been told; the caller ends
     // the process with exit code 0.
@@ -33,6 +45,10 @@ public:
 
     // Called when a later copy of the program asks this one to come forward.
     void ComeForward();
+    // The last connection state the link reported.
+    int ConnectionState() const { return connectionState_; }
+    DeviceLink *Link() const { return link_.get(); }
+    CJinDuTiao *Progress() const { return progress_; }
     // Horizontal and vertical factors of the current size against the design size.
     double ScaleX() const { return width() / double(DESIGN_WIDTH); }
     double ScaleY() const { return height() / double(DESIGN_HEIGHT); }
@@ -48,8 +64,16 @@ private:
     bool inTitleStrip(const QPoint &pos) const;
     void showAbout();
 
+    void startLink();
+    void stopLink();
+
     QIcon icon_;
     int initialised_ = 0;
+    int connectionState_ = LINK_STARTING;
+    std::unique_ptr<HidBackend> backend_;
+    CJinDuTiao *progress_ = nullptr;
+    std::unique_ptr<MainLinkHost> linkHost_;
+    std::unique_ptr<DeviceLink> link_;
     // Buttons 0..17 are laid out on the window, 18..20 off it.
     std::array<int, 21> buttonVisible_{};
     std::unique_ptr<SingleInstance> instance_;

@@ -48,3 +48,6 @@ struct LinkState {
     // Entry n is 1 while operation n is requested; the link thread clears it before running it.
     std::array<std::atomic<int>, LINK_REQUEST_COUNT> linkRequest{};
 };
+
+// The link state of the running program.
+LinkState &TheLinkState();

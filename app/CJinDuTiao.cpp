@@ -1,0 +1,132 @@
+// Progress window: bar pictures 133 (empty) and 134 (full), red percentage text.
+#include "app/CJinDuTiao.h"
+
+#include "platform/Resources.h"
+
+#include <QCloseEvent>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPainterPath>
+#include <QRegion>
+#include <QScreen>
+#include <QWindow>
+
+#include <cstdio>
+
+namespace {
+
+constexpr int kBarStart = 27;
+constexpr int kBarLength = 489;
+
+// A plain bar in the program's colours, for a build without the artwork.
+QImage plainBar(bool filled)
+{
+    QImage image(CJinDuTiao::WIDTH, CJinDuTiao::HEIGHT, QImage::Format_ARGB32_Premultiplied);
+    image.fill(QColor(0x1b, 0x1f, 0x24));
+    QPainter painter(&image);
+    painter.setRenderHint(QPainter::Antialiasing);
+    const QRectF bar(kBarStart - 6, 46, kBarLength + 12, 28);
+    painter.setPen(QPen(QColor(0x4a, 0x54, 0x60), 2));
+    painter.setBrush(QColor(0x12, 0x14, 0x17));
+    painter.drawRoundedRect(bar, 6, 6);
+    if (filled) {
+        QLinearGradient gradient(0, bar.top(), 0, bar.bottom());
+        gradient.setColorAt(0, QColor(0x5c, 0xb8, 0xff));
+        gradient.setColorAt(1, QColor(0x2c, 0x8c, 0xd6));
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(gradient);
+        painter.drawRoundedRect(bar.adjusted(3, 3, -3, -3), 4, 4);
+    }
+    return image;
+}
+
+} // namespace
+
+CJinDuTiao::CJinDuTiao(QWidget *owner)
+    : QWidget(owner, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint), owner_(owner),
+      format_(QString::fromUtf8("欢迎使用!"))
+{
+    if (!LoadPngResource(133, empty_))
+        empty_ = plainBar(false);
+    if (!LoadPngResource(134, full_))
+        full_ = plainBar(true);
+    setWindowOpacity(220.0 / 255.0);
+    setFixedSize(WIDTH, HEIGHT);
+    draw(0);
+    centreOnOwner();
+}
+
+int CJinDuTiao::FilledWidth(int position) const
+{
+    const int total = std::max(1, total_);
+    return kBarStart + int(double(kBarLength) * position / total);
+}
+
+QString CJinDuTiao::FormatText(int position) const
+{
+    // The texts come from the program's own table: at most one floating-point field.
+    const QByteArray format = format_.toUtf8();
+    char text[512];
+    std::snprintf(text, sizeof text, format.constData(), double(position) * 100.0 / std::max(1, total_));
+    return QString::fromUtf8(text);
+}
+
+void CJinDuTiao::draw(int position)
+{
+    picture_ = empty_.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    QPainter painter(&picture_);
+    const int filled = std::clamp(FilledWidth(position), 0, WIDTH);
+    painter.drawImage(QPoint(0, 0), full_, QRect(0, 0, filled, full_.height()));
+
+    shownText_ = FormatText(position);
+    QFont font;
+    font.setFamilies({QStringLiteral("黑体"), QStringLiteral("Noto Sans CJK SC"), QStringLiteral("sans-serif")});
+    font.setPixelSize(25);
+    painter.setFont(font);
+    painter.setPen(QColor(0xff, 0x3b, 0x30));
+    painter.drawText(QRect(0, 90, WIDTH, HEIGHT - 90), Qt::AlignHCenter | Qt::AlignTop | Qt::TextSingleLine,
+                     shownText_);
+}
+
+void CJinDuTiao::SetProgress(int position)
+{
+    draw(position);
+    centreOnOwner();
+    update();
+}
+
+void CJinDuTiao::centreOnOwner()
+{
+    const QWidget *anchor = owner_ ? owner_->window() : nullptr;
+    const QRect area = anchor ? anchor->frameGeometry() : (screen() ? screen()->availableGeometry() : QRect());
+    if (area.isValid())
+        move(area.center() - QPoint(WIDTH / 2, HEIGHT / 2));
+}
+
+void CJinDuTiao::paintEvent(QPaintEvent *)
+{
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::SmoothPixmapTransform);
+    painter.drawImage(rect(), picture_);
+}
+
+void CJinDuTiao::resizeEvent(QResizeEvent *)
+{
+    QPainterPath path;
+    path.addRoundedRect(QRectF(rect()), 5, 5);
+    setMask(QRegion(path.toFillPolygon().toPolygon()));
+}
+
+void CJinDuTiao::mousePressEvent(QMouseEvent *event)
+{
+    if (event->button() == Qt::LeftButton && windowHandle())
+        windowHandle()->startSystemMove();
+}
+
+void CJinDuTiao::closeEvent(QCloseEvent *event)
+{
+    centreOnOwner();
+    format_.clear();
+    draw(0);
+    event->accept();
+}

@@ -1,0 +1,43 @@
+// The main window's side of the link: carries every call of the link thread to the
+// user-interface thread. Register notifications and progress updates are posted and never wait;
+// position updates are coalesced so that a fast read never floods the event queue. The
+// connection state and message boxes wait for the window, but a cancel at shutdown lets them go.
+#pragma once
+
+#include "link/LinkHost.h"
+#include "platform/NamedLock.h"
+
+#include <QPointer>
+
+#include <atomic>
+#include <memory>
+
+class CJinDuTiao;
+class MessageWindow;
+
+class MainLinkHost : public LinkHost {
+public:
+    MainLinkHost(MessageWindow *window, CJinDuTiao *progress);
+
+    void RegisterArrived(int reg) override;
+    void ConnectionState(int state) override;
+    void SetWindowTitle(const std::string &title) override;
+    void LinkMessage(const std::string &text, const std::string &caption) override;
+    void ProgressSetTotal(int total) override;
+    void ProgressSetText(const std::string &format) override;
+    void ProgressSetPosition(int position) override;
+    void ProgressShow() override;
+    void ProgressHide() override;
+    bool TryLockChannel(const std::string &name) override;
+    void UnlockChannel() override;
+
+private:
+    void post(std::function<void()> call);
+
+    QPointer<MessageWindow> window_;
+    QPointer<CJinDuTiao> progress_;
+    std::unique_ptr<NamedLock> channel_;
+    // The newest position, and whether an update is already on its way to the window.
+    std::shared_ptr<std::atomic<int>> position_ = std::make_shared<std::atomic<int>>(0);
+    std::shared_ptr<std::atomic<bool>> positionQueued_ = std::make_shared<std::atomic<bool>>(false);
+};

@@ -1,0 +1,206 @@
+// USB transport over a HidBackend.
+#include "link/HidTransport.h"
+
+#include "presets/TextTable.h"
+
+#include <cstdio>
+#include <cstring>
+
+namespace {
+constexpr uint8_t kEnvelope[] = {0xAE, 0x1E, 0x00, 0x00, 0xC8};
+constexpr size_t kPayload = HID_REPORT_SIZE - 1;
+} // namespace
+
+std::string ChannelName()
+{
+    char name[64];
+    std::snprintf(name, sizeof name, "HID_VID_%0x_PID_%0x", MVT330_VENDOR_ID, MVT330_PRODUCT_ID);
+    return name;
+}
+
+std::vector<uint8_t> EnvelopeFrame(const std::vector<uint8_t> &frame)
+{
+    std::vector<uint8_t> out(sizeof kEnvelope + frame.size());
+    std::memcpy(out.data(), kEnvelope, sizeof kEnvelope);
+    out[2] = uint8_t(frame.size() >> 8);
+    out[3] = uint8_t(frame.size());
+    if (!frame.empty())
+        std::memcpy(out.data() + sizeof kEnvelope, frame.data(), frame.size());
+    return out;
+}
+
+std::vector<std::array<uint8_t, HID_REPORT_SIZE>> FrameReports(const std::vector<uint8_t> &frame)
+{
+    const std::vector<uint8_t> data = EnvelopeFrame(frame);
+    std::vector<std::array<uint8_t, HID_REPORT_SIZE>> reports;
+    for (size_t at = 0; at < data.size(); at += kPayload) {
+        std::array<uint8_t, HID_REPORT_SIZE> report{};
+        std::memcpy(report.data() + 1, data.data() + at, std::min(kPayload, data.size() - at));
+        reports.push_back(report);
+    }
+    return reports;
+}
+
+std::vector<uint8_t> ReportAssembler::AddPayload(const uint8_t *payload, size_t length)
+{
+    length = std::min(length, kPayload);
+    if (length >= 5 && payload[0] == 0xAE && payload[1] == 0x1E && payload[4] == 0xC8) {
+        expected_ = size_t(payload[2]) << 8 | payload[3];
+        std::memset(assembly_, 0, sizeof assembly_);
+        fill_ = length - 5;
+        std::memcpy(assembly_, payload + 5, fill_);
+    } else {
+        if (fill_ > 959)
+            fill_ = 0;
+        std::memcpy(assembly_ + fill_, payload, length);
+        fill_ += length;
+    }
+    if (expected_ != 0 && fill_ >= expected_) {
+        fill_ = expected_;
+        return std::vector<uint8_t>(assembly_, assembly_ + expected_);
+    }
+    return {};
+}
+
+void LinkClock::Sleep(int ms)
+{
+    if (ms <= 0)
+        return;
+    std::unique_lock lock(mutex_);
+    wake_.wait_for(lock, std::chrono::milliseconds(ms), [this] { return state_.linkRunning.load() == 0; });
+}
+
+void LinkClock::WakeAll()
+{
+    std::lock_guard lock(mutex_);
+    wake_.notify_all();
+}
+
+CHidCmd::CHidCmd(std::unique_ptr<HidBackend> backend, RegisterImage &image, LinkState &state, LinkHost &host,
+                 const LinkTiming &timing, LinkClock &clock)
+    : backend_(std::move(backend)), image_(image), state_(state), host_(host), timing_(timing), clock_(clock),
+      receiver_(image, state)
+{
+}
+
+CHidCmd::~CHidCmd()
+{
+    Close();
+    if (channelLocked_)
+        host_.UnlockChannel();
+}
+
+bool CHidCmd::OpenDevice()
+{
+    for (const std::string &path : backend_->Enumerate(MVT330_VENDOR_ID, MVT330_PRODUCT_ID))
+        if (backend_->Open(path))
+            return true;
+    return false;
+}
+
+void CHidCmd::WriteFrame(const std::vector<uint8_t> &frame)
+{
+    for (const auto &report : FrameReports(frame))
+        if (backend_->Write(report.data(), report.size()) < 0)
+            return;
+}
+
+bool CHidCmd::RequestAndWait(uint8_t command, const std::vector<uint8_t> &data, int timeoutMs)
+{
+    // A release left over from an earlier, unrelated reply must not end this wait at once.
+    state_.replySemaphore.Reset();
+    state_.waitingForReply = 1;
+    SendFrame(command, data);
+    bool replied = false;
+    if (IsOpen())
+        replied = state_.replySemaphore.Wait(std::chrono::milliseconds(timeoutMs));
+    state_.waitingForReply = 0;
+    return replied;
+}
+
+void CHidCmd::startReader()
+{
+    if (reader_.joinable())
+        reader_.join();
+    stopReader_ = false;
+    hidOpen_ = 1;
+    reader_ = std::thread([this] { readerLoop(); });
+}
+
+void CHidCmd::readerLoop()
+{
+    ReportAssembler assembler;
+    uint8_t report[HID_REPORT_SIZE];
+    while (state_.linkRunning.load() && !stopReader_.load()) {
+        const int n = backend_->Read(report, sizeof report, timing_.readerPoll);
+        if (n < 0)
+            break;  // the device is gone
+        if (n < 2)
+            continue;  // a quiet device is not a failure
+        const std::vector<uint8_t> frame = assembler.AddPayload(report + 1, size_t(n - 1));
+        if (!frame.empty())
+            receiver_.ReceiveBytes(frame.data(), frame.size());
+    }
+    state_.linkUp = 0;
+    hidOpen_ = 0;
+}
+
+void CHidCmd::Close()
+{
+    stopReader_ = true;
+    if (reader_.joinable())
+        reader_.join();
+    stopReader_ = false;
+    hidOpen_ = 0;
+    backend_->Close();
+}
+
+bool CHidCmd::Connect()
+{
+    const std::string channel = ChannelName();
+    while (state_.linkRunning.load()) {
+        host_.ConnectionState(1);
+        Close();
+        clock_.Sleep(timing_.closeSettle);
+        state_.linkUp = 0;
+
+        while (state_.linkRunning.load()) {
+            if (channelLocked_) {
+                host_.UnlockChannel();
+                channelLocked_ = false;
+            }
+            if (host_.TryLockChannel(channel)) {
+                channelLocked_ = true;
+                break;
+            }
+            host_.LinkMessage(channel + " Channel is Blocked!", std::string());
+            clock_.Sleep(timing_.channelBlockedRetry);
+        }
+
+        bool searchAgain = false;
+        while (!state_.linkUp.load() && state_.linkRunning.load()) {
+            if (!backend_->IsOpen())
+                OpenDevice();
+            if (backend_->IsOpen()) {
+                if (!IsOpen())
+                    startReader();
+                // A flag left from the previous connection must not pass for an answer.
+                image_.Slot(REG_PROBE).received = 0;
+                RequestAndWait(CMD_READ, ReadRegisterData(REG_PROBE), timing_.probeReply);
+                if (image_.Slot(REG_PROBE).received.load()) {
+                    host_.ConnectionState(0);
+                    state_.linkUp = 1;
+                    break;
+                }
+                if (!IsOpen()) {
+                    searchAgain = true;  // the reader ended: the device went away
+                    break;
+                }
+            }
+            clock_.Sleep(timing_.searchRetry);
+        }
+        if (!searchAgain)
+            break;
+    }
+    return state_.linkUp.load() == 1 && state_.linkRunning.load() == 1;
+}

@@ -1,0 +1,98 @@
+// The USB transport: finds the processor, claims its channel, carries frames in enveloped
+// 64-byte reports and reassembles the device's reports into frames for the parser.
+//
+// Envelope, both directions: AE 1E len-hi len-lo C8, then the frame. Reports are 65 bytes,
+// report id 0 in byte 0 and 64 payload bytes.
+#pragma once
+
+#include "link/HidBackend.h"
+#include "link/LinkHost.h"
+#include "link/LinkState.h"
+#include "link/LinkTiming.h"
+#include "link/Protocol.h"
+
+#include <atomic>
+#include <memory>
+#include <thread>
+#include <vector>
+
+// The wrapped frame: envelope + frame.
+std::vector<uint8_t> EnvelopeFrame(const std::vector<uint8_t> &frame);
+// The output reports that carry a frame: 64-byte pieces in bytes 1..64, the last zero-padded.
+std::vector<std::array<uint8_t, HID_REPORT_SIZE>> FrameReports(const std::vector<uint8_t> &frame);
+
+// Reassembles frames from input reports. A report that starts with an envelope begins a new
+// frame and discards an unfinished one; others continue the current frame.
+class ReportAssembler {
+public:
+    // Returns the completed frame's bytes, or an empty vector while incomplete.
+    std::vector<uint8_t> AddPayload(const uint8_t *payload, size_t length);
+
+private:
+    uint8_t assembly_[1024] = {};
+    size_t fill_ = 0;
+    size_t expected_ = 0;
+};
+
+// The sleeps of the link: they end early when the link is stopped.
+class LinkClock {
+public:
+    explicit LinkClock(LinkState &state) : state_(state) {}
+    void Sleep(int ms);
+    // Wakes every sleeper (StopLink).
+    void WakeAll();
+
+private:
+    LinkState &state_;
+    std::mutex mutex_;
+    std::condition_variable wake_;
+};
+
+class CHidCmd {
+public:
+    CHidCmd(std::unique_ptr<HidBackend> backend, RegisterImage &image, LinkState &state, LinkHost &host,
+            const LinkTiming &timing, LinkClock &clock);
+    ~CHidCmd();
+    CHidCmd(const CHidCmd &) = delete;
+    CHidCmd &operator=(const CHidCmd &) = delete;
+
+    // Looks for the processor and opens it; true when found.
+    bool OpenDevice();
+    // Wraps the frame and writes it as consecutive reports; a failed write ends the frame
+    // silently (the missing reply is what the sender notices).
+    void WriteFrame(const std::vector<uint8_t> &frame);
+    void SendFrame(uint8_t command, const std::vector<uint8_t> &data) { WriteFrame(BuildFrame(command, data)); }
+    // The request-and-wait pattern: raise the waiting flag, send, wait for any reply while the
+    // transport is open, lower the flag. True when a reply (or StopLink) ended the wait.
+    bool RequestAndWait(uint8_t command, const std::vector<uint8_t> &data, int timeoutMs);
+    // Connects: searching state, channel lock, find the device, start the reader and read
+    // register 0 until it answers. Returns true when the link is up, false when stopped.
+    bool Connect();
+    // Stops the reader thread and then closes the device: a handle is never closed while
+    // another thread reads from it. Link thread only.
+    void Close();
+    // The reader thread runs; what "the transport is open" means for the link.
+    bool IsOpen() const { return hidOpen_.load() == 1; }
+
+    // Frames the parser saw, for tests and the link's own bookkeeping.
+    FrameReceiver &Receiver() { return receiver_; }
+
+private:
+    void startReader();
+    void readerLoop();
+
+    std::unique_ptr<HidBackend> backend_;
+    RegisterImage &image_;
+    LinkState &state_;
+    LinkHost &host_;
+    const LinkTiming &timing_;
+    LinkClock &clock_;
+    FrameReceiver receiver_;
+    std::thread reader_;
+    std::atomic<int> hidOpen_{0};
+    std::atomic<bool> stopReader_{false};
+    bool channelLocked_ = false;
+};
+
+// "HID_VID_4084_PID_4357"
+std::string ChannelName();

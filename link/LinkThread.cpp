@@ -1,0 +1,583 @@
+// The link thread's connection loop, full read, idle loop and operations.
+#include "link/LinkThread.h"
+
+#include "presets/CZB_FileData.h"
+#include "presets/TextTable.h"
+
+#include <algorithm>
+
+namespace {
+constexpr int kDeviceModel = 146;
+constexpr int kReadDeviceData = 21;
+constexpr int kUpdateDisplayData = 22;
+constexpr int kCall = 13;
+constexpr int kNoFiles = 40;
+constexpr int kPassword = 41;
+constexpr int kWrongFileVersion = 42;
+constexpr int kEnterFileName = 43;
+constexpr int kSaveFailed = 35;
+constexpr int kWriteFailed = 36;
+constexpr int kReadFailed = 37;
+constexpr int kSaveSuccessfully = 38;
+constexpr int kEncryptedMode = 50;
+constexpr int kModelWrong = 51;
+} // namespace
+
+DeviceLink::DeviceLink(RegisterImage &image, LinkState &state, std::unique_ptr<HidBackend> backend, LinkHost &host,
+                       LinkTiming timing)
+    : image_(image), state_(state), host_(host), timing_(timing), clock_(state),
+      transport_(std::move(backend), image, state, host, timing_, clock_)
+{
+}
+
+DeviceLink::~DeviceLink()
+{
+    if (thread_.joinable())
+        StopLink();
+}
+
+bool DeviceLink::Start()
+{
+    if (thread_.joinable())
+        return false;
+    state_.linkRunning = 1;
+    finished_ = false;
+    try {
+        thread_ = std::thread([this] { threadMain(); });
+    } catch (const std::system_error &) {
+        return false;
+    }
+    return true;
+}
+
+bool DeviceLink::StopLink(std::chrono::milliseconds bound)
+{
+    state_.linkUp = 0;
+    state_.linkRunning = 0;
+    state_.replySemaphore.Release();
+    clock_.WakeAll();
+    if (!thread_.joinable())
+        return true;
+    bool ended;
+    {
+        std::unique_lock lock(finishedMutex_);
+        ended = finishedWake_.wait_for(lock, bound, [this] { return finished_; });
+    }
+    if (ended)
+        thread_.join();
+    else
+        thread_.detach();  // stuck in a device call; the process ends without it
+    return ended;
+}
+
+void DeviceLink::RequestSaveToFile(const std::filesystem::path &path)
+{
+    {
+        std::lock_guard lock(requestMutex_);
+        saveRequest_ = {path, {}};
+    }
+    state_.linkRequest[REQ_SAVE_TO_FILE] = 1;
+}
+
+void DeviceLink::RequestLoadScene(const std::filesystem::path &path, std::vector<int> sceneList)
+{
+    {
+        std::lock_guard lock(requestMutex_);
+        sceneRequest_ = {path, std::move(sceneList)};
+    }
+    state_.linkRequest[REQ_LOAD_SCENE] = 1;
+}
+
+void DeviceLink::RequestRecallMode() { state_.linkRequest[REQ_RECALL_MODE] = 1; }
+
+void DeviceLink::RequestStoreMode()
+{
+    {
+        std::lock_guard lock(requestMutex_);
+        storeRequest_.name.clear();
+        for (int i = 0; i < MODE_NAME_UNITS; ++i)
+            storeRequest_.name.push_back(image_.ModeNameBufferUnit(i));
+    }
+    state_.linkRequest[REQ_STORE_MODE] = 1;
+}
+
+void DeviceLink::Pause() { state_.linkPaused = 1; }
+
+void DeviceLink::Resume()
+{
+    state_.linkPaused = 0;
+    state_.linkUp = 0;
+}
+
+void DeviceLink::SetFileDirectories(std::filesystem::path workingDirectory, std::filesystem::path storeDirectory)
+{
+    std::lock_guard lock(requestMutex_);
+    workingDirectory_ = std::move(workingDirectory);
+    storeDirectory_ = std::move(storeDirectory);
+}
+
+void DeviceLink::message(int row) { host_.LinkMessage(Text(row), std::string()); }
+
+void DeviceLink::progressShow(int total, int row, int position)
+{
+    host_.ProgressSetTotal(total);
+    host_.ProgressSetText(Text(row));
+    host_.ProgressSetPosition(position);
+    host_.ProgressShow();
+    progressVisible_ = true;
+}
+
+void DeviceLink::progressHide()
+{
+    host_.ProgressHide();
+    progressVisible_ = false;
+}
+
+void DeviceLink::threadMain()
+{
+    host_.ConnectionState(3);
+    state_.linkRunning = 1;
+    clock_.Sleep(timing_.threadStart);
+    image_.ClearImage();
+    state_.wifiConfirmations = 0;
+    host_.SetWindowTitle("DSP-Z3-USB");
+    host_.ConnectionState(3);
+
+    while (state_.linkRunning.load()) {
+        if (!transport_.Connect())
+            break;
+        state_.linkUp = 1;
+        if (!probe())
+            continue;
+        if (!state_.linkRunning.load())
+            break;
+        clock_.Sleep(timing_.afterProbe);
+        image_.ClearFlags();
+        writeScan_ = 0;
+        ReadAllAndRefresh();
+        ModeNamePass(image_.GetRegister(REG_CURRENT_MODE) & 0xFF);
+        clock_.Sleep(timing_.beforeIdle);
+        idleCounter_ = 0;
+        while (state_.linkUp.load() && state_.linkRunning.load())
+            idleLoop();
+        state_.linkUp = 0;
+        if (state_.linkRunning.load())
+            host_.ConnectionState(1);
+    }
+    transport_.Close();
+    if (progressVisible_)
+        progressHide();
+    std::lock_guard lock(finishedMutex_);
+    finished_ = true;
+    finishedWake_.notify_all();
+}
+
+// Identifies the device: accepted when register 0 reads 0x0FFF or the handshake reports model
+// 146. Returns false when the connection must start again.
+bool DeviceLink::probe()
+{
+    for (int handshakes = 0;;) {
+        if (image_.GetRegister(REG_PROBE) == 0x0FFF)
+            return true;
+        transport_.RequestAndWait(CMD_IDENTIFY, {0}, timing_.handshakeReply);
+        transport_.SendFrame(CMD_READ, ReadRegisterData(REG_PROBE));
+        clock_.Sleep(timing_.probeStep);
+        if (++handshakes == timing_.probeHandshakes) {
+            message(kModelWrong);
+            clock_.Sleep(timing_.modelWrongPause);
+            return false;
+        }
+        if (image_.status.deviceId.load() == kDeviceModel)
+            return true;
+        if (!transport_.IsOpen())
+            return false;
+        if (!state_.linkUp.load() || !state_.linkRunning.load())
+            return true;  // the full read fails and drops the link
+    }
+}
+
+bool DeviceLink::ReadAll()
+{
+    image_.ClearReceived();
+    transport_.RequestAndWait(CMD_IDENTIFY, {0}, timing_.handshakeReply);
+    if (image_.status.currentModeLocked.load() == 1) {
+        message(kEncryptedMode);
+        return true;
+    }
+    if (state_.linkRunning.load())
+        progressShow(REGISTER_COUNT, kReadDeviceData, 0);
+
+    // Bulk phase: the device sends everything; the wait ends early once it has all arrived.
+    bool bulk = false;
+    for (int attempt = 0; attempt < timing_.bulkAttempts && !bulk; ++attempt) {
+        transport_.SendFrame(CMD_SEND_ALL, {0});
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timing_.bulkWait);
+        while (std::chrono::steady_clock::now() < deadline && countReceived() < REGISTER_COUNT &&
+               state_.linkRunning.load())
+            clock_.Sleep(2);
+        if (countReceived() > 10)
+            bulk = true;
+        else if (!transport_.IsOpen())
+            break;
+    }
+    if (!bulk) {
+        progressHide();
+        return false;
+    }
+
+    // Settle phase.
+    int highest = 0;
+    for (int step = 0; step < timing_.settleSteps; ++step) {
+        const int count = countReceived();
+        if (count > highest) {
+            highest = count;
+            host_.ProgressSetPosition(highest);
+        }
+        if (count >= timing_.settleTarget)
+            break;
+        clock_.Sleep(timing_.settleStep);
+    }
+
+    // Gap phase: ask for what is still missing, 25 registers at a time.
+    readCursor_ = 0;
+    for (int round = 0; round < timing_.gapRounds; ++round) {
+        for (int reg = 0; reg < REGISTER_COUNT; ++reg) {
+            if (!state_.linkUp.load()) {
+                progressHide();
+                message(kReadFailed);
+                return false;
+            }
+            if (image_.Slot(reg).received.load())
+                continue;
+            const std::vector<uint8_t> request = BuildReadRequest(image_, readCursor_);
+            if (request.empty())
+                break;
+            transport_.RequestAndWait(CMD_READ, request, timing_.readReply);
+            const int count = countReceived();
+            if (count > highest) {
+                highest = count;
+                host_.ProgressSetPosition(highest);
+            }
+        }
+        if (countReceived() == REGISTER_COUNT)
+            break;
+        clock_.Sleep(timing_.gapRoundPause);
+    }
+    clock_.Sleep(timing_.readEnd);
+    progressHide();
+    return true;
+}
+
+void DeviceLink::ReadAllAndRefresh()
+{
+    if (!ReadAll()) {
+        state_.linkUp = 0;
+        return;
+    }
+    progressHide();
+    progressShow(REGISTER_COUNT, kUpdateDisplayData, 0);
+    clock_.Sleep(timing_.refreshStart);
+    for (int reg = 0; reg < REGISTER_COUNT; ++reg) {
+        if (image_.Slot(reg).received.load()) {
+            host_.RegisterArrived(reg);
+            image_.Slot(reg).received = 0;
+        }
+        if (reg % 30 == 1)
+            host_.ProgressSetPosition(reg);
+    }
+    clock_.Sleep(timing_.refreshEnd);
+    progressHide();
+}
+
+void DeviceLink::ModeNamePass(int currentMode)
+{
+    for (int mode = 1; mode <= MODE_COUNT; ++mode) {
+        state_.nameReceived[mode] = 0;
+        transport_.SendFrame(CMD_MODE_NAME, {uint8_t(mode)});
+        clock_.Sleep(timing_.modeNameStep);
+    }
+    for (int repeat = 0; repeat < 2; ++repeat)
+        for (int mode = 1; mode <= MODE_COUNT; ++mode)
+            if (!state_.nameReceived[mode].load()) {
+                transport_.SendFrame(CMD_MODE_NAME, {uint8_t(mode)});
+                clock_.Sleep(timing_.modeNameStep);
+            }
+    if (currentMode > 0) {
+        transport_.SendFrame(CMD_MODE_NAME, {uint8_t(currentMode)});
+        clock_.Sleep(timing_.modeNameStep);
+    }
+    transport_.SendFrame(CMD_READ, ReadRegisterData(REG_CURRENT_MODE));
+}
+
+void DeviceLink::idleLoop()
+{
+    clock_.Sleep(timing_.idleStep);
+    while (state_.linkPaused.load() && state_.linkRunning.load())
+        clock_.Sleep(timing_.pauseStep);
+    if (!state_.linkUp.load() || !state_.linkRunning.load())
+        return;
+
+    showWifiConfirmations();
+    if (writePass())
+        idleCounter_ = 0;
+    notifyPass();
+    dispatchOperations();
+    keepAlive();
+}
+
+void DeviceLink::showWifiConfirmations()
+{
+    struct Shown {
+        uint32_t needs;
+        const char *text;
+    };
+    static constexpr Shown kShown[] = {
+        {WIFI_ROUTE_SSID | WIFI_ROUTE_PASSWORD, "Set RouteS:OK"},
+        {WIFI_HOT_SSID | WIFI_HOT_PASSWORD, "Set Hot:OK"},
+        {WIFI_MODE, "WiFiMode:OK"},
+        {WIFI_RESTORE, "Restore:OK"},
+        {WIFI_RESTART, "Restart:OK"},
+    };
+    for (const Shown &shown : kShown)
+        if ((state_.wifiConfirmations.load() & shown.needs) == shown.needs) {
+            state_.wifiConfirmations.fetch_and(~shown.needs);
+            host_.LinkMessage(shown.text, "WiFi");
+        }
+}
+
+bool DeviceLink::writePass()
+{
+    int reg = writeScan_;
+    while (reg < REGISTER_COUNT && !image_.Slot(reg).writePending.load())
+        ++reg;
+    if (reg >= REGISTER_COUNT) {
+        writeScan_ = 0;
+        return false;
+    }
+    writeScan_ = reg;
+    const WritePacket packet = BuildWritePacket(image_, reg);
+    if (packet.empty())
+        return false;
+    const bool replied = transport_.RequestAndWait(packet.command, packet.data, timing_.writeReply);
+    if (!replied && !transport_.IsOpen()) {
+        progressHide();
+        state_.linkUp = 0;
+    }
+    return true;
+}
+
+void DeviceLink::notifyPass()
+{
+    for (int reg = 1; reg < REGISTER_COUNT; ++reg)
+        if (image_.Slot(reg).received.load()) {
+            host_.RegisterArrived(reg);
+            image_.Slot(reg).received = 0;
+        }
+}
+
+void DeviceLink::dispatchOperations()
+{
+    for (int operation = 1; operation < LINK_REQUEST_COUNT; ++operation) {
+        if (state_.linkRequest[operation].load() <= 0)
+            continue;
+        clock_.Sleep(timing_.operationDelay);
+        state_.linkRequest[operation] = 0;
+        FileRequest file;
+        StoreRequest store;
+        {
+            std::lock_guard lock(requestMutex_);
+            file = operation == REQ_SAVE_TO_FILE ? saveRequest_ : sceneRequest_;
+            store = storeRequest_;
+        }
+        switch (operation) {
+        case REQ_SAVE_TO_FILE: saveToFile(file); break;
+        case REQ_RECALL_MODE: recallMode(); break;
+        case REQ_LOAD_SCENE: loadScene(file); break;
+        case REQ_STORE_MODE: storeMode(store); break;
+        default: break;
+        }
+        if (state_.linkRunning.load())
+            progressHide();
+        idleCounter_ = 0;
+    }
+}
+
+void DeviceLink::keepAlive()
+{
+    if (idleCounter_ < 15) {
+        ++idleCounter_;
+        clock_.Sleep(idleCounter_ < 10 ? timing_.pacingShort : timing_.pacingLong);
+        return;
+    }
+    idleCounter_ = 10;
+    transport_.SendFrame(CMD_READ, ReadRegisterData(REG_KEEPALIVE));
+    clock_.Sleep(timing_.keepAliveAfter);
+    clock_.Sleep(timing_.keepAlivePause);
+}
+
+void DeviceLink::saveToFile(const FileRequest &request)
+{
+    clock_.Sleep(timing_.fileDelay);
+    if (request.path.empty()) {
+        message(kEnterFileName);
+        return;
+    }
+    if (!ReadAll() || image_.status.currentModeLocked.load() == 1) {
+        message(kSaveFailed);
+        return;
+    }
+    std::vector<int32_t> values(REGISTER_COUNT);
+    for (int reg = 0; reg < REGISTER_COUNT; ++reg) {
+        values[reg] = image_.GetRegister(reg);
+        image_.Slot(reg).received = 0;
+    }
+    CZB_FileData file;
+    {
+        std::lock_guard lock(requestMutex_);
+        if (!workingDirectory_.empty())
+            file.SetWorkingDirectory(workingDirectory_);
+        if (!storeDirectory_.empty())
+            file.SetStoreDirectory(storeDirectory_);
+    }
+    file.SetModelCode(image_.status.deviceId.load());
+    if (file.SaveModeFile(request.path, std::span<const int32_t, kPresetRegisterCount>(values.data(),
+                                                                                      kPresetRegisterCount)) != 0) {
+        message(kSaveFailed);
+        return;
+    }
+    host_.LinkMessage(file.GetModeFilePath(request.path).string(), Text(kSaveSuccessfully));
+    clock_.Sleep(timing_.savedMessage);
+}
+
+void DeviceLink::recallMode()
+{
+    RegisterSlot &command = image_.Slot(REG_MODE_COMMAND);
+    const int mode = command.value.load() & 0xFF;
+    command.value.fetch_or(MODE_ACTION_RECALL << 8);
+    command.writePending = 1;
+    state_.recallAck = 0;
+    for (int attempt = 0; attempt < 3 && !state_.recallAck.load(); ++attempt) {
+        state_.replySemaphore.Reset();
+        state_.waitingForReply = 1;
+        transport_.SendFrame(CMD_RECALL, {uint8_t(mode)});
+        clock_.Sleep(timing_.recallRetryDelay);
+        if (transport_.IsOpen() && !state_.recallAck.load())
+            state_.replySemaphore.Wait(std::chrono::milliseconds(timing_.modeReply));
+        state_.waitingForReply = 0;
+        if (!state_.linkRunning.load())
+            return;
+    }
+    if (!state_.recallAck.load()) {
+        host_.LinkMessage(Text(TXT_INVOCATION_FAILED), std::string());
+        return;
+    }
+    command.value = 0;
+    command.writePending = 0;
+    host_.ProgressSetTotal(100);
+    host_.ProgressSetText(std::string(Text(kCall)) + "...");
+    host_.ProgressSetPosition(0);
+    host_.ProgressShow();
+    progressVisible_ = true;
+    clock_.Sleep(timing_.recallSettle);
+    ReadAllAndRefresh();
+}
+
+void DeviceLink::storeMode(const StoreRequest &request)
+{
+    const int mode = image_.GetRegister(REG_MODE_COMMAND) & 0xFF;
+    std::vector<uint8_t> data{uint8_t(mode)};
+    for (int i = 0; i < 20; ++i)
+        data.push_back(uint8_t(i < int(request.name.size()) ? request.name[i] & 0xFF : 0));
+    state_.storeAck = 0;
+    for (int attempt = 0; attempt < 3 && !state_.storeAck.load() && state_.linkRunning.load(); ++attempt)
+        transport_.RequestAndWait(CMD_STORE, data, timing_.modeReply);
+    if (state_.storeAck.load()) {
+        ModeNamePass(0);
+        message(kSaveSuccessfully);
+    } else if (state_.linkRunning.load()) {
+        message(kSaveFailed);
+    }
+    image_.Slot(REG_MODE_COMMAND).writePending = 0;
+}
+
+void DeviceLink::loadScene(const FileRequest &request)
+{
+    clock_.Sleep(timing_.fileDelay);
+    auto finish = [this] {
+        progressHide();
+        if (!state_.linkUp.load())
+            message(kWriteFailed);
+    };
+    if (request.path.empty()) {
+        message(kEnterFileName);
+        finish();
+        return;
+    }
+    CZB_FileData file;
+    {
+        std::lock_guard lock(requestMutex_);
+        if (!workingDirectory_.empty())
+            file.SetWorkingDirectory(workingDirectory_);
+        if (!storeDirectory_.empty())
+            file.SetStoreDirectory(storeDirectory_);
+    }
+    if (file.LoadModeFile(request.path) != 0) {
+        progressHide();
+        message(kNoFiles);
+        finish();
+        return;
+    }
+    if (file.LockFlag() == 1) {
+        progressHide();
+        message(kPassword);
+        return;
+    }
+    if (file.ModelCode() != image_.status.deviceId.load()) {
+        progressHide();
+        message(kWrongFileVersion);
+        finish();
+        return;
+    }
+    // A file that holds fewer registers than the list names gives only the ones it has.
+    const std::vector<int32_t> &values = file.Values();
+    for (int reg : request.sceneList) {
+        if (reg < 0 || reg >= REGISTER_COUNT || reg >= int(values.size()))
+            continue;
+        RegisterSlot &slot = image_.Slot(reg);
+        slot.value = values[reg];
+        slot.writePending = 1;
+        slot.received = 1;
+    }
+    progressShow(REGISTER_COUNT, TXT_UPDATE_SCENE_DATA, 0);
+    for (int reg = 0; reg < REGISTER_COUNT; ++reg)
+        image_.Slot(reg).retryCount = 0;
+
+    auto settled = [this] {
+        int done = 0;
+        for (int reg = 0; reg < REGISTER_COUNT - 1; ++reg)
+            done += image_.Slot(reg).writePending.load() ? 0 : 1;
+        return done;
+    };
+    while (state_.linkUp.load() && state_.linkRunning.load()) {
+        for (int reg = 0; reg < REGISTER_COUNT && state_.linkUp.load(); ++reg) {
+            RegisterSlot &slot = image_.Slot(reg);
+            if (slot.received.load()) {
+                host_.RegisterArrived(reg);
+                slot.received = 0;
+            }
+            if (slot.writePending.load()) {
+                const WritePacket packet = BuildWritePacket(image_, writeCursor_ = reg);
+                if (!packet.empty())
+                    transport_.RequestAndWait(packet.command, packet.data, timing_.readReply);
+                host_.ProgressSetPosition(settled());
+            }
+        }
+        if (settled() == REGISTER_COUNT - 1)
+            break;
+        clock_.Sleep(timing_.sceneScanEnd);
+    }
+    clock_.Sleep(timing_.operationDelay);
+    if (state_.linkUp.load())
+        ReadAllAndRefresh();
+    finish();
+}

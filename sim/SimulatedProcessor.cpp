@@ -1,0 +1,397 @@
+// The simulated processor: factory values, modes, and the device's answers to every command.
+#include "sim/SimulatedProcessor.h"
+
+#include "link/Protocol.h"
+#include "presets/Crc16.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace {
+
+constexpr uint8_t ENVELOPE[ENVELOPE_SIZE] = {0xAE, 0x1E, 0x00, 0x00, 0xC8};
+
+uint16_t word(const uint8_t *p) { return uint16_t(p[0] << 8 | p[1]); }
+
+void putWord(std::vector<uint8_t> &out, unsigned value)
+{
+    out.push_back(uint8_t(value >> 8));
+    out.push_back(uint8_t(value));
+}
+
+bool inImage(int reg) { return reg >= 0 && reg < REGISTER_COUNT; }
+
+// Factory equaliser of every output: band frequencies in Hz, Q 1.19, gain 0 dB.
+constexpr int DEFAULT_BAND_HZ[10] = {50, 80, 125, 315, 630, 1000, 4000, 8000, 12000, 16000};
+
+// Frequencies below 100 Hz are tenths of a hertz with bit 15 set, the rest whole hertz.
+uint16_t encodeFrequency(double hz)
+{
+    return hz < 100 ? uint16_t(hz * 10 + 32768) : uint16_t(hz);
+}
+
+constexpr uint16_t LEVEL_0DB_PHASE_0 = 600;
+constexpr uint16_t GAIN_0DB = 500;
+constexpr uint16_t Q_1_19 = 119;
+constexpr uint16_t HIGH_PASS_OFF = 64;   // "OFF" slope, Butterworth, high-pass side
+constexpr uint16_t LOW_PASS_OFF = 65;
+constexpr uint16_t LIMITER_ATTACK_10MS = 100;
+constexpr uint16_t LIMITER_RELEASE_X4 = 4;
+constexpr uint16_t LIMITER_THRESHOLD_6DBU = 560;
+constexpr uint16_t PROBE_VALUE = 0x0FFF;
+constexpr int MAIN_VOLUME_REGISTERS[] = {22, 23, 24, 25, 28, 29};
+constexpr int OUTPUTS = 6;
+
+} // namespace
+
+std::vector<HidReport> FrameToReports(const std::vector<uint8_t> &frame)
+{
+    std::vector<uint8_t> bytes(ENVELOPE, ENVELOPE + ENVELOPE_SIZE);
+    bytes[2] = uint8_t(frame.size() >> 8);
+    bytes[3] = uint8_t(frame.size());
+    bytes.insert(bytes.end(), frame.begin(), frame.end());
+
+    std::vector<HidReport> reports;
+    for (size_t at = 0; at < bytes.size(); at += REPORT_PAYLOAD) {
+        HidReport report{};
+        const size_t piece = std::min(REPORT_PAYLOAD, bytes.size() - at);
+        std::memcpy(report.data() + 1, bytes.data() + at, piece);
+        reports.push_back(report);
+    }
+    return reports;
+}
+
+bool FrameAssembler::Feed(const uint8_t *payload, size_t length)
+{
+    if (complete_) {
+        frame_.clear();
+        expected_ = 0;
+        complete_ = false;
+    }
+    const bool starts = length >= ENVELOPE_SIZE && payload[0] == ENVELOPE[0] && payload[1] == ENVELOPE[1] &&
+                        payload[4] == ENVELOPE[4];
+    if (starts) {
+        frame_.clear();
+        expected_ = size_t(payload[2]) << 8 | payload[3];
+        if (expected_ > MAX_FRAME)
+            expected_ = 0;
+        payload += ENVELOPE_SIZE;
+        length -= ENVELOPE_SIZE;
+    } else if (expected_ == 0) {
+        return false;   // a continuation without a beginning
+    }
+    if (expected_ == 0)
+        return false;
+    const size_t take = std::min(length, expected_ - frame_.size());
+    frame_.insert(frame_.end(), payload, payload + take);
+    if (frame_.size() < expected_)
+        return false;
+    complete_ = true;
+    return true;
+}
+
+void FrameAssembler::Reset()
+{
+    frame_.clear();
+    expected_ = 0;
+    complete_ = false;
+}
+
+SimulatedProcessor::SimulatedProcessor()
+{
+    log_.reserve(64);
+    resetLocked();
+}
+
+std::array<uint16_t, REGISTER_COUNT> SimulatedProcessor::FactoryRegisters()
+{
+    Registers regs{};
+    regs[REG_PROBE] = PROBE_VALUE;
+    for (int reg : MAIN_VOLUME_REGISTERS)
+        regs[reg] = LEVEL_0DB_PHASE_0;
+    for (int slot = 0; slot < OUTPUTS; ++slot) {
+        regs[14 + slot] = 0;                      // not muted
+        regs[48 + slot] = LEVEL_0DB_PHASE_0;
+        regs[124 + slot] = 0;                     // no delay
+        regs[169 + 7 * slot] = LIMITER_ATTACK_10MS;
+        regs[170 + 7 * slot] = LIMITER_RELEASE_X4;
+        regs[171 + 7 * slot] = LIMITER_THRESHOLD_6DBU;
+        const int block = 241 + 192 * slot;
+        regs[block] = HIGH_PASS_OFF;
+        regs[block + 1] = encodeFrequency(19.0);
+        regs[block + 16] = LOW_PASS_OFF;
+        regs[block + 17] = encodeFrequency(20600);
+        for (int band = 0; band < 10; ++band) {
+            regs[block + 33 + 4 * band] = encodeFrequency(DEFAULT_BAND_HZ[band]);
+            regs[block + 34 + 4 * band] = GAIN_0DB;
+            regs[block + 35 + 4 * band] = Q_1_19;
+        }
+    }
+    regs[REG_CURRENT_MODE] = 1;
+    return regs;
+}
+
+void SimulatedProcessor::FactoryReset()
+{
+    std::lock_guard lock(mutex_);
+    resetLocked();
+}
+
+void SimulatedProcessor::resetLocked()
+{
+    working_ = FactoryRegisters();
+    for (int mode = 1; mode <= MODE_COUNT; ++mode) {
+        stored_[mode - 1] = working_;
+        stored_[mode - 1][REG_CURRENT_MODE] = uint16_t(mode);
+        Name &name = names_[mode - 1];
+        name.fill(' ');
+        const std::string text = "Mode" + std::to_string(mode);
+        std::memcpy(name.data(), text.data(), text.size());
+    }
+    modelId_ = MODEL_ID;
+    lockedModes_ = 0;
+    assembler_.Reset();
+}
+
+std::vector<HidReport> SimulatedProcessor::ReceiveReport(const uint8_t *report, size_t size)
+{
+    std::vector<HidReport> out;
+    if (size < 2)
+        return out;
+    uint8_t payload[REPORT_PAYLOAD] = {};
+    std::memcpy(payload, report + 1, std::min(size - 1, REPORT_PAYLOAD));
+
+    std::vector<uint8_t> frame;
+    {
+        std::lock_guard lock(mutex_);
+        if (!assembler_.Feed(payload, REPORT_PAYLOAD))
+            return out;
+        frame = assembler_.Frame();
+    }
+    for (const std::vector<uint8_t> &reply : HandleFrame(frame.data(), frame.size())) {
+        const std::vector<HidReport> pieces = FrameToReports(reply);
+        out.insert(out.end(), pieces.begin(), pieces.end());
+    }
+    return out;
+}
+
+void SimulatedProcessor::DiscardPartialFrame()
+{
+    std::lock_guard lock(mutex_);
+    assembler_.Reset();
+}
+
+std::vector<std::vector<uint8_t>> SimulatedProcessor::HandleFrame(const uint8_t *frame, size_t length)
+{
+    if (length < 5 || frame[0] != 0x80)
+        return {};
+    const size_t n = frame[1];
+    if (n < 3 || n + 2 != length || Crc16(frame, n) != word(frame + n))
+        return {};
+
+    std::lock_guard lock(mutex_);
+    const uint8_t command = frame[2];
+    ++framesTotal_;
+    ++framesByCommand_[command];
+    ReceivedFrame entry{command, std::vector<uint8_t>(frame + 3, frame + n)};
+    if (log_.size() < FRAME_LOG_CAPACITY) {
+        log_.push_back(std::move(entry));
+    } else {
+        log_[logNext_] = std::move(entry);
+        logNext_ = (logNext_ + 1) % FRAME_LOG_CAPACITY;
+    }
+    return handleLocked(command, frame + 3, n - 3);
+}
+
+std::vector<std::vector<uint8_t>> SimulatedProcessor::handleLocked(uint8_t command, const uint8_t *data,
+                                                                   size_t length)
+{
+    std::vector<std::vector<uint8_t>> replies;
+    switch (command) {
+    case CMD_IDENTIFY: {
+        // The model id, then the locked-mode report: type 1, mode count, mask low byte first.
+        replies.push_back(BuildFrame(CMD_IDENTIFY, {uint8_t(modelId_ >> 8), uint8_t(modelId_)}));
+        replies.push_back(BuildFrame(CMD_IDENTIFY, {0x01, uint8_t(MODE_COUNT), uint8_t(lockedModes_),
+                                                    uint8_t(lockedModes_ >> 8), uint8_t(lockedModes_ >> 16),
+                                                    uint8_t(lockedModes_ >> 24)}));
+        break;
+    }
+    case CMD_RECALL: {
+        const int mode = length >= 1 ? data[0] : 0;
+        if (mode < 1 || mode > MODE_COUNT)
+            break;
+        working_ = stored_[mode - 1];
+        working_[REG_CURRENT_MODE] = uint16_t(mode);
+        replies.push_back(BuildFrame(CMD_RECALL, {uint8_t(mode)}));
+        break;
+    }
+    case CMD_WRITE: {
+        // Every register is echoed with the value it now holds; numbers outside the image are
+        // dropped from the echo.
+        std::vector<uint8_t> echo;
+        for (size_t k = 0; k + 4 <= length; k += 4) {
+            const int reg = word(data + k);
+            if (!inImage(reg))
+                continue;
+            working_[reg] = word(data + k + 2);
+            putWord(echo, unsigned(reg));
+            putWord(echo, working_[reg]);
+        }
+        if (!echo.empty())
+            replies.push_back(BuildFrame(CMD_WRITE, echo));
+        break;
+    }
+    case CMD_MODE_NAME: {
+        const int mode = length >= 1 ? data[0] : 0;
+        if (mode < 1 || mode > MODE_COUNT)
+            break;
+        std::vector<uint8_t> reply{uint8_t(mode)};
+        reply.insert(reply.end(), names_[mode - 1].begin(), names_[mode - 1].end());
+        replies.push_back(BuildFrame(CMD_MODE_NAME, reply));
+        break;
+    }
+    case CMD_READ: {
+        std::vector<uint8_t> values;
+        for (size_t k = 0; k + 2 <= length; k += 2) {
+            const int reg = word(data + k);
+            if (!inImage(reg))
+                continue;
+            putWord(values, unsigned(reg));
+            putWord(values, working_[reg]);
+        }
+        if (!values.empty())
+            replies.push_back(BuildFrame(CMD_READ, values));
+        break;
+    }
+    case CMD_STORE: {
+        const int mode = length >= 1 ? data[0] : 0;
+        if (mode < 1 || mode > MODE_COUNT)
+            break;
+        stored_[mode - 1] = working_;
+        Name &name = names_[mode - 1];
+        name.fill(0);
+        for (size_t k = 1; k < length && k <= name.size(); ++k)
+            name[k - 1] = data[k];
+        replies.push_back(BuildFrame(CMD_STORE, {uint8_t(mode)}));
+        break;
+    }
+    case CMD_SEND_ALL: {
+        for (int first = 0; first < REGISTER_COUNT; first += SEND_ALL_REGISTERS_PER_FRAME) {
+            std::vector<uint8_t> values;
+            const int end = std::min(REGISTER_COUNT, first + SEND_ALL_REGISTERS_PER_FRAME);
+            for (int reg = first; reg < end; ++reg) {
+                putWord(values, unsigned(reg));
+                putWord(values, working_[reg]);
+            }
+            replies.push_back(BuildFrame(CMD_READ, values));
+        }
+        break;
+    }
+    default:
+        break;   // the device stays silent on commands it does not know
+    }
+    return replies;
+}
+
+std::vector<uint8_t> SimulatedProcessor::WifiTextFrame(const std::string &text)
+{
+    std::vector<uint8_t> data(text.begin(), text.end());
+    data.push_back('\r');
+    data.push_back('\n');
+    return BuildFrame(CMD_WIFI_TEXT, data);
+}
+
+uint16_t SimulatedProcessor::Register(int reg) const
+{
+    std::lock_guard lock(mutex_);
+    return inImage(reg) ? working_[reg] : 0;
+}
+
+void SimulatedProcessor::SetRegister(int reg, uint16_t value)
+{
+    std::lock_guard lock(mutex_);
+    if (inImage(reg))
+        working_[reg] = value;
+}
+
+int SimulatedProcessor::CurrentMode() const { return Register(REG_CURRENT_MODE); }
+
+uint16_t SimulatedProcessor::StoredRegister(int mode, int reg) const
+{
+    std::lock_guard lock(mutex_);
+    if (mode < 1 || mode > MODE_COUNT || !inImage(reg))
+        return 0;
+    return stored_[mode - 1][reg];
+}
+
+std::string SimulatedProcessor::ModeName(int mode) const
+{
+    std::lock_guard lock(mutex_);
+    if (mode < 1 || mode > MODE_COUNT)
+        return {};
+    const Name &name = names_[mode - 1];
+    return std::string(name.begin(), name.end());
+}
+
+void SimulatedProcessor::SetModeName(int mode, const std::string &text)
+{
+    std::lock_guard lock(mutex_);
+    if (mode < 1 || mode > MODE_COUNT)
+        return;
+    Name &name = names_[mode - 1];
+    name.fill(' ');
+    std::memcpy(name.data(), text.data(), std::min(text.size(), name.size()));
+}
+
+void SimulatedProcessor::SetModelId(uint16_t id)
+{
+    std::lock_guard lock(mutex_);
+    modelId_ = id;
+}
+
+uint16_t SimulatedProcessor::ModelId() const
+{
+    std::lock_guard lock(mutex_);
+    return modelId_;
+}
+
+void SimulatedProcessor::SetLockedModes(uint32_t mask)
+{
+    std::lock_guard lock(mutex_);
+    lockedModes_ = mask;
+}
+
+uint32_t SimulatedProcessor::LockedModes() const
+{
+    std::lock_guard lock(mutex_);
+    return lockedModes_;
+}
+
+uint64_t SimulatedProcessor::FramesReceived() const
+{
+    std::lock_guard lock(mutex_);
+    return framesTotal_;
+}
+
+uint64_t SimulatedProcessor::FramesReceived(uint8_t command) const
+{
+    std::lock_guard lock(mutex_);
+    return framesByCommand_[command];
+}
+
+std::vector<ReceivedFrame> SimulatedProcessor::ReceivedFrames() const
+{
+    std::lock_guard lock(mutex_);
+    std::vector<ReceivedFrame> frames;
+    frames.reserve(log_.size());
+    for (size_t k = 0; k < log_.size(); ++k)
+        frames.push_back(log_[(logNext_ + k) % log_.size()]);
+    return frames;
+}
+
+void SimulatedProcessor::ClearReceivedFrames()
+{
+    std::lock_guard lock(mutex_);
+    log_.clear();
+    logNext_ = 0;
+}

@@ -1,0 +1,130 @@
+// An MVT330 in process: 1513 registers with factory values, sixteen stored modes with names, a
+// locked-mode mask, and the device's side of the protocol (envelope reassembly, frame checks,
+// every command and its reply). It does no timing; SimulatedHidBackend paces its reports.
+//
+// Threads: every public member may be called from any thread; one internal mutex guards all state.
+#pragma once
+
+#include "link/HidBackend.h"
+#include "link/RegisterImage.h"
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <mutex>
+#include <string>
+#include <vector>
+
+// One 65-byte report: report id 0 in byte 0, 64 payload bytes.
+using HidReport = std::array<uint8_t, HID_REPORT_SIZE>;
+
+// Envelope in front of every frame, both directions: AE 1E, frame length (high, low), C8.
+inline constexpr size_t ENVELOPE_SIZE = 5;
+inline constexpr size_t REPORT_PAYLOAD = HID_REPORT_SIZE - 1;
+
+// The reports that carry one frame: envelope + frame cut into 64-byte pieces, the last one
+// zero-padded. Both sides wrap their frames this way.
+std::vector<HidReport> FrameToReports(const std::vector<uint8_t> &frame);
+
+// Device-side reassembly of enveloped frames from the payloads of consecutive reports. A payload
+// that starts an envelope begins a new frame and discards an unfinished one; other payloads
+// continue the current frame. Frames longer than MAX_FRAME bytes are not accepted.
+class FrameAssembler {
+public:
+    static constexpr size_t MAX_FRAME = 1024;
+
+    // Feeds one report payload (64 bytes). Returns true when it completed a frame; the frame is
+    // then in Frame() (exactly the length the envelope announced) until the next call.
+    bool Feed(const uint8_t *payload, size_t length);
+    const std::vector<uint8_t> &Frame() const { return frame_; }
+    void Reset();
+
+private:
+    std::vector<uint8_t> frame_;
+    size_t expected_ = 0;   // 0 while no frame is being assembled
+    bool complete_ = false;
+};
+
+// A frame the device received intact (checksum correct).
+struct ReceivedFrame {
+    uint8_t command = 0;
+    std::vector<uint8_t> data;
+};
+
+class SimulatedProcessor {
+public:
+    static constexpr uint16_t MODEL_ID = 146;
+    static constexpr int MODE_NAME_BYTES = 20;
+    // Registers per 0x06 frame of the send-everything burst: 12 x 4 data bytes + 5 frame bytes +
+    // 5 envelope bytes = 58, so each frame fits one report.
+    static constexpr int SEND_ALL_REGISTERS_PER_FRAME = 12;
+    // The received-frame log keeps the most recent frames only.
+    static constexpr size_t FRAME_LOG_CAPACITY = 4096;
+
+    SimulatedProcessor();
+
+    // Back to factory state: registers, stored modes and names, model id and lock mask. Counters
+    // and the frame log are kept.
+    void FactoryReset();
+
+    // One output report of the PC (report id in byte 0, then 64 payload bytes; shorter reports are
+    // zero-padded). Returns the input reports the device answers with, in order.
+    std::vector<HidReport> ReceiveReport(const uint8_t *report, size_t size);
+    // Forgets a partly received frame (the cable was pulled in the middle of it).
+    void DiscardPartialFrame();
+    // One complete frame (start byte to checksum). Returns the reply frames, in order; none for a
+    // frame with a bad checksum, an unknown command or a request the device cannot answer.
+    std::vector<std::vector<uint8_t>> HandleFrame(const uint8_t *frame, size_t length);
+
+    // A text line of the WiFi module (command 0x57): the text followed by CR LF, the two bytes the
+    // PC drops from the end of every line.
+    static std::vector<uint8_t> WifiTextFrame(const std::string &text);
+
+    // The working registers; numbers outside 0..1512 read 0 and are not stored.
+    uint16_t Register(int reg) const;
+    void SetRegister(int reg, uint16_t value);
+    int CurrentMode() const;   // register 1504
+    // Mode m's stored register set (1..16); 0 outside.
+    uint16_t StoredRegister(int mode, int reg) const;
+    // Mode m's 20 name bytes as stored (padding included); empty outside 1..16.
+    std::string ModeName(int mode) const;
+    // Sets mode m's name: the first 20 bytes, padded with spaces.
+    void SetModeName(int mode, const std::string &name);
+
+    // The model id of the identify reply (high byte first). The PC reads a first byte of 1 or 2 as
+    // the locked-mode report, so ids 256..767 cannot be reported.
+    void SetModelId(uint16_t id);
+    uint16_t ModelId() const;
+    // Bit m set: mode m is locked. Reported with the identify reply for 16 modes.
+    void SetLockedModes(uint32_t mask);
+    uint32_t LockedModes() const;
+
+    // Frames received intact, all together or with one command.
+    uint64_t FramesReceived() const;
+    uint64_t FramesReceived(uint8_t command) const;
+    // The most recent received frames, oldest first.
+    std::vector<ReceivedFrame> ReceivedFrames() const;
+    void ClearReceivedFrames();
+
+    // The factory register set.
+    static std::array<uint16_t, REGISTER_COUNT> FactoryRegisters();
+
+private:
+    using Registers = std::array<uint16_t, REGISTER_COUNT>;
+    using Name = std::array<uint8_t, MODE_NAME_BYTES>;
+
+    void resetLocked();
+    std::vector<std::vector<uint8_t>> handleLocked(uint8_t command, const uint8_t *data, size_t length);
+
+    mutable std::mutex mutex_;
+    Registers working_{};
+    std::array<Registers, MODE_COUNT> stored_{};
+    std::array<Name, MODE_COUNT> names_{};
+    uint16_t modelId_ = MODEL_ID;
+    uint32_t lockedModes_ = 0;
+    FrameAssembler assembler_;
+    std::array<uint64_t, 256> framesByCommand_{};
+    uint64_t framesTotal_ = 0;
+    std::vector<ReceivedFrame> log_;   // ring of FRAME_LOG_CAPACITY entries once full
+    size_t logNext_ = 0;
+};

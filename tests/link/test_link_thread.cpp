@@ -1,0 +1,434 @@
+// The link thread end to end against the simulated processor: connecting, identifying, the
+// full read, the write pass, pausing, unplugging, and the four operations with their failures.
+#include "link/LinkThread.h"
+#include "presets/CZB_FileData.h"
+#include "presets/TextTable.h"
+#include "sim/SimulatedHidBackend.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <condition_variable>
+#include <filesystem>
+#include <functional>
+#include <mutex>
+#include <set>
+#include <thread>
+
+namespace {
+
+using namespace std::chrono_literals;
+
+// Records what the link thread tells the windows.
+class RecordingHost : public LinkHost {
+public:
+    void RegisterArrived(int reg) override
+    {
+        std::lock_guard lock(mutex_);
+        arrived_.insert(reg);
+        changed_.notify_all();
+    }
+    void ConnectionState(int state) override
+    {
+        std::lock_guard lock(mutex_);
+        states_.push_back(state);
+        changed_.notify_all();
+    }
+    void SetWindowTitle(const std::string &title) override
+    {
+        std::lock_guard lock(mutex_);
+        title_ = title;
+    }
+    void LinkMessage(const std::string &text, const std::string &caption) override
+    {
+        std::lock_guard lock(mutex_);
+        messages_.push_back({text, caption});
+        changed_.notify_all();
+    }
+    void ProgressSetTotal(int) override {}
+    void ProgressSetText(const std::string &) override {}
+    void ProgressSetPosition(int) override {}
+    void ProgressShow() override {}
+    void ProgressHide() override {}
+    bool TryLockChannel(const std::string &name) override
+    {
+        std::lock_guard lock(mutex_);
+        channel_ = name;
+        return !channelBlocked_;
+    }
+    void UnlockChannel() override {}
+
+    // Waits (bounded) until the condition over the recorded state holds.
+    bool WaitFor(const std::function<bool()> &condition, std::chrono::milliseconds bound = 10s)
+    {
+        std::unique_lock lock(mutex_);
+        return changed_.wait_for(lock, bound, condition);
+    }
+    bool WaitForState(int state, size_t after = 0)
+    {
+        return WaitFor([&] {
+            for (size_t i = after; i < states_.size(); ++i)
+                if (states_[i] == state)
+                    return true;
+            return false;
+        });
+    }
+    bool WaitForMessage(const std::string &text)
+    {
+        return WaitFor([&] { return hasMessage(text); });
+    }
+    bool hasMessage(const std::string &text) const
+    {
+        for (const auto &[t, c] : messages_)
+            if (t == text)
+                return true;
+        return false;
+    }
+    size_t StateCount()
+    {
+        std::lock_guard lock(mutex_);
+        return states_.size();
+    }
+    size_t ArrivedCount()
+    {
+        std::lock_guard lock(mutex_);
+        return arrived_.size();
+    }
+    std::vector<std::pair<std::string, std::string>> Messages()
+    {
+        std::lock_guard lock(mutex_);
+        return messages_;
+    }
+    std::string Title()
+    {
+        std::lock_guard lock(mutex_);
+        return title_;
+    }
+    std::string Channel()
+    {
+        std::lock_guard lock(mutex_);
+        return channel_;
+    }
+    void ClearArrived()
+    {
+        std::lock_guard lock(mutex_);
+        arrived_.clear();
+    }
+    std::vector<int> states_;
+    std::set<int> arrived_;
+    bool channelBlocked_ = false;
+
+private:
+    std::mutex mutex_;
+    std::condition_variable changed_;
+    std::vector<std::pair<std::string, std::string>> messages_;
+    std::string title_, channel_;
+};
+
+// Waits that the tests do not examine are shortened; reply waits and the write give-up rule
+// keep their protocol values.
+LinkTiming fastTiming()
+{
+    LinkTiming t;
+    t.threadStart = 5;
+    t.beforeIdle = 20;
+    t.pacingLong = 40;
+    t.keepAlivePause = 20;
+    t.modelWrongPause = 50;
+    t.channelBlockedRetry = 50;
+    return t;
+}
+
+class LinkThreadTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        auto owned = std::make_unique<SimulatedHidBackend>();
+        device = owned.get();
+        link = std::make_unique<DeviceLink>(image, state, std::move(owned), host, timing);
+        files = std::filesystem::temp_directory_path() /
+                ("mvt330-link-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "-" +
+                 ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        std::filesystem::create_directories(files);
+        link->SetFileDirectories(files, files / "store");
+    }
+    void TearDown() override
+    {
+        link->StopLink();
+        std::filesystem::remove_all(files);
+    }
+    void connect()
+    {
+        ASSERT_TRUE(link->Start());
+        ASSERT_TRUE(host.WaitForState(0)) << "never connected";
+        // Connected, read and refreshed: every register reached the windows.
+        ASSERT_TRUE(host.WaitFor([&] { return host.arrived_.size() >= REGISTER_COUNT; }));
+        // The mode-name pass has ended with the read of the current mode, and its last reply
+        // (the current mode's name) is in: from here on the thread is in its idle loop.
+        ASSERT_TRUE(waitUntil([&] {
+            const auto frames = device->ReceivedFrames();
+            return !frames.empty() && frames.back().command == CMD_READ &&
+                   frames.back().data == ReadRegisterData(REG_CURRENT_MODE) &&
+                   image.GetRegister(REG_MODE_COMMAND) == device->Processor().CurrentMode();
+        }));
+        std::this_thread::sleep_for(std::chrono::milliseconds(timing.beforeIdle + 30));
+    }
+    // Frames of one command the device received from now on.
+    size_t framesOf(uint8_t command) const { return device->FramesReceived(command); }
+    bool waitUntil(const std::function<bool()> &condition, std::chrono::milliseconds bound = 10s)
+    {
+        const auto end = std::chrono::steady_clock::now() + bound;
+        while (!condition()) {
+            if (std::chrono::steady_clock::now() > end)
+                return false;
+            std::this_thread::sleep_for(5ms);
+        }
+        return true;
+    }
+
+    RegisterImage image;
+    LinkState state;
+    RecordingHost host;
+    LinkTiming timing = fastTiming();
+    SimulatedHidBackend *device = nullptr;
+    std::unique_ptr<DeviceLink> link;
+    std::filesystem::path files;
+};
+
+} // namespace
+
+TEST_F(LinkThreadTest, ConnectsIdentifiesAndReadsEverything)
+{
+    connect();
+    EXPECT_EQ(host.Title(), "DSP-Z3-USB");
+    EXPECT_EQ(host.Channel(), "HID_VID_4084_PID_4357");
+    EXPECT_EQ(host.states_.front(), 3);
+    EXPECT_EQ(image.status.deviceId.load(), 146);
+    // Register 1505 is the PC's mode command register: the mode-name pass leaves the current
+    // mode in it.
+    for (int reg = 0; reg < REGISTER_COUNT; ++reg) {
+        if (reg == REG_MODE_COMMAND)
+            continue;
+        ASSERT_EQ(image.GetRegister(reg), device->Processor().Register(reg)) << reg;
+    }
+    EXPECT_EQ(image.GetRegister(REG_MODE_COMMAND), 1);
+    for (int mode = 1; mode <= MODE_COUNT; ++mode) {
+        std::u16string expected = u"Mode";
+        for (char digit : std::to_string(mode))
+            expected += char16_t(digit);
+        EXPECT_EQ(image.ModeNameOf(mode), expected);
+    }
+    EXPECT_TRUE(host.Messages().empty());
+}
+
+TEST_F(LinkThreadTest, PendingRegistersGoIn24And6ThenSettle)
+{
+    connect();
+    device->Processor().ClearReceivedFrames();
+    for (int reg = 300; reg < 330; ++reg)
+        image.SetRegister(reg, 4000 + reg, true);
+    ASSERT_TRUE(waitUntil([&] { return device->Processor().Register(329) == 4329; }));
+    std::vector<size_t> sizes;
+    for (const ReceivedFrame &frame : device->ReceivedFrames())
+        if (frame.command == CMD_WRITE)
+            sizes.push_back(frame.data.size() / 4);
+    EXPECT_EQ(sizes, (std::vector<size_t>{24, 6}));
+    for (int reg = 300; reg < 330; ++reg) {
+        EXPECT_EQ(image.Slot(reg).writePending.load(), 0) << reg;
+        EXPECT_EQ(device->Processor().Register(reg), 4000 + reg);
+    }
+}
+
+TEST_F(LinkThreadTest, UnansweredWriteIsGivenUpAfterEleventhTransmission)
+{
+    connect();
+    device->SetRepliesEnabled(false);
+    device->Processor().ClearReceivedFrames();
+    image.SetRegister(700, 1234, true);
+    ASSERT_TRUE(waitUntil([&] { return image.Slot(700).writePending.load() == 0; }, 20s));
+    int writes = 0;
+    for (const ReceivedFrame &frame : device->ReceivedFrames())
+        writes += frame.command == CMD_WRITE ? 1 : 0;
+    EXPECT_EQ(writes, WRITE_TRANSMISSIONS_MAX);
+}
+
+TEST_F(LinkThreadTest, PauseIsSilentAndResumeReconnectsAndReadsAgain)
+{
+    connect();
+    link->Pause();
+    std::this_thread::sleep_for(100ms);  // let the iteration under way finish
+    const uint64_t before = device->FramesReceived();
+    image.SetRegister(50, 555, true);
+    std::this_thread::sleep_for(1200ms);  // longer than the keep-alive period
+    EXPECT_EQ(device->FramesReceived(), before) << "nothing at all is sent while paused";
+
+    const size_t states = host.StateCount();
+    const size_t bulkReads = framesOf(CMD_SEND_ALL);
+    host.ClearArrived();
+    link->Resume();
+    ASSERT_TRUE(host.WaitForState(1, states));
+    ASSERT_TRUE(host.WaitForState(0, states));
+    EXPECT_TRUE(waitUntil([&] { return framesOf(CMD_SEND_ALL) > bulkReads; }));
+    EXPECT_TRUE(host.WaitFor([&] { return host.arrived_.size() >= REGISTER_COUNT - 1; }));
+}
+
+TEST_F(LinkThreadTest, UnplugDropsToSearchingAndReplugReconnects)
+{
+    connect();
+    const size_t states = host.StateCount();
+    device->Unplug();
+    ASSERT_TRUE(host.WaitForState(1, states));
+    EXPECT_EQ(state.linkUp.load(), 0);
+    const size_t searching = host.StateCount();
+    host.ClearArrived();
+    device->Replug();
+    ASSERT_TRUE(host.WaitForState(0, searching));
+    EXPECT_TRUE(host.WaitFor([&] { return host.arrived_.size() >= REGISTER_COUNT - 1; }));
+}
+
+TEST_F(LinkThreadTest, WrongModelIsReportedAfterTwelveHandshakes)
+{
+    device->SetModelId(145);
+    device->Processor().SetRegister(REG_PROBE, 0x0123);
+    ASSERT_TRUE(link->Start());
+    ASSERT_TRUE(host.WaitForMessage(Text(51)));
+    EXPECT_EQ(framesOf(CMD_IDENTIFY), 12u);
+    EXPECT_EQ(framesOf(CMD_SEND_ALL), 0u) << "a wrong device is never read";
+}
+
+TEST_F(LinkThreadTest, ModelOrProbeAloneIsEnough)
+{
+    // Register 0 does not read 0x0FFF, but the model is right.
+    device->Processor().SetRegister(REG_PROBE, 0x0123);
+    connect();
+    EXPECT_TRUE(host.Messages().empty());
+}
+
+// The locked flag follows the reads of register 1504, the first of which ends the first
+// connection; from then on a full read of the locked mode is refused.
+TEST_F(LinkThreadTest, LockedModeIsNotReadAndNotSaved)
+{
+    device->SetCurrentModeLocked(true);
+    connect();
+    EXPECT_EQ(image.status.currentModeLocked.load(), 1);
+    const size_t bulkReads = framesOf(CMD_SEND_ALL);
+    link->RequestSaveToFile("locked.vxb");
+    ASSERT_TRUE(host.WaitForMessage(Text(35)));
+    EXPECT_TRUE(host.hasMessage(Text(50)));
+    EXPECT_EQ(framesOf(CMD_SEND_ALL), bulkReads);
+    EXPECT_FALSE(std::filesystem::exists(files / "locked.vxb"));
+}
+
+TEST_F(LinkThreadTest, RecallLoadsTheModeAndReadsItBack)
+{
+    connect();
+    device->Processor().SetRegister(48, 541);
+    image.SetRegister(REG_MODE_COMMAND, 0x0000 + 2, false);
+    link->RequestRecallMode();
+    ASSERT_TRUE(waitUntil([&] { return framesOf(CMD_RECALL) == 1 && device->Processor().CurrentMode() == 2; }));
+    ASSERT_TRUE(waitUntil([&] { return image.GetRegister(REG_CURRENT_MODE) == 2; }));
+    EXPECT_EQ(image.GetRegister(48), device->Processor().Register(48));
+    EXPECT_FALSE(host.hasMessage(Text(TXT_INVOCATION_FAILED)));
+}
+
+TEST_F(LinkThreadTest, UnansweredRecallIsReported)
+{
+    connect();
+    device->SetRepliesEnabled(false);
+    image.SetRegister(REG_MODE_COMMAND, 3, false);
+    link->RequestRecallMode();
+    ASSERT_TRUE(host.WaitForMessage(Text(TXT_INVOCATION_FAILED)));
+    EXPECT_EQ(framesOf(CMD_RECALL), 3u);
+}
+
+TEST_F(LinkThreadTest, StoreSendsTheNameAndReportsTheOutcome)
+{
+    connect();
+    image.SetRegister(REG_MODE_COMMAND, 0x0700 + 4, false);
+    image.SetModeNameBuffer(u"Stage");
+    link->RequestStoreMode();
+    image.SetModeNameBuffer(u"Changed later");  // the request took the name when it was raised
+    ASSERT_TRUE(host.WaitForMessage(Text(38)));
+    EXPECT_EQ(device->Processor().ModeName(4).substr(0, 5), "Stage");
+    EXPECT_TRUE(waitUntil([&] { return image.ModeNameOf(4) == u"Stage"; }));
+
+    device->SetRepliesEnabled(false);
+    link->RequestStoreMode();
+    ASSERT_TRUE(host.WaitForMessage(Text(35)));
+}
+
+TEST_F(LinkThreadTest, SaveToFileWritesWhatTheDeviceHolds)
+{
+    connect();
+    device->Processor().SetRegister(60, 777);
+    link->RequestSaveToFile("device.vxb");
+    ASSERT_TRUE(host.WaitForMessage((files / "device.vxb").string()));
+    CZB_FileData file(files, files / "store");
+    ASSERT_EQ(file.ReadModeFile("device.vxb"), 0);
+    EXPECT_EQ(file.ModelCode(), 146);
+    EXPECT_EQ(file.Values()[60], 777);
+    EXPECT_EQ(host.Messages().back().second, Text(38));
+
+    link->RequestSaveToFile("");
+    ASSERT_TRUE(host.WaitForMessage(Text(43)));
+}
+
+TEST_F(LinkThreadTest, UploadWritesTheSceneAndRefusesOtherFiles)
+{
+    connect();
+    std::vector<int32_t> values(REGISTER_COUNT);
+    for (int reg = 0; reg < REGISTER_COUNT; ++reg)
+        values[reg] = device->Processor().Register(reg);
+    std::vector<int> scene;
+    for (int reg = 241; reg < 241 + 632; ++reg) {
+        scene.push_back(reg);
+        values[reg] = (values[reg] + 1) & 0xFFFF;
+    }
+    auto write = [&](const char *name, int model, uint8_t locked) {
+        CZB_FileData file(files, files / "store");
+        file.SetModelCode(model);
+        file.SetLockFlag(locked);
+        ASSERT_EQ(file.WriteModeFile(name, std::span<const int32_t, 1513>(values.data(), 1513)), 0);
+    };
+    write("other.vxb", 147, 0);
+    write("locked.vxb", 146, 1);
+    write("scene.vxb", 146, 0);
+
+    struct Refusal {
+        const char *file;
+        int message;
+    } refusals[] = {{"other.vxb", 42}, {"locked.vxb", 41}, {"missing.vxb", 40}};
+    for (const Refusal &r : refusals) {
+        device->Processor().ClearReceivedFrames();
+        link->RequestLoadScene(files / r.file, scene);
+        ASSERT_TRUE(host.WaitForMessage(Text(r.message))) << r.file;
+        EXPECT_EQ(framesOf(CMD_WRITE), 0u) << r.file;
+        EXPECT_NE(image.GetRegister(241), values[241]) << "a refused upload changes no register";
+    }
+
+    link->RequestLoadScene(files / "scene.vxb", scene);
+    ASSERT_TRUE(waitUntil([&] { return device->Processor().Register(872) == values[872]; }, 20s));
+    for (int reg : scene)
+        ASSERT_EQ(device->Processor().Register(reg), values[reg]) << reg;
+    ASSERT_TRUE(waitUntil([&] { return image.GetRegister(872) == values[872] && !image.Slot(872).writePending; }));
+    EXPECT_FALSE(host.hasMessage(Text(36)));
+}
+
+TEST_F(LinkThreadTest, StopWhileWaitingForAModeReplyReturnsPromptly)
+{
+    connect();
+    device->SetRepliesEnabled(false);
+    image.SetRegister(REG_MODE_COMMAND, 2, false);
+    link->RequestRecallMode();
+    ASSERT_TRUE(waitUntil([&] { return framesOf(CMD_RECALL) >= 1; }));
+    std::this_thread::sleep_for(150ms);  // inside the 2000 ms wait now
+    EXPECT_TRUE(link->StopLink(500ms)) << "the thread ended well before its reply wait would";
+}
+
+TEST_F(LinkThreadTest, BlockedChannelIsReportedUntilFreed)
+{
+    host.channelBlocked_ = true;
+    ASSERT_TRUE(link->Start());
+    ASSERT_TRUE(host.WaitForMessage("HID_VID_4084_PID_4357 Channel is Blocked!"));
+    EXPECT_EQ(device->FramesReceived(), 0u);
+}
