@@ -10,6 +10,7 @@
 #include <QPushButton>
 #include <QThread>
 
+#include <atomic>
 #include <condition_variable>
 #include <memory>
 #include <mutex>
@@ -20,7 +21,7 @@ namespace {
 MessageBoxHook g_hook;
 QPointer<QWidget> g_mainWindow;
 
-// Waits of ShowLinkMessage. Cancelling raises the flag, which stays up until the next run, and
+// Waits of calls from other threads onto the user-interface thread. Cancelling raises the flag, which stays up until the next run, and
 // starts a new generation, so a box queued before the cancel is never shown after a resume.
 std::mutex g_linkMutex;
 std::condition_variable g_linkWake;
@@ -120,49 +121,57 @@ int ShowMessageOwned(const QString &caption, const QString &text, QWidget *owner
     return runBox(makeRequest(text, caption, type, owner));
 }
 
-int ShowLinkMessage(const QString &text, const QString &caption)
+bool RunOnGuiThreadAndWait(const std::function<void()> &call)
 {
-    auto show = [text, caption] {
-        QWidget *owner = MainWindow();
-        const QString title = caption.isEmpty() && owner ? owner->windowTitle() : caption;
-        return runBox(makeRequest(text, title, MB_OK, owner));
-    };
-    if (onGuiThread())
-        return show();
+    if (onGuiThread()) {
+        call();
+        return true;
+    }
     if (!qApp)
-        return IDCANCEL;
+        return false;
 
-    struct Answer {
+    struct Done {
         bool done = false;
-        int result = IDCANCEL;
     };
-    auto answer = std::make_shared<Answer>();
+    auto done = std::make_shared<Done>();
     uint64_t generation = 0;
     {
         std::lock_guard lock(g_linkMutex);
         if (g_linkCancelled)
-            return IDCANCEL;
+            return false;
         generation = g_linkGeneration;
     }
     QMetaObject::invokeMethod(
         qApp,
-        [answer, show, generation] {
+        [done, call, generation] {
             {
                 std::lock_guard lock(g_linkMutex);
                 if (g_linkCancelled || generation != g_linkGeneration)
                     return;
             }
-            const int result = show();
+            call();
             std::lock_guard lock(g_linkMutex);
-            answer->done = true;
-            answer->result = result;
+            done->done = true;
             g_linkWake.notify_all();
         },
         Qt::QueuedConnection);
 
     std::unique_lock lock(g_linkMutex);
-    g_linkWake.wait(lock, [&] { return answer->done || generation != g_linkGeneration; });
-    return answer->done ? answer->result : IDCANCEL;
+    g_linkWake.wait(lock, [&] { return done->done || generation != g_linkGeneration; });
+    return done->done;
+}
+
+int ShowLinkMessage(const QString &text, const QString &caption)
+{
+    // The box may still be open when a cancel lets this thread go on: the answer lives in
+    // shared storage, never on this stack.
+    auto result = std::make_shared<std::atomic<int>>(IDCANCEL);
+    const bool answered = RunOnGuiThreadAndWait([result, text, caption] {
+        QWidget *owner = MainWindow();
+        const QString title = caption.isEmpty() && owner ? owner->windowTitle() : caption;
+        *result = runBox(makeRequest(text, title, MB_OK, owner));
+    });
+    return answered ? result->load() : IDCANCEL;
 }
 
 void CancelLinkMessages()

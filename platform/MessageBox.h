@@ -48,10 +48,16 @@ int ShowMessageOwned(const QString &caption, const QString &text, QWidget *owner
 // CancelLinkMessages ends the wait (at shutdown, while the user-interface thread waits for
 // the link thread).
 int ShowLinkMessage(const QString &text, const QString &caption = QString());
-// Ends every wait of ShowLinkMessage now and makes later calls return at once.
+// Ends every wait of ShowLinkMessage and RunOnGuiThreadAndWait now and makes later calls
+// return at once: the user-interface thread calls it before it waits for the link thread.
 void CancelLinkMessages();
-// Lets ShowLinkMessage wait again (a new run of the link thread).
+// Lets them wait again (a new run of the link thread).
 void ResumeLinkMessages();
+
+// Runs the call on the user-interface thread and waits until it has run. Returns false when
+// CancelLinkMessages ends the wait: the call then never starts, or (if it was already running
+// a modal loop) finishes later, so it must hold what it writes by value or shared pointer.
+bool RunOnGuiThreadAndWait(const std::function<void()> &call);
 
 // The button captions shown for a language identifier: OK, Cancel, Yes, No.
 struct MessageBoxCaptions {
