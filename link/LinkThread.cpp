@@ -505,7 +505,8 @@ void DeviceLink::loadScene(const FileRequest &request)
     clock_.Sleep(timing_.fileDelay);
     auto finish = [this] {
         progressHide();
-        if (!state_.linkUp.load())
+        // A link stopped for the program's end is not a failed write.
+        if (!state_.linkUp.load() && state_.linkRunning.load())
             message(kWriteFailed);
     };
     if (request.path.empty()) {

@@ -1,0 +1,178 @@
+// Link timings against the simulated processor paced at one report per millisecond, with the
+// program's own waits (LinkTiming defaults):
+//   (a) start of the link thread → end of the first full read and refresh;
+//   (b) operation 11 uploading a 632-register scene, from the request to its end;
+//   (c) SetRegister → the write frame reaching the device.
+// Each is run several times; the median is printed with the wire floor it compares with.
+#include "link/LinkThread.h"
+#include "presets/CZB_FileData.h"
+#include "presets/SceneList.h"
+#include "sim/SimulatedHidBackend.h"
+
+#include <algorithm>
+#include <chrono>
+#include <condition_variable>
+#include <cstdio>
+#include <filesystem>
+#include <functional>
+#include <mutex>
+#include <thread>
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+using namespace std::chrono_literals;
+
+double ms(Clock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); }
+
+double median(std::vector<double> values)
+{
+    std::sort(values.begin(), values.end());
+    return values[values.size() / 2];
+}
+
+// Notes when the refresh after a full read ends (the progress window is hidden after the
+// "Update Display Data" text), and when an operation's progress window closes.
+class TimingHost : public LinkHost {
+public:
+    void RegisterArrived(int) override {}
+    void ConnectionState(int state) override
+    {
+        if (state == 0)
+            connected = Clock::now();
+    }
+    void SetWindowTitle(const std::string &) override {}
+    void LinkMessage(const std::string &text, const std::string &) override
+    {
+        std::fprintf(stderr, "unexpected message: %s\n", text.c_str());
+    }
+    void ProgressSetTotal(int) override {}
+    void ProgressSetText(const std::string &format) override
+    {
+        std::lock_guard lock(mutex_);
+        refreshing_ = format.rfind("Update Display Data", 0) == 0;
+    }
+    void ProgressSetPosition(int) override {}
+    void ProgressShow() override {}
+    void ProgressHide() override
+    {
+        std::lock_guard lock(mutex_);
+        if (refreshing_) {
+            refreshing_ = false;
+            ++refreshes_;
+            lastRefreshEnd_ = Clock::now();
+            wake_.notify_all();
+        }
+    }
+    bool TryLockChannel(const std::string &) override { return true; }
+    void UnlockChannel() override {}
+
+    // Waits until `count` refreshes have ended; returns the time the last one ended.
+    Clock::time_point WaitForRefresh(int count)
+    {
+        std::unique_lock lock(mutex_);
+        wake_.wait_for(lock, 30s, [&] { return refreshes_ >= count; });
+        return lastRefreshEnd_;
+    }
+    int Refreshes()
+    {
+        std::lock_guard lock(mutex_);
+        return refreshes_;
+    }
+    Clock::time_point connected;
+
+private:
+    std::mutex mutex_;
+    std::condition_variable wake_;
+    bool refreshing_ = false;
+    int refreshes_ = 0;
+    Clock::time_point lastRefreshEnd_;
+};
+
+struct Session {
+    RegisterImage image;
+    LinkState state;
+    TimingHost host;
+    SimulatedHidBackend *device;
+    std::unique_ptr<DeviceLink> link;
+    Session()
+    {
+        auto backend = std::make_unique<SimulatedHidBackend>();
+        device = backend.get();
+        link = std::make_unique<DeviceLink>(image, state, std::move(backend), host);
+    }
+};
+
+void waitUntil(const std::function<bool()> &condition)
+{
+    const auto end = Clock::now() + 30s;
+    while (!condition() && Clock::now() < end)
+        std::this_thread::sleep_for(200us);
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    const int runs = argc > 1 ? std::max(1, std::atoi(argv[1])) : 5;
+    const std::filesystem::path dir = std::filesystem::temp_directory_path() / "mvt330-bench-link";
+    std::filesystem::create_directories(dir);
+    std::vector<double> startup, upload, writeLatency;
+
+    for (int run = 0; run < runs; ++run) {
+        Session s;
+        const auto start = Clock::now();
+        s.link->Start();
+        startup.push_back(ms(s.host.WaitForRefresh(1) - start));
+
+        // Wait for the idle loop, then time single writes at varied moments of its cycle.
+        waitUntil([&] { return s.image.GetRegister(REG_MODE_COMMAND) == 1; });
+        std::this_thread::sleep_for(1100ms);
+        for (int sample = 0; sample < 8; ++sample) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(37 * sample % 150));
+            const uint64_t writes = s.device->FramesReceived(CMD_WRITE);
+            const auto edited = Clock::now();
+            s.image.SetRegister(60, 600 + sample + run * 10, true);
+            waitUntil([&] { return s.device->FramesReceived(CMD_WRITE) > writes; });
+            writeLatency.push_back(ms(Clock::now() - edited));
+        }
+
+        // Upload the 632-register scene with every value changed.
+        std::vector<int32_t> values(REGISTER_COUNT);
+        for (int reg = 0; reg < REGISTER_COUNT; ++reg)
+            values[reg] = s.device->Processor().Register(reg);
+        const std::vector<int> &scene = SceneRegisters();
+        for (int reg : scene)
+            values[reg] = (values[reg] + 1 + run) & 0xFFFF;
+        CZB_FileData file(dir, dir / "store");
+        file.SetModelCode(146);
+        const std::string name = "scene" + std::to_string(run) + ".vxb";
+        file.SaveModeFile(name, std::span<const int32_t, 1513>(values.data(), 1513));
+        s.link->SetFileDirectories(dir, dir / "store");
+        const int refreshes = s.host.Refreshes();
+        const auto requested = Clock::now();
+        s.link->RequestLoadScene(dir / name, scene);
+        upload.push_back(ms(s.host.WaitForRefresh(refreshes + 1) - requested));
+        s.link->StopLink();
+    }
+    std::filesystem::remove_all(dir);
+
+    // Floors: reports at one per millisecond plus the fixed pauses of the protocol.
+    //  (a) pauses 500 (thread start) + 100 (close settle) + 10 (after probe) + 10 (read end)
+    //      + 1 + 100 (refresh) = 721 ms; reports: probe read 1+1, identify 1+2, send-everything
+    //      1 + 127 = 133 ms.
+    //  (b) pauses 100 (dispatch) + 10 (file) + 1 (scan end) + 100 (before the read) + 10 + 1
+    //      + 100 = 322 ms; reports: 27 write packets of 2 out + 2 in = 108, the read-back 1+2+128
+    //      = 131 ms.
+    //  (c) one 9-byte write frame in one report = 1 ms; the idle loop visits the write pass every
+    //      10 ms + 40..100 ms, so half a cycle (about 25 ms) is the expected wait.
+    const double floorA = 721 + 133, floorB = 322 + 108 + 131, floorC = 1 + 25;
+    std::printf("runs: %d\n", runs);
+    std::printf("(a) start -> first full read and refresh: median %.1f ms, floor %.0f ms, ratio %.2f\n",
+                median(startup), floorA, median(startup) / floorA);
+    std::printf("(b) upload of a 632-register scene:       median %.1f ms, floor %.0f ms, ratio %.2f\n",
+                median(upload), floorB, median(upload) / floorB);
+    std::printf("(c) SetRegister -> write frame at device: median %.1f ms, floor %.0f ms, ratio %.2f\n",
+                median(writeLatency), floorC, median(writeLatency) / floorC);
+    return 0;
+}
