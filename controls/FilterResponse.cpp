@@ -1,1 +1,171 @@
-// placeholder
+// Second-order sections of the response graph, after the Audio EQ Cookbook (HPF, LPF,
+// peakingEQ), evaluated column by column into pixel offsets.
+#include "controls/FilterResponse.h"
+
+#include "tuning/ParameterModel.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+// |H| of a section through the single-precision steps the graph has always drawn with:
+// |H|² at double precision rounded to float, its square root rounded to float, and the
+// base-10 logarithm of that rounded to float.
+struct Section {
+    double b0, b1, b2, a1, a2; // divided by a0
+
+    Section(double b0_, double b1_, double b2_, double a0, double a1_, double a2_)
+        : b0(b0_ / a0), b1(b1_ / a0), b2(b2_ / a0), a1(a1_ / a0), a2(a2_ / a0)
+    {
+    }
+
+    // log10|H| at the column whose sin²(ω/2) is phi. The squared magnitude is taken in the
+    // cookbook's form in phi, which keeps double precision where the section barely passes
+    // anything (a high-pass far below its corner); expanding |b0·z² + b1·z + b2|² into cos ω
+    // and cos 2ω cancels terms of size 8 down to ω⁴ there and loses five digits.
+    float Log10Magnitude(double phi) const
+    {
+        const double bSum = b0 + b1 + b2, aSum = 1 + a1 + a2;
+        const double num = bSum * bSum - 4 * (b0 * b1 + 4 * b0 * b2 + b1 * b2) * phi + 16 * b0 * b2 * phi * phi;
+        const double den = aSum * aSum - 4 * (a1 + 4 * a2 + a1 * a2) * phi + 16 * a2 * phi * phi;
+        const float squared = static_cast<float>(num / den);
+        const float magnitude = static_cast<float>(std::sqrt(static_cast<double>(squared)));
+        return static_cast<float>(std::log10(static_cast<double>(magnitude)));
+    }
+};
+
+// Truncation towards zero to whole pixels; a value that is not a number draws on the 0 dB line
+// and anything beyond the int range is held at its edge, so a degenerate section cannot make
+// the conversion undefined.
+int toPixels(double value)
+{
+    if (std::isnan(value))
+        return 0;
+    constexpr double limit = 1e9;
+    return static_cast<int>(std::trunc(std::clamp(value, -limit, limit)));
+}
+
+} // namespace
+
+int FilterResponse::SlopeMultiplier(int code)
+{
+    const auto setting = SplitFilterCode(code);
+    if (!setting)
+        return 0;
+    return SLOPE_DB_PER_OCTAVE[setting->slope] * 10 / 6;
+}
+
+void FilterResponse::SetPlot(int left, int top, int right, int bottom)
+{
+    width_ = std::max(0, right - left);
+    height_ = std::max(0, bottom - top);
+    rows_.assign(static_cast<size_t>(POINT_COUNT) * width_, 0.0);
+    pointCurve_.assign(width_, 0);
+    sumCurve_.assign(width_, 0);
+    columnPhi_.resize(width_);
+    for (int i = 0; i < width_; ++i) {
+        const double halfSine = std::sin(omega(ColumnFrequency(i)) / 2);
+        columnPhi_[i] = halfSine * halfSine;
+    }
+}
+
+double FilterResponse::ColumnFrequency(int column) const
+{
+    if (width_ <= 0)
+        return minimumFrequency;
+    const double span = std::log10(maximumFrequency / minimumFrequency);
+    return minimumFrequency * std::pow(10.0, static_cast<double>(column) / width_ * span);
+}
+
+int FilterResponse::FrequencyColumn(double hz) const
+{
+    const double span = std::log10(maximumFrequency / minimumFrequency);
+    return toPixels(std::log10(hz / minimumFrequency) / span * width_);
+}
+
+void FilterResponse::crossoverSection(int k, double *row) const
+{
+    const int code = k == HIGH_PASS_POINT ? highPassCode : lowPassCode;
+    const int multiplier = SlopeMultiplier(code);
+    const double lowest = k == HIGH_PASS_POINT ? highPassLowest : lowPassLowest;
+    const double highest = k == HIGH_PASS_POINT ? highPassHighest : lowPassHighest;
+    const ResponsePoint &point = points[k];
+    // "OFF" codes, and a corner parked at either end of the axis, draw flat.
+    if (multiplier == 0 || point.frequency <= lowest || point.frequency >= highest) {
+        std::fill(row, row + width_, 0.0);
+        return;
+    }
+
+    const FilterSetting setting = *SplitFilterCode(code);
+    const double w0 = omega(ColumnFrequency(point.x));
+    const double sinW0 = std::sin(w0);
+    const double cosW0 = std::cos(w0);
+    double alpha;
+    switch (setting.type) {
+    case FILTER_BESSEL: alpha = sinW0 / (2 / std::sqrt(3.0)); break;
+    case FILTER_LINKWITZ: alpha = 0.5 * sinW0 / std::sqrt(0.5); break;
+    default: alpha = sinW0 / (2 / std::sqrt(2.0)); break;
+    }
+    const double a0 = 1 + alpha, a1 = -2 * cosW0, a2 = 1 - alpha;
+    const Section section = setting.lowPass
+                                ? Section((1 - cosW0) / 2, 1 - cosW0, (1 - cosW0) / 2, a0, a1, a2)
+                                : Section((1 + cosW0) / 2, -(1 + cosW0), (1 + cosW0) / 2, a0, a1, a2);
+
+    const double range = topLimit - bottomLimit;
+    for (int i = 0; i < width_; ++i) {
+        const double lg = section.Log10Magnitude(columnPhi_[i]);
+        row[i] = lg * multiplier * height_ * -10.0 / range;
+    }
+}
+
+void FilterResponse::bandSection(int k, double *row) const
+{
+    const ResponsePoint &point = points[k];
+    const double range = topLimit - bottomLimit;
+    // The gain comes from the marker's row against Hp - 1, not Hp: a marker on the plot's top
+    // row reads slightly more than the axis' +20 dB. A plot one row high has no such scale.
+    const int gain = height_ > 1 ? static_cast<int>(std::trunc(point.y * range / (height_ - 1))) : 0;
+    // 0 dB is unity whatever the Q (b and a coincide); a Q that is not positive has no section.
+    if (gain == 0 || !(point.q > 0)) {
+        std::fill(row, row + width_, 0.0);
+        return;
+    }
+
+    const double a = std::pow(10.0, gain / -400.0);
+    const double w0 = omega(ColumnFrequency(point.x));
+    const double cosW0 = std::cos(w0);
+    const double alpha = std::sin(w0) / (2 * point.q);
+    const Section section(1 + alpha * a, -2 * cosW0, 1 - alpha * a, 1 + alpha / a, -2 * cosW0, 1 - alpha / a);
+
+    for (int i = 0; i < width_; ++i) {
+        const double lg = section.Log10Magnitude(columnPhi_[i]);
+        row[i] = 20 * lg * height_ * -10.0 / range;
+    }
+}
+
+void FilterResponse::CalcPointCurve(int k)
+{
+    if (k < 0 || k >= POINT_COUNT || width_ == 0)
+        return;
+    double *row = rows_.data() + static_cast<size_t>(k) * width_;
+    if (k < FIRST_BAND_POINT)
+        crossoverSection(k, row);
+    else
+        bandSection(k, row);
+
+    // The sum stays in pixels at full precision; only the drawn curves are truncated.
+    for (int i = 0; i < width_; ++i) {
+        double sum = 0;
+        for (int r = 0; r < POINT_COUNT; ++r)
+            sum += rows_[static_cast<size_t>(r) * width_ + i];
+        pointCurve_[i] = toPixels(row[i]);
+        sumCurve_[i] = toPixels(sum);
+    }
+}
+
+void FilterResponse::CalcAllCurves()
+{
+    for (int k = 0; k < POINT_COUNT; ++k)
+        CalcPointCurve(k);
+}

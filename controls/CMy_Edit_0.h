@@ -1,0 +1,148 @@
+// The value box: the numeric field of every tuning page. A painted box holds a borderless line
+// edit; its value is an integer position between a minimum and a maximum that a value type
+// turns into the real value (by a divisor or a value table) and into the text shown.
+//
+// The user changes the position with the wheel, Up/Down/Enter or by typing; each such change is
+// reported to the parent with the message numbered by the box's control id (wParam = index,
+// lParam = new position), sent synchronously. Values set by the owner are never reported.
+#pragma once
+
+#include <QFont>
+#include <QImage>
+#include <QString>
+#include <QWidget>
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+class CMemDcClass;
+class QLineEdit;
+
+// How a position maps to a value and a text.
+enum ValueBoxType : int {
+    VALUE_PLAIN = 0,      // position / divisor, printed with the format
+    VALUE_FREQUENCY = 3,  // frequency step table; "OFF" below 19.7 Hz
+    VALUE_Q = 5,          // Q step table
+    VALUE_GAIN = 6,       // plain
+    VALUE_LEVEL = 7,      // plain, "OFF" at the minimum; a typed "OFF" gives the minimum
+    VALUE_DELAY_MS = 8,   // samples at 48 kHz, shown in milliseconds
+    VALUE_DELAY_CM = 9,   // the same value in milliseconds, shown and typed in centimetres
+    VALUE_DELAY_INCH = 10, // ... in inches
+    VALUE_THRESHOLD = 11, // plain
+    VALUE_ATTACK = 12,    // attack time table
+};
+
+// The owner's description of a box's scale.
+struct ValueScale {
+    int type = VALUE_PLAIN;
+    int divisor = 1; // values below 1 count as 1
+    int minimum = 0;
+    int maximum = 100;
+    std::string format = "%0.0fdB"; // printf-style, one floating conversion
+};
+
+// The value of a position. Table types give 0 for a position outside their table; the delay
+// types always give milliseconds, whatever unit they show.
+double ValueBoxValue(const ValueScale &scale, int position);
+// The text of a position; empty when the format is empty.
+std::string ValueBoxText(const ValueScale &scale, int position);
+// The position of a value, clamped to minimum..maximum. typedText is the unfiltered text when
+// the value was typed and empty when the owner sets it: "OFF" in a level box means the
+// minimum, and the centimetre and inch boxes read typed numbers in their unit.
+int ValueBoxPosition(const ValueScale &scale, double value, std::string_view typedText);
+// A typed number: only 0-9, '-' and '.' are kept, then the longest number at the start is read
+// regardless of the locale; 0 when there is none ("20k" is 20, "OFF" is 0).
+double ParseTypedNumber(std::string_view text);
+// printf-style formatting of one double, independent of the locale. Only the first %f, %e or
+// %g (with flags, width and precision) is replaced; "%%" prints '%'; any other conversion is
+// copied as text, so a wrong format cannot read past its argument.
+std::string FormatValue(std::string_view format, double value);
+
+class CMy_Edit_0 : public QWidget {
+public:
+    static constexpr int EDIT_FIELD_ID = 1124; // object name of the inner line edit
+
+    // controlId is the message number of every report to the parent.
+    explicit CMy_Edit_0(QWidget *parent = nullptr, int controlId = 0);
+    ~CMy_Edit_0() override;
+
+    int ControlId() const { return controlId_; }
+    void SetControlId(int id) { controlId_ = id; }
+
+    // Settings of the owner. Each redraws the box; none reports.
+    void SetIndex(int index) { index_ = index; }
+    int Index() const { return index_; }
+    void SetRange(int minimum, int maximum); // clamps the position into the new range
+    int Minimum() const { return scale_.minimum; }
+    int Maximum() const { return scale_.maximum; }
+    void SetDivisor(int divisor);
+    int Divisor() const { return scale_.divisor; }
+    void SetType(int type);
+    int Type() const { return scale_.type; }
+    void SetFormat(const QString &format);
+    QString Format() const { return QString::fromStdString(scale_.format); }
+    // Read-only boxes ignore the wheel, keys, clicks and typing and show a grey veil.
+    void SetEditable(bool editable);
+    bool IsEditable() const { return editable_; }
+    // Colours as the pages give them, 0x00BBGGRR.
+    void SetTextColour(uint32_t colorRef);
+    void SetBackgroundColours(uint32_t idle, uint32_t focused);
+    // Height in pixels and face name; the text rectangle and the line edit follow.
+    void SetFont(int height, const QString &face);
+    // The skin picture under the box, in top-level client coordinates; the base of each frame.
+    // Without one the base is light grey (240, 240, 240).
+    void SetOwnerBackground(const CMemDcClass *skin);
+    void ShowEditField(bool show);
+    QLineEdit *EditField() const { return edit_; }
+
+    // Converts the value to a position by the type (as if set, not typed) and shows it.
+    void SetValue(double value);
+    // The value of the current position by the type.
+    double GetValue() const;
+    void SetPosition(int position);
+    int Position() const { return position_; }
+    // The text shown for the current position.
+    QString Text() const;
+    // 1 while the line edit has the keyboard focus.
+    bool IsFocused() const { return focused_; }
+
+    // Draws the box afresh and copies the frame into target at the box's place in the
+    // top-level window's client coordinates.
+    void RenderTo(CMemDcClass &target);
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+    void paintEvent(QPaintEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+    void moveEvent(QMoveEvent *event) override;
+    void wheelEvent(QWheelEvent *event) override;
+    void mousePressEvent(QMouseEvent *event) override;
+
+private:
+    int typedPosition() const;
+    void step(int delta);
+    void focusGained();
+    void focusLost();
+    void report();
+    void changed();
+    void renderFrame();
+    QRect textRect() const;
+    QColor fillColour() const;
+
+    int controlId_;
+    int index_ = 0;
+    int position_ = 50;
+    ValueScale scale_;
+    bool editable_ = true;
+    bool focused_ = false;
+    QColor textColour_;
+    QColor idleColour_;
+    QColor focusedColour_;
+    int fontHeight_ = 14;
+    QFont font_;
+    const CMemDcClass *ownerBackground_ = nullptr;
+    QLineEdit *edit_ = nullptr;
+    QImage frame_; // the last frame drawn
+    bool frameValid_ = false;
+};
