@@ -1,1 +1,313 @@
-// placeholder
+// Fader: split track and knob from a sprite, value mapping, mouse, wheel and keys.
+#include "controls/CEQ_G_1.h"
+
+#include "controls/SkinFrame.h"
+#include "platform/CMemDcClass.h"
+#include "platform/Resources.h"
+#include "platform/WindowMessages.h"
+
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QWheelEvent>
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+namespace {
+// Truncation towards zero into the int range (a NaN gives 0).
+int truncated(double x)
+{
+    if (std::isnan(x))
+        return 0;
+    constexpr double low = std::numeric_limits<int>::min(), high = std::numeric_limits<int>::max();
+    return int(std::clamp(std::trunc(x), low, high));
+}
+} // namespace
+
+CEQ_G_1::CEQ_G_1(QWidget *parent, int controlId) : QWidget(parent), controlId_(controlId)
+{
+    setFocusPolicy(Qt::ClickFocus);
+}
+
+void CEQ_G_1::SetImage(int style, const CMemDcClass *ownerBackground, int pngId)
+{
+    QImage sprite;
+    LoadPngResource(pngId, sprite);
+    SetImage(style, ownerBackground, sprite);
+}
+
+void CEQ_G_1::SetImage(int style, const CMemDcClass *ownerBackground, const QImage &sprite)
+{
+    sprite_ = sprite.isNull() ? QImage() : sprite.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    owner_ = ownerBackground;
+    style_ = std::clamp(style, 0, kFaderStyleCount - 1);
+    imageSet_ = true;
+    updateAxis();
+}
+
+void CEQ_G_1::SetValue(double x)
+{
+    value_ = truncated(multiplier_ * x);
+    invalidateFrame();
+}
+
+void CEQ_G_1::SetPosition(int value)
+{
+    value_ = value;
+    invalidateFrame();
+}
+
+void CEQ_G_1::SetRange(int minimum, int maximum)
+{
+    minimum_ = minimum;
+    maximum_ = maximum;
+    invalidateFrame();
+}
+
+void CEQ_G_1::SetVertical(int vertical)
+{
+    vertical_ = vertical;
+    updateAxis();
+}
+
+void CEQ_G_1::SetShown(int shown)
+{
+    shown_ = shown;
+    invalidateFrame();
+}
+
+void CEQ_G_1::SetFocused(int focused)
+{
+    focused_ = focused;
+    invalidateFrame();
+}
+
+// Scales are client size over track size. Along the axis the positions follow the scale of
+// that direction and across it the other one, so a fader stretched unevenly keeps its knob on
+// the drawn track.
+void CEQ_G_1::updateAxis()
+{
+    const FaderStyle &s = layout();
+    horizontalScale_ = double(width()) / s.trackWidth;
+    verticalScale_ = double(height()) / s.trackHeight;
+    const double along = vertical_ ? verticalScale_ : horizontalScale_;
+    const double across = vertical_ ? horizontalScale_ : verticalScale_;
+    posMin_ = along * s.axisMin;
+    posMax_ = along * s.axisMax;
+    centre_ = across * s.axisCentre;
+    invalidateBackground();
+}
+
+int CEQ_G_1::clampedValue() const
+{
+    return std::clamp(value_, std::min(minimum_, maximum_), std::max(minimum_, maximum_));
+}
+
+double CEQ_G_1::KnobPosition() const
+{
+    const double span = double(maximum_) - minimum_;
+    if (span == 0)
+        return posMin_;
+    return posMin_ + (double(clampedValue()) - minimum_) * (posMax_ - posMin_) / span;
+}
+
+int CEQ_G_1::ValueAt(double c) const
+{
+    if (posMax_ == posMin_)
+        return minimum_;
+    return truncated((c - posMin_) * (double(maximum_) - minimum_) / (posMax_ - posMin_) + minimum_);
+}
+
+void CEQ_G_1::stepUp()
+{
+    value_ = truncated(value_ < coarseThreshold_ ? value_ + step_ : value_ + 10 * step_);
+    frameValid_ = false;
+}
+
+void CEQ_G_1::stepDown()
+{
+    value_ = truncated(value_ > coarseThreshold_ ? value_ - 10 * step_ : value_ - step_);
+    frameValid_ = false;
+}
+
+void CEQ_G_1::notify()
+{
+    value_ = clampedValue();
+    SendMessageTo(parentWidget(), unsigned(controlId_), WPARAM(userValue_), LPARAM(value_));
+}
+
+void CEQ_G_1::invalidateFrame()
+{
+    frameValid_ = false;
+    update();
+}
+
+void CEQ_G_1::invalidateBackground()
+{
+    backgroundCaptured_ = false;
+    invalidateFrame();
+}
+
+void CEQ_G_1::updateFrame()
+{
+    if (!imageSet_)
+        return;
+    if (skin::frameOutdated(frame_, this) || skin::frameOutdated(background_, this))
+        backgroundCaptured_ = false;
+    if (frameValid_ && backgroundCaptured_)
+        return;
+    frameValid_ = true;
+    if (!backgroundCaptured_) {
+        backgroundCaptured_ = true;
+        background_ = skin::newFrame(this);
+        skin::captureBackground(background_, owner_, skin::topLevelRect(this));
+    }
+    frame_ = background_;
+    if (shown_ == 0 || sprite_.isNull())
+        return;
+
+    const FaderStyle &s = layout();
+    const FaderKnobRect &k = focused_ ? s.knobFocused : s.knobNormal;
+    const QRectF knobSource(k.left, k.top, k.width(), k.height());
+    const double w = width(), h = height(), p = KnobPosition();
+    QPainter painter(&frame_);
+    painter.setRenderHints(QPainter::Antialiasing | QPainter::SmoothPixmapTransform);
+    if (vertical_) {
+        const double split = p / verticalScale_;
+        painter.drawImage(QRectF(0, 0, w, p), sprite_, QRectF(0, 0, s.trackWidth, split));
+        painter.drawImage(QRectF(0, p, w, h - p), sprite_,
+                          QRectF(s.trackWidth, split, s.trackWidth, s.trackHeight - split));
+        const double knobHeight = s.knobHeight * verticalScale_;
+        painter.drawImage(QRectF(0, p - knobHeight / 2, w, knobHeight), sprite_, knobSource);
+    } else {
+        const double split = p / horizontalScale_;
+        painter.drawImage(QRectF(0, 0, p, h), sprite_, QRectF(0, 0, split, s.trackHeight));
+        painter.drawImage(QRectF(p, 0, w - p, h), sprite_,
+                          QRectF(split, s.trackHeight, s.trackWidth - split, s.trackHeight));
+        const double knobWidth = s.knobWidth * horizontalScale_;
+        painter.drawImage(QRectF(p - knobWidth / 2, 0, knobWidth, h), sprite_, knobSource);
+    }
+}
+
+const QImage &CEQ_G_1::Frame()
+{
+    updateFrame();
+    return frame_;
+}
+
+void CEQ_G_1::RenderTo(CMemDcClass &target)
+{
+    if (!imageSet_)
+        return;
+    updateFrame();
+    skin::renderFrameTo(target, skin::topLevelRect(this).topLeft(), frame_);
+}
+
+void CEQ_G_1::paintEvent(QPaintEvent *)
+{
+    if (!imageSet_)
+        return;
+    updateFrame();
+    skin::paintFrame(this, frame_);
+}
+
+// The knob's hit box is the style's knob size, unscaled, around the knob centre; the track
+// answers within the same distance of the centre line, from half a knob beyond one end of the
+// travel to half a knob beyond the other.
+void CEQ_G_1::press(const QPointF &pos)
+{
+    if (shown_ != 1 || splitTrack_ != 1)
+        return;
+    setFocus(Qt::MouseFocusReason);
+    const FaderStyle &s = layout();
+    const double along = vertical_ ? pos.y() : pos.x();
+    const double across = vertical_ ? pos.x() : pos.y();
+    const double knobAlong = vertical_ ? s.knobHeight : s.knobWidth;
+    const double knobAcross = vertical_ ? s.knobWidth : s.knobHeight;
+    const double p = KnobPosition();
+    const bool nearCentre = std::abs(across - centre_) <= knobAcross / 2;
+    if (nearCentre && std::abs(along - p) <= knobAlong / 2) {
+        dragging_ = 1;
+        setCursor(Qt::PointingHandCursor);
+        notify();
+    } else if (nearCentre) {
+        const double low = std::min(posMin_, posMax_) - knobAlong / 2;
+        const double high = std::max(posMin_, posMax_) + knobAlong / 2;
+        if (along >= low && along < p) {
+            stepDown();
+            notify();
+        } else if (along > p && along <= high) {
+            stepUp();
+            notify();
+        }
+    }
+    focused_ = 1;
+    invalidateFrame();
+}
+
+void CEQ_G_1::mousePressEvent(QMouseEvent *event)
+{
+    if (event->button() == Qt::LeftButton)
+        press(event->position());
+}
+
+void CEQ_G_1::mouseDoubleClickEvent(QMouseEvent *event)
+{
+    if (event->button() == Qt::LeftButton)
+        press(event->position());
+}
+
+void CEQ_G_1::mouseMoveEvent(QMouseEvent *event)
+{
+    if (!dragging_ || shown_ != 1 || splitTrack_ != 1)
+        return;
+    value_ = ValueAt(vertical_ ? event->position().y() : event->position().x());
+    invalidateFrame();
+    notify();
+}
+
+void CEQ_G_1::mouseReleaseEvent(QMouseEvent *event)
+{
+    if (event->button() != Qt::LeftButton || !dragging_)
+        return;
+    invalidateFrame();
+    unsetCursor();
+    notify();
+    dragging_ = 0;
+}
+
+void CEQ_G_1::wheelEvent(QWheelEvent *event)
+{
+    const int delta = event->angleDelta().y();
+    if (delta == 0) {
+        event->ignore();
+        return;
+    }
+    delta > 0 ? stepUp() : stepDown();
+    notify();
+    invalidateFrame();
+}
+
+void CEQ_G_1::keyPressEvent(QKeyEvent *event)
+{
+    if (event->key() != Qt::Key_Up && event->key() != Qt::Key_Down) {
+        QWidget::keyPressEvent(event);
+        return;
+    }
+    event->key() == Qt::Key_Up ? stepUp() : stepDown();
+    notify();
+    invalidateFrame();
+}
+
+void CEQ_G_1::focusOutEvent(QFocusEvent *event)
+{
+    focused_ = 0;
+    invalidateFrame();
+    QWidget::focusOutEvent(event);
+}
+
+void CEQ_G_1::moveEvent(QMoveEvent *) { invalidateBackground(); }
+
+void CEQ_G_1::resizeEvent(QResizeEvent *) { updateAxis(); }

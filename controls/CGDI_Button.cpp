@@ -1,1 +1,272 @@
-// placeholder
+// Skinned button: strip cells over the owner's skin, caption, hover, toggle and click message.
+#include "controls/CGDI_Button.h"
+
+#include "controls/Fonts.h"
+#include "controls/SkinFrame.h"
+#include "platform/CMemDcClass.h"
+#include "platform/Resources.h"
+#include "platform/WindowMessages.h"
+
+#include <QFontMetricsF>
+#include <QMouseEvent>
+#include <QPainter>
+
+#include <algorithm>
+#include <cmath>
+
+CGDI_Button::CGDI_Button(QWidget *parent, int controlId) : QWidget(parent), controlId_(controlId)
+{
+    setMouseTracking(true);
+    setFocusPolicy(Qt::ClickFocus);
+}
+
+void CGDI_Button::SetImage(int pngId, const CMemDcClass *ownerBackground)
+{
+    QImage strip;
+    LoadPngResource(pngId, strip);
+    SetImage(strip, ownerBackground);
+}
+
+void CGDI_Button::SetImage(const QImage &strip, const CMemDcClass *ownerBackground)
+{
+    strip_ = strip.isNull() ? QImage() : strip.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    owner_ = ownerBackground;
+    textBox_ = rect();
+    imageSet_ = true;
+    invalidateBackground();
+}
+
+void CGDI_Button::SetTextStyle(float size, const QString &family, int format, unsigned colourOff, unsigned colourOn)
+{
+    textSize_ = size;
+    family_ = family;
+    format_ = format;
+    colourOff_ = colourOff;
+    colourOn_ = colourOn;
+    invalidateBackground();
+}
+
+void CGDI_Button::SetState(int state)
+{
+    state_ = state;
+    pressed_ = false;
+    invalidateFrame();
+}
+
+void CGDI_Button::SetWindowText(const QString &text)
+{
+    text_ = text;
+    invalidateFrame();
+}
+
+void CGDI_Button::SetCells(int cells)
+{
+    cells_ = std::max(1, cells);
+    invalidateFrame();
+}
+
+void CGDI_Button::SetImagesEnabled(int enabled)
+{
+    imagesEnabled_ = enabled;
+    if (enabled != 1)
+        setHover(false);
+    invalidateFrame();
+}
+
+void CGDI_Button::SetButtonEnabled(int enabled)
+{
+    enabled_ = enabled;
+    if (enabled != 1)
+        setHover(false);
+    invalidateFrame();
+}
+
+void CGDI_Button::SetFontStyle(int style)
+{
+    fontStyle_ = style;
+    invalidateFrame();
+}
+
+void CGDI_Button::invalidateFrame()
+{
+    frameValid_ = false;
+    update();
+}
+
+void CGDI_Button::invalidateBackground()
+{
+    backgroundCaptured_ = false;
+    invalidateFrame();
+}
+
+// The caption's box, scaled from the size the button had when its image was set to the size it
+// has now. Its scale follows the client rectangle rather than the image, so a button laid out
+// before its image is set keeps its caption centred and its whole area clickable.
+QRectF CGDI_Button::scaledTextBox() const
+{
+    const double sx = textBox_.width() > 0 ? double(width()) / textBox_.width() : 1.0;
+    const double sy = textBox_.height() > 0 ? double(height()) / textBox_.height() : 1.0;
+    return QRectF(textBox_.left() * sx, textBox_.top() * sy, textBox_.width() * sx, textBox_.height() * sy);
+}
+
+// The scaled caption box, pulled one pixel inside the client rectangle on every edge that does
+// not already lie outside it.
+QRectF CGDI_Button::hitArea() const
+{
+    const QRectF box = scaledTextBox();
+    double left = box.left(), top = box.top(), right = box.right(), bottom = box.bottom();
+    if (left >= 0)
+        left += 1;
+    if (top >= 0)
+        top += 1;
+    if (right <= width())
+        right -= 1;
+    if (bottom <= height())
+        bottom -= 1;
+    return QRectF(QPointF(left, top), QPointF(right, bottom));
+}
+
+void CGDI_Button::updateFrame()
+{
+    if (!imageSet_)
+        return;
+    if (skin::frameOutdated(frame_, this) || skin::frameOutdated(background_, this))
+        backgroundCaptured_ = false;
+    if (frameValid_ && backgroundCaptured_)
+        return;
+    frameValid_ = true;
+    if (!backgroundCaptured_) {
+        backgroundCaptured_ = true;
+        background_ = skin::newFrame(this);
+        skin::captureBackground(background_, owner_, skin::topLevelRect(this));
+    }
+    frame_ = background_;
+    if (imagesEnabled_ != 1 || strip_.isNull())
+        return;
+
+    QPainter painter(&frame_);
+    painter.setRenderHints(QPainter::Antialiasing | QPainter::SmoothPixmapTransform | QPainter::TextAntialiasing);
+    const double cellWidth = double(strip_.width()) / cells_;
+    const auto cell = [&](int index) { return QRectF(index * cellWidth, 0, cellWidth, strip_.height()); };
+    const QRectF client(0, 0, width(), height());
+    painter.drawImage(client, strip_, cell(state_ == 2 ? 1 : 0));
+    if (enabled_ != 1 && cells_ > 3)
+        painter.drawImage(client, strip_, cell(3));
+    if (hover_ && enabled_ == 1 && cells_ > 2)
+        painter.drawImage(client, strip_, cell(2));
+
+    if (text_.isEmpty())
+        return;
+    const QRectF box = scaledTextBox();
+    QFont font = consoleFont(family_, textSize_, fontStyle_);
+    if (format_ & skin::FormatSingleLine) {
+        // A one-line caption that does not fit (a longer translation, a small scale) is set
+        // smaller rather than cut off, down to three quarters of its size.
+        const double needed = QFontMetricsF(font, &frame_).horizontalAdvance(text_);
+        const double room = box.width() - 2;
+        if (needed > room && needed > 0)
+            font = consoleFont(family_, std::max(textSize_ * 0.75, std::floor(textSize_ * room / needed)), fontStyle_);
+    }
+    QColor colour = QColor::fromRgba(state_ == 2 ? colourOn_ : colourOff_);
+    if (enabled_ != 1)
+        colour.setAlphaF(colour.alphaF() * 0.5f);
+    painter.setFont(font);
+    painter.setPen(colour);
+    skin::drawTextTwice(painter, box, skin::textFlags(format_), text_);
+}
+
+const QImage &CGDI_Button::Frame()
+{
+    updateFrame();
+    return frame_;
+}
+
+void CGDI_Button::RenderTo(CMemDcClass &target)
+{
+    if (!imageSet_)
+        return;
+    updateFrame();
+    skin::renderFrameTo(target, skin::topLevelRect(this).topLeft(), frame_);
+}
+
+void CGDI_Button::paintEvent(QPaintEvent *)
+{
+    if (!imageSet_)
+        return;
+    updateFrame();
+    skin::paintFrame(this, frame_);
+}
+
+void CGDI_Button::setHover(bool hover)
+{
+    if (hover_ == hover)
+        return;
+    hover_ = hover;
+    invalidateFrame();
+}
+
+void CGDI_Button::trackPointer(const QPointF &pos)
+{
+    if (hitArea().contains(pos)) {
+        if (!pressed_)
+            setHover(true);
+        setCursor(Qt::PointingHandCursor);
+    } else {
+        pressed_ = false;
+        if (hover_) {
+            setHover(false);
+            unsetCursor();
+        }
+    }
+}
+
+void CGDI_Button::mouseMoveEvent(QMouseEvent *event)
+{
+    if (mouseAccepted())
+        trackPointer(event->position());
+}
+
+void CGDI_Button::mousePressEvent(QMouseEvent *event)
+{
+    if (event->button() != Qt::LeftButton || !mouseAccepted() || clickEnabled_ != 1)
+        return;
+    invalidateFrame();
+    if (hitArea().contains(event->position())) {
+        setCursor(Qt::PointingHandCursor);
+        pressed_ = true;
+    }
+}
+
+void CGDI_Button::mouseReleaseEvent(QMouseEvent *event)
+{
+    if (event->button() != Qt::LeftButton || !mouseAccepted() || clickEnabled_ != 1)
+        return;
+    if (pressed_) {
+        if (state_ == 1)
+            state_ = 2;
+        else if (state_ == 2)
+            state_ = 1;
+        setHover(false);
+        invalidateFrame();
+        PostMessageTo(parentWidget(), unsigned(controlId_), WPARAM(userValue_), LPARAM(userValue_));
+    }
+    trackPointer(event->position());
+    pressed_ = false;
+}
+
+void CGDI_Button::leaveEvent(QEvent *event)
+{
+    setHover(false);
+    unsetCursor();
+    QWidget::leaveEvent(event);
+}
+
+void CGDI_Button::focusOutEvent(QFocusEvent *event)
+{
+    setHover(false);
+    QWidget::focusOutEvent(event);
+}
+
+void CGDI_Button::moveEvent(QMoveEvent *) { invalidateBackground(); }
+
+void CGDI_Button::resizeEvent(QResizeEvent *) { invalidateBackground(); }

@@ -1,1 +1,653 @@
+// Skinned controls, checked on the pictures they paint: button cells, states, hover and click
+// messages; fader mapping, track presses, dragging, wheel and keys; the drop-down list's face
+// and reports; the label's fill and text placement; fonts; the artwork's sizes and layouts.
+#include "controls/CEQ_G_1.h"
+#include "controls/CGDI_Button.h"
+#include "controls/CVox_ComboBox.h"
+#include "controls/Cvox_CStatic.h"
+#include "controls/Fonts.h"
+#include "platform/CMemDcClass.h"
+#include "platform/Resources.h"
+#include "platform/WindowMessages.h"
+
+#include <QCoreApplication>
+#include <QFocusEvent>
+#include <QFontInfo>
+#include <QFontMetrics>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QWheelEvent>
 #include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+#include <vector>
+
+namespace {
+
+struct Message {
+    unsigned message;
+    WPARAM wParam;
+    LPARAM lParam;
+    bool operator==(const Message &) const = default;
+};
+
+} // namespace
+
+void PrintTo(const QColor &c, std::ostream *out) { *out << qPrintable(c.name(QColor::HexArgb)); }
+
+namespace {
+
+std::ostream &operator<<(std::ostream &out, const Message &m)
+{
+    return out << "{" << m.message << ", " << m.wParam << ", " << m.lParam << "}";
+}
+
+// The parent of the controls under test: a top-level window that records its messages.
+class Recorder : public MessageWindow {
+public:
+    Recorder() { resize(300, 200); }
+    std::vector<Message> messages;
+    // Delivers posted messages first.
+    const std::vector<Message> &received()
+    {
+        QCoreApplication::sendPostedEvents(this);
+        return messages;
+    }
+
+protected:
+    LRESULT onMessage(unsigned message, WPARAM wParam, LPARAM lParam) override
+    {
+        messages.push_back({message, wParam, lParam});
+        return 0;
+    }
+};
+
+const QColor kGrey(240, 240, 240);
+
+// A horizontal strip of solid cells; an invalid colour leaves its cell transparent.
+QImage cellStrip(int cellWidth, int height, const std::vector<QColor> &colours)
+{
+    QImage strip(cellWidth * int(colours.size()), height, QImage::Format_ARGB32_Premultiplied);
+    strip.fill(Qt::transparent);
+    QPainter p(&strip);
+    for (size_t i = 0; i < colours.size(); ++i)
+        if (colours[i].isValid())
+            p.fillRect(int(i) * cellWidth, 0, cellWidth, height, colours[i]);
+    return strip;
+}
+
+bool contains(const QImage &image, const QColor &colour)
+{
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            if (image.pixelColor(x, y) == colour)
+                return true;
+    return false;
+}
+
+void mouse(QWidget *w, QEvent::Type type, QPointF pos, Qt::MouseButtons buttons = Qt::NoButton)
+{
+    const Qt::MouseButton button = type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton;
+    QMouseEvent event(type, pos, w->mapToGlobal(pos), button, buttons, Qt::NoModifier);
+    QCoreApplication::sendEvent(w, &event);
+}
+
+void click(QWidget *w, QPointF pos)
+{
+    mouse(w, QEvent::MouseButtonPress, pos, Qt::LeftButton);
+    mouse(w, QEvent::MouseButtonRelease, pos);
+}
+
+void wheel(QWidget *w, int delta)
+{
+    const QPointF pos(w->width() / 2.0, w->height() / 2.0);
+    QWheelEvent event(pos, w->mapToGlobal(pos), QPoint(), QPoint(0, delta), Qt::NoButton, Qt::NoModifier,
+                      Qt::NoScrollPhase, false);
+    QCoreApplication::sendEvent(w, &event);
+}
+
+void key(QWidget *w, int k)
+{
+    QKeyEvent event(QEvent::KeyPress, k, Qt::NoModifier);
+    QCoreApplication::sendEvent(w, &event);
+}
+
+void focusIn(QWidget *w)
+{
+    QFocusEvent event(QEvent::FocusIn, Qt::OtherFocusReason);
+    QCoreApplication::sendEvent(w, &event);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Button
+
+const QColor kOffCell(255, 0, 0), kOnCell(0, 128, 0);
+constexpr unsigned kColourOff = 0xFF0000FF, kColourOn = 0xFFFFFF00;
+
+// A 4-cell strip of width 188: red off, green on, hover cell opaque only in its left half,
+// disabled cell opaque only in its right half.
+QImage buttonStrip()
+{
+    QImage strip = cellStrip(47, 20, {kOffCell, kOnCell, QColor(), QColor()});
+    QPainter p(&strip);
+    p.fillRect(94, 0, 23, 20, Qt::magenta);
+    p.fillRect(141 + 24, 0, 23, 20, Qt::cyan);
+    return strip;
+}
+
+struct ButtonFixture : ::testing::Test {
+    Recorder parent;
+    CGDI_Button *button = new CGDI_Button(&parent, 3027);
+    void SetUp() override
+    {
+        button->setGeometry(10, 10, 47, 20);
+        button->SetImage(buttonStrip(), nullptr);
+        button->SetTextStyle(16, QStringLiteral("Arial Bold"), 0x25, kColourOff, kColourOn);
+        button->SetWindowText(QStringLiteral("MMMM"));
+        button->SetUserValue(3);
+    }
+};
+
+TEST_F(ButtonFixture, FourCellStripOfWidth188Uses47PixelCells)
+{
+    button->SetWindowText(QString());
+    button->SetState(1);
+    for (int x = 0; x < 47; ++x)
+        ASSERT_EQ(button->Frame().pixelColor(x, 10), kOffCell) << "column " << x;
+    button->SetState(2);
+    for (int x = 0; x < 47; ++x)
+        ASSERT_EQ(button->Frame().pixelColor(x, 10), kOnCell) << "column " << x;
+}
+
+TEST_F(ButtonFixture, ClickTogglesOffAndOnAndPostsOneMessage)
+{
+    struct Case {
+        int before, after;
+        QColor cell;
+        unsigned colour;
+    };
+    for (const Case &c : {Case{1, 2, kOnCell, kColourOn}, Case{2, 1, kOffCell, kColourOff}, Case{0, 0, kOffCell, kColourOff}}) {
+        SCOPED_TRACE(c.before);
+        parent.messages.clear();
+        button->SetState(c.before);
+        click(button, {23, 10});
+        EXPECT_EQ(button->State(), c.after);
+        EXPECT_EQ(parent.received(), (std::vector<Message>{{3027, 3, 3}}));
+        const QImage &frame = button->Frame();
+        EXPECT_EQ(frame.pixelColor(1, 1), c.cell);
+        EXPECT_TRUE(contains(frame, QColor::fromRgba(c.colour)));
+        EXPECT_FALSE(contains(frame, QColor::fromRgba(c.colour == kColourOn ? kColourOff : kColourOn)));
+    }
+}
+
+TEST_F(ButtonFixture, PressInsideDragOutsideReleasePostsNothing)
+{
+    button->SetState(1);
+    mouse(button, QEvent::MouseButtonPress, {23, 10}, Qt::LeftButton);
+    mouse(button, QEvent::MouseMove, {80, 10}, Qt::LeftButton);
+    mouse(button, QEvent::MouseButtonRelease, {80, 10});
+    EXPECT_TRUE(parent.received().empty());
+    EXPECT_EQ(button->State(), 1);
+}
+
+TEST_F(ButtonFixture, HoverLaysCell2OverAndDisabledLaysCell3OverAndIgnoresClicks)
+{
+    button->SetWindowText(QString());
+    button->SetState(1);
+    mouse(button, QEvent::MouseMove, {30, 10});
+    EXPECT_TRUE(button->Hovering());
+    EXPECT_EQ(button->Frame().pixelColor(5, 10), QColor(Qt::magenta));
+    mouse(button, QEvent::MouseMove, {30, 40});
+    EXPECT_FALSE(button->Hovering());
+    EXPECT_EQ(button->Frame().pixelColor(5, 10), kOffCell);
+
+    button->SetButtonEnabled(0);
+    EXPECT_EQ(button->Frame().pixelColor(40, 10), QColor(Qt::cyan));
+    mouse(button, QEvent::MouseMove, {30, 10});
+    EXPECT_FALSE(button->Hovering());
+    click(button, {23, 10});
+    EXPECT_TRUE(parent.received().empty());
+    EXPECT_EQ(button->State(), 1);
+
+    button->SetButtonEnabled(1);
+    button->SetClickEnabled(0);
+    click(button, {23, 10});
+    EXPECT_TRUE(parent.received().empty());
+}
+
+// Owners lay out first and set the image after: the caption's box then is the scaled client
+// rectangle, and the whole of it must answer, up to one pixel from the edges.
+TEST_F(ButtonFixture, ButtonLaidOutSmallerAnswersOverItsWholeArea)
+{
+    button->resize(39, 17);
+    button->SetImage(buttonStrip(), nullptr);
+    click(button, {37.5, 15.5});
+    click(button, {1.5, 1.5});
+    EXPECT_EQ(parent.received().size(), 2u);
+    click(button, {38.5, 16.5});
+    EXPECT_EQ(parent.received().size(), 2u) << "the outermost pixel does not answer";
+}
+
+// ---------------------------------------------------------------------------------------------
+// Composition, for every kind of control: the skin under the control's rectangle in top-level
+// coordinates, light grey without a skin, and the frame copied to the same place.
+
+TEST(Composition, ControlsShowTheSkinUnderThemAndRenderAtTheirTopLevelPlace)
+{
+    CMemDcClass skin(QRect(0, 0, 300, 200));
+    for (int y = 0; y < 200; ++y)
+        for (int x = 0; x < 300; ++x)
+            skin.Image().setPixelColor(x, y, QColor(x % 256, y, 77));
+
+    // Each factory makes the control inside the page so that it shows only the skin under it,
+    // and returns its RenderTo.
+    using Render = std::function<void(CMemDcClass &)>;
+    using Factory = std::function<Render(QWidget *, const CMemDcClass *)>;
+    const std::vector<std::pair<const char *, Factory>> kinds = {
+        {"button",
+         [](QWidget *parent, const CMemDcClass *owner) -> Render {
+             auto *b = new CGDI_Button(parent);
+             b->setGeometry(10, 5, 47, 20);
+             b->SetImage(cellStrip(47, 20, {QColor(), QColor(), QColor(), QColor()}), owner);
+             return [b](CMemDcClass &t) { b->RenderTo(t); };
+         }},
+        {"fader",
+         [](QWidget *parent, const CMemDcClass *owner) -> Render {
+             auto *f = new CEQ_G_1(parent);
+             f->setGeometry(10, 5, 40, 75);
+             f->SetImage(8, owner, cellStrip(80, 219, {Qt::red}));
+             f->SetShown(0);
+             return [f](CMemDcClass &t) { f->RenderTo(t); };
+         }},
+        {"list",
+         [](QWidget *parent, const CMemDcClass *owner) -> Render {
+             auto *c = new CVox_ComboBox(parent);
+             c->setGeometry(10, 5, 70, 24);
+             c->SetOwnerBackground(owner);
+             c->SetImagesEnabled(1);
+             c->SetFaceEnabled(0);
+             return [c](CMemDcClass &t) { c->RenderTo(t); };
+         }},
+        {"label",
+         [](QWidget *parent, const CMemDcClass *owner) -> Render {
+             auto *l = new Cvox_CStatic(parent);
+             l->setGeometry(10, 5, 60, 20);
+             l->SetOwnerBackground(owner);
+             l->SetText(QStringLiteral("text"));
+             l->SetDrawContent(0);
+             return [l](CMemDcClass &t) { l->RenderTo(t); };
+         }},
+    };
+    for (const auto &[name, make] : kinds) {
+        SCOPED_TRACE(name);
+        for (const CMemDcClass *owner : std::vector<const CMemDcClass *>{&skin, nullptr}) {
+            QWidget top;
+            top.resize(300, 200);
+            auto *page = new QWidget(&top);
+            page->setGeometry(30, 20, 200, 150);
+            const Render render = make(page, owner);
+            const QColor expected = owner ? skin.Image().pixelColor(40, 25) : kGrey;
+
+            CMemDcClass target(QRect(0, 0, 300, 200));
+            target.Image().fill(Qt::black);
+            render(target);
+            EXPECT_EQ(target.Image().pixelColor(40, 25), expected);
+            EXPECT_EQ(target.Image().pixelColor(45, 30), owner ? skin.Image().pixelColor(45, 30) : kGrey);
+            EXPECT_EQ(target.Image().pixelColor(39, 24), QColor(Qt::black)) << "nothing outside the control";
+        }
+    }
+}
+
+// ---------------------------------------------------------------------------------------------
+// Fader
+
+// Style 8 on a 40 x 75 fader: minimum at y = 68, maximum at y = 7, centre line x = 20.
+struct FaderFixture : ::testing::Test {
+    Recorder parent;
+    CEQ_G_1 *fader = new CEQ_G_1(&parent, 11027);
+
+    // First track red, second green, normal knob blue, focused knob yellow, where the style
+    // looks for them.
+    static QImage sprite(int style, bool vertical)
+    {
+        const FaderStyle &s = kFaderStyles[style];
+        QImage image(200, 300, QImage::Format_ARGB32_Premultiplied);
+        image.fill(Qt::transparent);
+        QPainter p(&image);
+        const QRect first(0, 0, s.trackWidth, s.trackHeight);
+        p.fillRect(first, Qt::red);
+        p.fillRect(vertical ? first.translated(s.trackWidth, 0) : first.translated(0, s.trackHeight), Qt::green);
+        p.fillRect(QRect(QPoint(s.knobNormal.left, s.knobNormal.top), QSize(s.knobNormal.width(), s.knobNormal.height())),
+                   Qt::blue);
+        p.fillRect(QRect(QPoint(s.knobFocused.left, s.knobFocused.top), QSize(s.knobFocused.width(), s.knobFocused.height())),
+                   Qt::yellow);
+        return image;
+    }
+    void SetUp() override
+    {
+        fader->setGeometry(5, 5, 40, 75);
+        fader->SetVertical(1);
+        fader->SetImage(8, nullptr, sprite(8, true));
+        fader->SetRange(-200, 200);
+        fader->SetPosition(0);
+        fader->SetUserValue(3);
+    }
+    std::vector<LPARAM> values()
+    {
+        std::vector<LPARAM> v;
+        for (const Message &m : parent.received()) {
+            EXPECT_EQ(m.message, 11027u);
+            EXPECT_EQ(m.wParam, 3u);
+            v.push_back(m.lParam);
+        }
+        return v;
+    }
+};
+
+TEST_F(FaderFixture, SetValueTruncatesMultiplierTimesValueWithoutReporting)
+{
+    const std::pair<double, int> cases[] = {{-3.5, -35}, {2.04, 20}, {-0.05, 0}, {20, 200}, {-20.09, -200}};
+    for (const auto &[x, expected] : cases) {
+        fader->SetValue(x);
+        EXPECT_EQ(fader->Position(), expected) << x;
+    }
+    EXPECT_TRUE(parent.received().empty());
+}
+
+TEST_F(FaderFixture, PressOnTheTrackStepsAwayFromTheKnob)
+{
+    struct Case {
+        QPointF at;
+        std::vector<LPARAM> reported;
+    };
+    const Case cases[] = {
+        {{20, 20}, {-1}},    // above the knob (at y = 37.5) lowers the value
+        {{20, 60}, {1}},     // below it raises it
+        {{20, 74}, {1}},     // half a knob below the minimum still counts
+        {{2, 20}, {}},       // off the centre line: nothing
+        {{20, 37}, {0, 0}},  // on the knob: reported on the press and on the release
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.at.y());
+        parent.messages.clear();
+        fader->SetPosition(0);
+        mouse(fader, QEvent::MouseButtonPress, c.at, Qt::LeftButton);
+        mouse(fader, QEvent::MouseButtonRelease, c.at);
+        EXPECT_EQ(values(), c.reported);
+        EXPECT_EQ(fader->Focused(), 1);
+    }
+}
+
+TEST_F(FaderFixture, HorizontalPressLeftOfTheKnobLowersRightRaises)
+{
+    fader->SetVertical(0);
+    fader->setGeometry(5, 5, 132, 17);
+    fader->SetImage(9, nullptr, sprite(9, false));
+    fader->SetRange(-60, 0);
+    for (const auto &[x, expected] : {std::pair{40.0, -31}, std::pair{100.0, -29}}) {
+        fader->SetPosition(-30);  // knob at x = 27 + 30 * 78 / 60 = 66
+        click(fader, {x, 8});
+        EXPECT_EQ(fader->Position(), expected) << x;
+    }
+}
+
+TEST_F(FaderFixture, DraggingFollowsTheCursorAndClampsAtTheEnds)
+{
+    mouse(fader, QEvent::MouseButtonPress, {20, 37.5}, Qt::LeftButton);
+    EXPECT_EQ(fader->Dragging(), 1);
+    mouse(fader, QEvent::MouseMove, {20, 20}, Qt::LeftButton);   // trunc((20 - 68) * 400 / -61 - 200) = 114
+    mouse(fader, QEvent::MouseMove, {20, -50}, Qt::LeftButton);  // past the maximum
+    mouse(fader, QEvent::MouseMove, {20, 500}, Qt::LeftButton);  // past the minimum
+    mouse(fader, QEvent::MouseButtonRelease, {20, 500});
+    EXPECT_EQ(values(), (std::vector<LPARAM>{0, 114, 200, -200, -200}));
+    EXPECT_EQ(fader->Dragging(), 0);
+    EXPECT_EQ(fader->Position(), -200);
+}
+
+TEST_F(FaderFixture, WheelAndArrowKeysStepAndReportClamped)
+{
+    struct Case {
+        int start;
+        std::function<void()> input;
+        LPARAM reported;
+    };
+    const Case cases[] = {
+        {0, [&] { wheel(fader, 120); }, 1},
+        {0, [&] { wheel(fader, -120); }, -1},
+        {0, [&] { key(fader, Qt::Key_Up); }, 1},
+        {0, [&] { key(fader, Qt::Key_Down); }, -1},
+        {200, [&] { key(fader, Qt::Key_Up); }, 200},
+        {250, [&] { wheel(fader, -120); }, 200},  // set outside the range by the owner
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.start);
+        parent.messages.clear();
+        fader->SetPosition(c.start);
+        c.input();
+        EXPECT_EQ(values(), std::vector<LPARAM>{c.reported});
+        EXPECT_EQ(fader->Position(), c.reported);
+    }
+}
+
+TEST_F(FaderFixture, TrackSplitsAtTheKnob)
+{
+    struct Case {
+        int vertical, style, width, height, minimum, maximum, value;
+        QPoint first, second, knob;  // a pixel of each part
+    };
+    const Case cases[] = {
+        {1, 8, 40, 75, -200, 200, 0, {20, 10}, {20, 65}, {20, 37}},  // knob at y = 37.5
+        {1, 8, 40, 75, -200, 200, 100, {20, 5}, {20, 40}, {20, 22}}, // knob at y = 22.25
+        {1, 8, 40, 75, -200, 200, 999, {-1, -1}, {20, 30}, {20, 7}}, // shown at the maximum
+        {0, 9, 132, 17, -60, 0, -30, {30, 8}, {100, 8}, {66, 8}},    // knob at x = 66
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.style);
+        fader->SetVertical(c.vertical);
+        fader->resize(c.width, c.height);
+        fader->SetImage(c.style, nullptr, sprite(c.style, c.vertical));
+        fader->SetRange(c.minimum, c.maximum);
+        fader->SetPosition(c.value);
+        fader->SetFocused(0);
+        if (c.first.x() >= 0) {
+            EXPECT_EQ(fader->Frame().pixelColor(c.first), QColor(Qt::red));
+        }
+        EXPECT_EQ(fader->Frame().pixelColor(c.second), QColor(Qt::green));
+        EXPECT_EQ(fader->Frame().pixelColor(c.knob), QColor(Qt::blue));
+        fader->SetFocused(1);
+        EXPECT_EQ(fader->Frame().pixelColor(c.knob), QColor(Qt::yellow));
+        fader->SetShown(0);
+        EXPECT_EQ(fader->Frame().pixelColor(c.knob), kGrey);
+        fader->SetShown(1);
+    }
+}
+
+// ---------------------------------------------------------------------------------------------
+// Drop-down list
+
+struct ListFixture : ::testing::Test {
+    Recorder parent;
+    CVox_ComboBox *list = new CVox_ComboBox(&parent, 16124);
+    void SetUp() override
+    {
+        list->setGeometry(10, 10, 70, 24);
+        list->SetFaceImage(cellStrip(70, 24, {QColor(40, 40, 40), QColor(20, 60, 140)}));
+        list->SetStyleIndex(3);
+        list->SetImagesEnabled(1);
+        list->SetFaceTextColour(qRgb(255, 255, 255));
+        list->SetUserValue(7);
+        list->addItems({QStringLiteral("Butter"), QStringLiteral("Bessel"), QStringLiteral("Link")});
+    }
+};
+
+TEST_F(ListFixture, OwnerChoicesAreSilentUserChoicesPostTheUserValueTwice)
+{
+    list->SelectIndex(2);
+    EXPECT_EQ(list->currentIndex(), 2);
+    EXPECT_TRUE(parent.received().empty());
+
+    list->SelectIndex(0);
+    key(list, Qt::Key_Down);
+    EXPECT_EQ(list->currentIndex(), 1);
+    EXPECT_EQ(list->CurrentIndex(), 1);
+    EXPECT_EQ(parent.received(), (std::vector<Message>{{16124, 7, 7}}));
+}
+
+TEST_F(ListFixture, FaceShowsTheItemAndTheFocusedCell)
+{
+    list->SelectIndex(0);
+    const QImage first = list->Frame();
+    list->SelectIndex(1);
+    EXPECT_NE(list->Frame(), first) << "the item's text is on the face";
+    list->SelectIndex(5);  // beyond the last of three items
+    EXPECT_EQ(list->Frame(), first);
+    EXPECT_EQ(list->currentIndex(), 0);
+
+    EXPECT_EQ(list->Frame().pixelColor(1, 1), QColor(40, 40, 40));
+    focusIn(list);
+    EXPECT_EQ(list->Frame().pixelColor(1, 1), QColor(20, 60, 140));
+}
+
+// ---------------------------------------------------------------------------------------------
+// Label
+
+TEST(Label, FillsOnlyWhenTheFillColourHasAlpha)
+{
+    QWidget top;
+    auto *label = new Cvox_CStatic(&top);
+    label->setGeometry(0, 0, 40, 20);
+    for (const auto &[colour, filled] : {std::pair{0x00FF0000u, false}, std::pair{0x0000FF00u, false},
+                                         std::pair{0x01FF0000u, true}, std::pair{0xFFFF0000u, true}}) {
+        label->SetFillColour(colour);
+        EXPECT_EQ(label->Frame().pixelColor(20, 10) != kGrey, filled) << std::hex << colour;
+    }
+}
+
+// Columns with ink of the label's text colour (pure black on light grey).
+std::pair<int, int> inkColumns(const QImage &frame)
+{
+    int first = -1, last = -1;
+    for (int x = 0; x < frame.width(); ++x)
+        for (int y = 0; y < frame.height(); ++y)
+            if (frame.pixelColor(x, y).red() < 128) {
+                if (first < 0)
+                    first = x;
+                last = x;
+                break;
+            }
+    return {first, last};
+}
+
+TEST(Label, FormatBitsPlaceTheTextAndTooWideTextOverflowsBothEdges)
+{
+    QWidget top;
+    auto *label = new Cvox_CStatic(&top);
+    label->setGeometry(0, 0, 100, 24);
+    struct Case {
+        int format;
+        const char *text;
+        int firstMin, firstMax, lastMin, lastMax;
+    };
+    const Case cases[] = {
+        {0x24, "Gain", 0, 3, 20, 45},                  // left
+        {0x26, "Gain", 55, 80, 94, 98},                // right, in the box (0, 0, 99, 23)
+        {0x25, "Gain", 28, 38, 60, 70},                // centred
+        {0x25, "Front-Left Front-Left", 0, 0, 99, 99}, // too wide: cut at both edges
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.text);
+        label->SetTextStyle(16, QStringLiteral("Arial"), c.format, 0xFF000000);
+        label->SetText(QString::fromLatin1(c.text));
+        const auto [first, last] = inkColumns(label->Frame());
+        EXPECT_GE(first, c.firstMin);
+        EXPECT_LE(first, c.firstMax);
+        EXPECT_GE(last, c.lastMin);
+        EXPECT_LE(last, c.lastMax);
+    }
+}
+
+// ---------------------------------------------------------------------------------------------
+// Fonts and artwork
+
+TEST(Fonts, NamedFacesResolveToInstalledFamiliesThatCanDrawThem)
+{
+    const std::pair<const char *, bool> faces[] = {
+        {"微软雅黑", true}, {"黑体", true}, {"宋体", true}, {"Arial Bold", false}, {"Times New Roman", false}};
+    for (const auto &[name, cjk] : faces) {
+        const QString face = QString::fromUtf8(name);
+        SCOPED_TRACE(name);
+        const QFont font = consoleFont(face, 14.4);
+        EXPECT_EQ(font.pixelSize(), 14);
+        EXPECT_TRUE(fontFamiliesFor(face).contains(QFontInfo(font).family())) << qPrintable(QFontInfo(font).family());
+        if (cjk) {
+            EXPECT_TRUE(QFontMetrics(font).inFontUcs4(U'微'));
+        }
+    }
+    EXPECT_TRUE(consoleFont(QStringLiteral("Arial Bold"), 14).bold());
+    EXPECT_FALSE(consoleFont(QStringLiteral("Arial"), 14).bold());
+    EXPECT_TRUE(consoleFont(QStringLiteral("Arial"), 14, FontBold | FontItalic).italic());
+}
+
+TEST(Artwork, EveryPictureHasItsSize)
+{
+    const struct {
+        int id, width, height;
+    } pictures[] = {
+        {131, 1229, 683}, {133, 541, 161}, {134, 541, 161}, {135, 188, 20}, {136, 112, 20}, {137, 112, 20},
+        {139, 264, 24},   {140, 140, 24},  {142, 168, 23},  {143, 168, 23}, {144, 181, 34}, {146, 36, 212},
+        {147, 152, 23},   {148, 56, 14},   {149, 328, 25},  {150, 140, 15}, {151, 64, 16},  {152, 292, 64},
+        {153, 292, 64},   {154, 44, 288},  {164, 80, 219},  {168, 804, 262}, {169, 340, 33}, {170, 344, 27},
+        {171, 84, 21},    {173, 244, 20},  {174, 132, 23},  {175, 92, 33},  {176, 92, 33},  {177, 132, 23},
+        {178, 276, 23},
+    };
+    for (const auto &p : pictures) {
+        QImage image;
+        ASSERT_TRUE(LoadPngResource(p.id, image)) << p.id;
+        EXPECT_EQ(image.size(), QSize(p.width, p.height)) << p.id;
+    }
+    QImage icon;
+    ASSERT_TRUE(LoadPngResource(128, icon));
+    EXPECT_EQ(icon.width(), icon.height());
+    EXPECT_GE(icon.width(), 64);
+}
+
+TEST(Artwork, FaderSpritesHoldTheirKnobsWhereTheStylesLookForThem)
+{
+    for (const auto &[png, style] : {std::pair{144, kFaderStyleLevel}, std::pair{154, kFaderStyleDelay},
+                                     std::pair{164, kFaderStyleEqualiser}}) {
+        QImage sprite;
+        ASSERT_TRUE(LoadPngResource(png, sprite));
+        const FaderStyle &s = kFaderStyles[style];
+        for (const FaderKnobRect &k : {s.knobNormal, s.knobFocused}) {
+            const QColor centre = sprite.pixelColor((k.left + k.right) / 2, (k.top + k.bottom) / 2);
+            EXPECT_EQ(centre.alpha(), 255) << png << " knob at " << k.left << "," << k.top;
+        }
+        EXPECT_NE(sprite.copy(s.knobNormal.left, s.knobNormal.top, s.knobNormal.width(), s.knobNormal.height()),
+                  sprite.copy(s.knobFocused.left, s.knobFocused.top, s.knobFocused.width(), s.knobFocused.height()))
+            << png << ": the focused knob looks different";
+    }
+}
+
+TEST(Artwork, ProgressPicturesDifferOnlyInTheBarFrom27To516)
+{
+    QImage empty, full;
+    ASSERT_TRUE(LoadPngResource(133, empty));
+    ASSERT_TRUE(LoadPngResource(134, full));
+    int left = 541, right = -1, top = 161, bottom = -1;
+    for (int y = 0; y < 161; ++y)
+        for (int x = 0; x < 541; ++x)
+            if (empty.pixel(x, y) != full.pixel(x, y)) {
+                left = std::min(left, x);
+                right = std::max(right, x);
+                top = std::min(top, y);
+                bottom = std::max(bottom, y);
+            }
+    EXPECT_EQ(left, 27);
+    EXPECT_EQ(right, 515);
+    EXPECT_LT(bottom, 90) << "the text area below y = 90 is the same in both";
+    EXPECT_LT(top, bottom);
+}
+
+} // namespace

@@ -1,0 +1,113 @@
+// The skinned push and toggle button: paints itself from a strip of equal image cells over the
+// piece of the owner's skin under it, shows a hover look, toggles between off and on when
+// clicked and posts the click to its parent.
+//
+// Cells, left to right: 0 drawn for states 0 and 1 (off), 1 drawn instead for state 2 (on),
+// 2 laid over while the mouse hovers over an enabled button, 3 laid over while the button is
+// marked disabled.
+#pragma once
+
+#include <QImage>
+#include <QString>
+#include <QWidget>
+
+class CMemDcClass;
+
+class CGDI_Button : public QWidget {
+public:
+    explicit CGDI_Button(QWidget *parent = nullptr, int controlId = 0);
+
+    // Message number of the click notification.
+    int ControlId() const { return controlId_; }
+    void SetControlId(int id) { controlId_ = id; }
+
+    // Loads the strip from PNG resource pngId (a missing resource leaves no image, and the
+    // button then shows only the owner background) and remembers the owner's skin picture;
+    // the caption's box becomes the client rectangle.
+    void SetImage(int pngId, const CMemDcClass *ownerBackground);
+    // The same with a strip at hand.
+    void SetImage(const QImage &strip, const CMemDcClass *ownerBackground);
+    // Size in pixels, face name (see Fonts.h), format bits (0x01 centre, 0x02 right,
+    // 0x04 centre vertically, 0x08 bottom, 0x20 single line), ARGB text colours for the off
+    // states (0, 1) and the on state (2).
+    void SetTextStyle(float size, const QString &family, int format, unsigned colourOff, unsigned colourOn);
+    // 0 plain (stays 0 when clicked), 1 off, 2 on; a click flips 1 and 2.
+    void SetState(int state);
+    int State() const { return state_; }
+
+    // Caption (the window text).
+    void SetWindowText(const QString &text);
+    QString GetWindowText() const { return text_; }
+    int GetWindowTextLength() const { return int(text_.size()); }
+
+    // Sent as both parameters of the click message.
+    void SetUserValue(int value) { userValue_ = value; }
+    int UserValue() const { return userValue_; }
+    // Number of cells in the strip (4 by default).
+    void SetCells(int cells);
+    int Cells() const { return cells_; }
+    // 0 paints only the owner background and ignores the mouse.
+    void SetImagesEnabled(int enabled);
+    int ImagesEnabled() const { return imagesEnabled_; }
+    // 0 lays cell 3 over the button and ignores the mouse.
+    void SetButtonEnabled(int enabled);
+    int ButtonEnabled() const { return enabled_; }
+    // Presses and releases count only while this is 1.
+    void SetClickEnabled(int enabled) { clickEnabled_ = enabled; }
+    int ClickEnabled() const { return clickEnabled_; }
+    // Font style bits (see Fonts.h).
+    void SetFontStyle(int style);
+    bool Hovering() const { return hover_; }
+
+    // Brings the frame up to date and copies it into the composed picture at the button's
+    // place in top-level client coordinates. Nothing happens before an image is set.
+    void RenderTo(CMemDcClass &target);
+    // The current frame, brought up to date (for composition and checks).
+    const QImage &Frame();
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+    void mousePressEvent(QMouseEvent *event) override;
+    void mouseReleaseEvent(QMouseEvent *event) override;
+    void mouseMoveEvent(QMouseEvent *event) override;
+    void leaveEvent(QEvent *event) override;
+    void focusOutEvent(QFocusEvent *event) override;
+    void moveEvent(QMoveEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+
+private:
+    bool mouseAccepted() const { return imagesEnabled_ == 1 && enabled_ == 1; }
+    QRectF scaledTextBox() const;
+    QRectF hitArea() const;
+    void trackPointer(const QPointF &pos);
+    void setHover(bool hover);
+    void invalidateFrame();
+    void invalidateBackground();
+    void updateFrame();
+
+    int controlId_;
+    QString text_;
+    float textSize_ = 12.0f;
+    QString family_ = QStringLiteral("宋体");
+    int fontStyle_ = 0;
+    int format_ = 0;
+    unsigned colourOff_ = 0xFF000000u, colourOn_ = 0xFF000000u;
+
+    QImage strip_;
+    int cells_ = 4;
+    const CMemDcClass *owner_ = nullptr;
+    int state_ = 0;
+    int userValue_ = 0;
+    int imagesEnabled_ = 1;
+    int enabled_ = 1;
+    int clickEnabled_ = 1;
+
+    QRect textBox_;
+    bool hover_ = false;
+    bool pressed_ = false;
+    bool imageSet_ = false;
+    bool backgroundCaptured_ = false;
+    bool frameValid_ = false;
+    QImage background_;
+    QImage frame_;
+};

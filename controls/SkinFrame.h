@@ -1,0 +1,55 @@
+// What every skinned control shares: its place in the top-level window, its private frame,
+// the piece of the owner's skin picture under it, the copy into a composed picture and the
+// text format bits.
+#pragma once
+
+#include <QColor>
+#include <QImage>
+#include <QPoint>
+#include <QRect>
+
+class CMemDcClass;
+class QPainter;
+class QWidget;
+
+namespace skin {
+
+// Under a control that has no owner background.
+inline QColor noOwnerBackground() { return QColor(240, 240, 240); }
+
+// The control's rectangle in its top-level window's client coordinates.
+QRect topLevelRect(const QWidget *control);
+
+// A transparent frame of the control's size for painting at its device pixel ratio; painters
+// on it work in logical pixels.
+QImage newFrame(const QWidget *control);
+// True when the frame no longer fits the control (new size or device pixel ratio).
+bool frameOutdated(const QImage &frame, const QWidget *control);
+
+// Fills the frame with the owner's skin under the control's top-level rectangle; whatever the
+// skin does not cover (or all of it without an owner) becomes light grey (240, 240, 240).
+void captureBackground(QImage &frame, const CMemDcClass *owner, const QRect &topLevelRect);
+
+// Block copy of a frame into a composed picture at a position in top-level coordinates.
+void renderFrameTo(CMemDcClass &target, const QPoint &position, const QImage &frame);
+
+// Copies a frame to the control on screen (inside paintEvent).
+void paintFrame(QWidget *control, const QImage &frame);
+
+// Text format bits shared by the button and the label.
+enum TextFormat : int {
+    FormatCentre = 0x01,
+    FormatRight = 0x02,
+    FormatVCentre = 0x04,
+    FormatBottom = 0x08,
+    FormatSingleLine = 0x20,
+};
+// Qt alignment and text flags for the format bits: text is never clipped to its box, wraps at
+// words unless single-line, and is never trimmed.
+int textFlags(int format);
+
+// Draws the text twice at the same place, which darkens the anti-aliased edges into the look
+// the skins were designed with.
+void drawTextTwice(QPainter &painter, const QRectF &box, int flags, const QString &text);
+
+} // namespace skin
