@@ -5,6 +5,8 @@
 #include "presets/TextTable.h"
 #include "sim/SimulatedHidBackend.h"
 
+#include "TempDir.h"
+
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -146,16 +148,11 @@ protected:
         auto owned = std::make_unique<SimulatedHidBackend>();
         device = owned.get();
         link = std::make_unique<DeviceLink>(image, state, std::move(owned), host, timing);
-        files = std::filesystem::temp_directory_path() /
-                ("mvt330-link-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "-" +
-                 ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        std::filesystem::create_directories(files);
         link->SetFileDirectories(files, files / "store");
     }
     void TearDown() override
     {
         link->StopLink();
-        std::filesystem::remove_all(files);
     }
     void connect()
     {
@@ -192,7 +189,8 @@ protected:
     LinkTiming timing = fastTiming();
     SimulatedHidBackend *device = nullptr;
     std::unique_ptr<DeviceLink> link;
-    std::filesystem::path files;
+    TempDir directory{"mvt330-link"};
+    const std::filesystem::path &files = directory.path();
 };
 
 } // namespace

@@ -3,6 +3,8 @@
 #include "presets/CZB_FileData.h"
 #include "presets/Crc16.h"
 
+#include "TempDir.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -23,25 +25,6 @@ namespace {
 using Bytes = std::vector<uint8_t>;
 using Values = std::array<int32_t, kPresetRegisterCount>;
 
-class TempDir
-{
-public:
-    TempDir()
-    {
-        std::random_device random;
-        path_ = fs::temp_directory_path() / ("mvt330-presets-" + std::to_string(random()));
-        fs::create_directories(path_);
-    }
-    ~TempDir()
-    {
-        std::error_code error;
-        fs::remove_all(path_, error);
-    }
-    const fs::path &path() const { return path_; }
-
-private:
-    fs::path path_;
-};
 
 Bytes readBytes(const fs::path &path)
 {
