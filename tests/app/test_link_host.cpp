@@ -1,0 +1,96 @@
+// The main window's side of the link: calls from the link thread reach the window in order,
+// the progress window ends on the newest position, and a cancel releases a waiting link thread.
+#include "app/CJinDuTiao.h"
+#include "app/MainLinkHost.h"
+#include "platform/MessageBox.h"
+#include "platform/WindowMessages.h"
+
+#include <QCoreApplication>
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <thread>
+#include <vector>
+
+namespace {
+
+class RecordingWindow : public MessageWindow {
+public:
+    std::vector<std::pair<WPARAM, LPARAM>> link;
+
+protected:
+    LRESULT onMessage(unsigned message, WPARAM wParam, LPARAM lParam) override
+    {
+        if (message == WM_USER + 1)
+            link.emplace_back(wParam, lParam);
+        return 0;
+    }
+};
+
+void pumpUntil(const std::atomic<bool> &done)
+{
+    while (!done)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    QCoreApplication::processEvents();
+}
+
+} // namespace
+
+TEST(MainLinkHost, ProgressFromTheLinkThreadEndsOnTheNewestPosition)
+{
+    RecordingWindow window;
+    CJinDuTiao progress(&window);
+    MainLinkHost host(&window, &progress);
+    std::atomic<bool> done{false};
+    std::thread link([&] {
+        host.ProgressSetTotal(1513);
+        host.ProgressSetText("Read Device Data:%5.0f %%");
+        host.ProgressSetPosition(0);
+        host.ProgressShow();
+        for (int position = 1; position <= 1513; ++position)
+            host.ProgressSetPosition(position);
+        host.RegisterArrived(48);
+        done = true;
+    });
+    link.join();
+    pumpUntil(done);
+    EXPECT_EQ(progress.ShownText(), QStringLiteral("Read Device Data:  100 %"));
+    EXPECT_TRUE(progress.isVisible());
+    ASSERT_EQ(window.link.size(), 1u);
+    EXPECT_EQ(window.link[0], (std::pair<WPARAM, LPARAM>(0, 48)));
+
+    host.ProgressHide();
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(progress.isVisible());
+}
+
+TEST(MainLinkHost, ConnectionStateWaitsForTheWindowUnlessCancelled)
+{
+    RecordingWindow window;
+    MainLinkHost host(&window, nullptr);
+    std::atomic<bool> done{false};
+    std::thread link([&] {
+        host.ConnectionState(0);
+        done = true;
+    });
+    pumpUntil(done);
+    link.join();
+    ASSERT_EQ(window.link.size(), 1u);
+    EXPECT_EQ(window.link[0], (std::pair<WPARAM, LPARAM>(4, 0)));
+
+    // At shutdown the window waits for the link thread without running its event loop.
+    done = false;
+    std::thread stuck([&] {
+        host.ConnectionState(1);
+        done = true;
+    });
+    while (!done) {
+        CancelLinkMessages();
+        std::this_thread::yield();
+    }
+    stuck.join();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(window.link.size(), 1u) << "a cancelled notification is never delivered later";
+    ResumeLinkMessages();
+}
