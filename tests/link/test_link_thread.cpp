@@ -225,7 +225,10 @@ TEST_F(LinkThreadTest, PendingRegistersGoIn24And6ThenSettle)
     device->Processor().ClearReceivedFrames();
     for (int reg = 300; reg < 330; ++reg)
         image.SetRegister(reg, 4000 + reg, true);
-    ASSERT_TRUE(waitUntil([&] { return device->Processor().Register(329) == 4329; }));
+    // The device holds the values before its echo reaches the PC: wait for both.
+    ASSERT_TRUE(waitUntil([&] {
+        return device->Processor().Register(329) == 4329 && image.Slot(329).writePending.load() == 0;
+    }));
     std::vector<size_t> sizes;
     for (const ReceivedFrame &frame : device->ReceivedFrames())
         if (frame.command == CMD_WRITE)
@@ -254,7 +257,7 @@ TEST_F(LinkThreadTest, PauseIsSilentAndResumeReconnectsAndReadsAgain)
 {
     connect();
     link->Pause();
-    std::this_thread::sleep_for(100ms);  // let the iteration under way finish
+    std::this_thread::sleep_for(300ms);  // let the iteration under way finish
     const uint64_t before = device->FramesReceived();
     image.SetRegister(50, 555, true);
     std::this_thread::sleep_for(1200ms);  // longer than the keep-alive period
