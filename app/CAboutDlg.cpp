@@ -17,9 +17,9 @@ CAboutDlg::CAboutDlg(QWidget *parent) : QDialog(parent)
     QImage picture;
     if (LoadPngResource(128, picture))
         icon->setPixmap(QPixmap::fromImage(picture.scaled(48, 48, Qt::KeepAspectRatio, Qt::SmoothTransformation)));
-    auto *text = new QLabel(QStringLiteral("<b>MVT330</b> %1<br>DSP-Z3<br><br>Copyright (C) 2026")
-                                .arg(QStringLiteral(MVT330_VERSION)),
-                            this);
+    auto *text = new QLabel(
+        QStringLiteral("<b>MVT330</b> %1<br>DSP-Z3<br><br>Copyright (C) 2026").arg(QStringLiteral(MVT330_VERSION)),
+        this);
     auto *ok = new QPushButton(QString::fromUtf8(CaptionsForLanguage(CurrentLanguageIdentifier()).ok), this);
     ok->setDefault(true);
     connect(ok, &QPushButton::clicked, this, &QDialog::accept);

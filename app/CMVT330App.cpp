@@ -2,9 +2,9 @@
 #include "app/CMVT330App.h"
 
 #include "app/CMVT330Dlg.h"
+#include "link/HidBackend.h"
 #include "platform/ConsoleTrace.h"
 #include "platform/MessageBox.h"
-#include "link/HidBackend.h"
 #include "sim/Bridge.h"
 #include "sim/SimulatedHidBackend.h"
 

@@ -5,11 +5,11 @@
 #include "app/CJinDuTiao.h"
 #include "app/MainLinkHost.h"
 #include "app/SingleInstance.h"
+#include "link/LinkThread.h"
 #include "platform/ConsoleTrace.h"
 #include "platform/MessageBox.h"
 #include "platform/Resources.h"
 #include "platform/UiText.h"
-#include "link/LinkThread.h"
 #include "presets/CZB_FileData.h"
 #include "presets/Language.h"
 
@@ -42,7 +42,10 @@ CMVT330Dlg::~CMVT330Dlg()
         SetMainWindow(nullptr);
 }
 
-void CMVT330Dlg::SetBackend(std::unique_ptr<HidBackend> backend) { backend_ = std::move(backend); }
+void CMVT330Dlg::SetBackend(std::unique_ptr<HidBackend> backend)
+{
+    backend_ = std::move(backend);
+}
 
 void CMVT330Dlg::startLink()
 {

@@ -15,9 +15,9 @@ class MainLinkHost;
 class SingleInstance;
 
 // Messages the main window handles.
-inline constexpr unsigned MSG_LINK = WM_USER + 1;    // wParam 0: register lParam arrived;
-                                                     // wParam 4: connection state lParam
-inline constexpr unsigned MSG_RETRANSLATE = 0x5860;  // apply the current language's texts
+inline constexpr unsigned MSG_LINK = WM_USER + 1;   // wParam 0: register lParam arrived;
+                                                    // wParam 4: connection state lParam
+inline constexpr unsigned MSG_RETRANSLATE = 0x5860; // apply the current language's texts
 
 // Connection states of message 1025 code 4.
 enum : int { LINK_CONNECTED = 0, LINK_SEARCHING = 1, LINK_STARTING = 3 };

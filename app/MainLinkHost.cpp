@@ -67,7 +67,7 @@ void MainLinkHost::ProgressSetPosition(int position)
 {
     position_->store(position);
     if (positionQueued_->exchange(true))
-        return;  // the update already queued will show this position
+        return; // the update already queued will show this position
     QPointer<CJinDuTiao> progress = progress_;
     auto latest = position_;
     auto queued = positionQueued_;
@@ -110,4 +110,7 @@ bool MainLinkHost::TryLockChannel(const std::string &name)
     return false;
 }
 
-void MainLinkHost::UnlockChannel() { channel_.reset(); }
+void MainLinkHost::UnlockChannel()
+{
+    channel_.reset();
+}

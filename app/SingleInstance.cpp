@@ -7,10 +7,7 @@ namespace {
 const QByteArray kComeForward = "come-forward\n";
 }
 
-SingleInstance::SingleInstance(const QString &name, QObject *parent)
-    : QObject(parent), name_(name), lock_(name)
-{
-}
+SingleInstance::SingleInstance(const QString &name, QObject *parent) : QObject(parent), name_(name), lock_(name) {}
 
 bool SingleInstance::TryClaim()
 {

@@ -23,7 +23,10 @@ namespace {
 using Clock = std::chrono::steady_clock;
 using namespace std::chrono_literals;
 
-double ms(Clock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); }
+double ms(Clock::duration d)
+{
+    return std::chrono::duration<double, std::milli>(d).count();
+}
 
 double median(std::vector<double> values)
 {
@@ -170,8 +173,8 @@ int main(int argc, char **argv)
     std::printf("runs: %d\n", runs);
     std::printf("(a) start -> first full read and refresh: median %.1f ms, floor %.0f ms, ratio %.2f\n",
                 median(startup), floorA, median(startup) / floorA);
-    std::printf("(b) upload of a 632-register scene:       median %.1f ms, floor %.0f ms, ratio %.2f\n",
-                median(upload), floorB, median(upload) / floorB);
+    std::printf("(b) upload of a 632-register scene:       median %.1f ms, floor %.0f ms, ratio %.2f\n", median(upload),
+                floorB, median(upload) / floorB);
     std::printf("(c) SetRegister -> write frame at device: median %.1f ms, floor %.0f ms, ratio %.2f\n",
                 median(writeLatency), floorC, median(writeLatency) / floorC);
     return 0;

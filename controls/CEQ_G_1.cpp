@@ -308,6 +308,12 @@ void CEQ_G_1::focusOutEvent(QFocusEvent *event)
     QWidget::focusOutEvent(event);
 }
 
-void CEQ_G_1::moveEvent(QMoveEvent *) { invalidateBackground(); }
+void CEQ_G_1::moveEvent(QMoveEvent *)
+{
+    invalidateBackground();
+}
 
-void CEQ_G_1::resizeEvent(QResizeEvent *) { updateAxis(); }
+void CEQ_G_1::resizeEvent(QResizeEvent *)
+{
+    updateAxis();
+}

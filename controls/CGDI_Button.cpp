@@ -267,6 +267,12 @@ void CGDI_Button::focusOutEvent(QFocusEvent *event)
     QWidget::focusOutEvent(event);
 }
 
-void CGDI_Button::moveEvent(QMoveEvent *) { invalidateBackground(); }
+void CGDI_Button::moveEvent(QMoveEvent *)
+{
+    invalidateBackground();
+}
 
-void CGDI_Button::resizeEvent(QResizeEvent *) { invalidateBackground(); }
+void CGDI_Button::resizeEvent(QResizeEvent *)
+{
+    invalidateBackground();
+}

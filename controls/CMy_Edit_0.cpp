@@ -24,7 +24,10 @@ constexpr long long SOUND_PER_48_SAMPLES = 34600;
 constexpr double CENTIMETRES_PER_MILLISECOND = 34.6;
 constexpr double CENTIMETRES_PER_INCH = 2.54;
 
-int divisorOf(const ValueScale &scale) { return std::max(1, scale.divisor); }
+int divisorOf(const ValueScale &scale)
+{
+    return std::max(1, scale.divisor);
+}
 
 double tableValue(std::span<const double> table, int position)
 {
@@ -88,13 +91,18 @@ double ValueBoxValue(const ValueScale &scale, int position)
 {
     const int divisor = divisorOf(scale);
     switch (scale.type) {
-    case VALUE_FREQUENCY: return tableValue(FREQUENCY_STEPS, position) / divisor;
-    case VALUE_Q: return tableValue(Q_STEPS, position) / divisor;
-    case VALUE_ATTACK: return tableValue(ATTACK_TIMES, position) / divisor;
+    case VALUE_FREQUENCY:
+        return tableValue(FREQUENCY_STEPS, position) / divisor;
+    case VALUE_Q:
+        return tableValue(Q_STEPS, position) / divisor;
+    case VALUE_ATTACK:
+        return tableValue(ATTACK_TIMES, position) / divisor;
     case VALUE_DELAY_MS:
     case VALUE_DELAY_CM:
-    case VALUE_DELAY_INCH: return DelayMilliseconds(position) / divisor;
-    default: return static_cast<double>(position) / divisor;
+    case VALUE_DELAY_INCH:
+        return DelayMilliseconds(position) / divisor;
+    default:
+        return static_cast<double>(position) / divisor;
     }
 }
 
@@ -109,16 +117,21 @@ std::string ValueBoxText(const ValueScale &scale, int position)
         if (value < FREQUENCY_STEPS[FREQUENCY_STEP_FIRST_BAND])
             return "OFF";
         return FormatValue(value < 100 ? "%0.1f" : "%0.0f", value);
-    case VALUE_Q: return FormatValue(value < 10 ? "%0.2f" : value < 100 ? "%0.1f" : "%0.0f", value);
-    case VALUE_ATTACK: return FormatValue(value < 1 ? "%0.1fms" : "%0.0fms", value);
-    case VALUE_LEVEL: return position == scale.minimum ? std::string("OFF") : FormatValue(scale.format, value);
-    case VALUE_DELAY_MS: return FormatValue("%0.3f", value);
+    case VALUE_Q:
+        return FormatValue(value < 10 ? "%0.2f" : value < 100 ? "%0.1f" : "%0.0f", value);
+    case VALUE_ATTACK:
+        return FormatValue(value < 1 ? "%0.1fms" : "%0.0fms", value);
+    case VALUE_LEVEL:
+        return position == scale.minimum ? std::string("OFF") : FormatValue(scale.format, value);
+    case VALUE_DELAY_MS:
+        return FormatValue("%0.3f", value);
     case VALUE_DELAY_CM:
     case VALUE_DELAY_INCH: {
         const double travelled = static_cast<double>(position * SOUND_PER_48_SAMPLES / 48) / divisor;
         return FormatValue("%0.2f", travelled / (scale.type == VALUE_DELAY_CM ? 1000 : 2540));
     }
-    default: return FormatValue(scale.format, value);
+    default:
+        return FormatValue(scale.format, value);
     }
 }
 
@@ -127,10 +140,14 @@ int ValueBoxPosition(const ValueScale &scale, double value, std::string_view typ
     const double scaled = value * divisorOf(scale);
     const bool typed = !typedText.empty();
     switch (scale.type) {
-    case VALUE_FREQUENCY: return clampedPosition(scale, FrequencyStep(scaled));
-    case VALUE_Q: return clampedPosition(scale, QStep(scaled));
-    case VALUE_ATTACK: return clampedPosition(scale, AttackStep(scaled));
-    case VALUE_LEVEL: return containsOff(typedText) ? scale.minimum : clampedPosition(scale, scaled);
+    case VALUE_FREQUENCY:
+        return clampedPosition(scale, FrequencyStep(scaled));
+    case VALUE_Q:
+        return clampedPosition(scale, QStep(scaled));
+    case VALUE_ATTACK:
+        return clampedPosition(scale, AttackStep(scaled));
+    case VALUE_LEVEL:
+        return containsOff(typedText) ? scale.minimum : clampedPosition(scale, scaled);
     case VALUE_DELAY_CM:
         if (typed)
             return clampedPosition(scale, scaled * 48 / CENTIMETRES_PER_MILLISECOND + 0.5);
@@ -139,8 +156,10 @@ int ValueBoxPosition(const ValueScale &scale, double value, std::string_view typ
         if (typed)
             return clampedPosition(scale, scaled * 48 / CENTIMETRES_PER_MILLISECOND * CENTIMETRES_PER_INCH + 0.5);
         return clampedPosition(scale, scaled * 48 + 0.5);
-    case VALUE_DELAY_MS: return clampedPosition(scale, scaled * 48 + 0.5);
-    default: return clampedPosition(scale, scaled);
+    case VALUE_DELAY_MS:
+        return clampedPosition(scale, scaled * 48 + 0.5);
+    default:
+        return clampedPosition(scale, scaled);
     }
 }
 
@@ -196,7 +215,7 @@ std::string FormatValue(std::string_view format, double value)
         converted = true;
         i = j;
 
-        const std::chars_format style = (conversion == 'f' || conversion == 'F') ? std::chars_format::fixed
+        const std::chars_format style = (conversion == 'f' || conversion == 'F')   ? std::chars_format::fixed
                                         : (conversion == 'e' || conversion == 'E') ? std::chars_format::scientific
                                                                                    : std::chars_format::general;
         char digits[400];
@@ -309,7 +328,10 @@ void CMy_Edit_0::SetOwnerBackground(const CMemDcClass *skin)
     changed();
 }
 
-void CMy_Edit_0::ShowEditField(bool show) { edit_->setVisible(show); }
+void CMy_Edit_0::ShowEditField(bool show)
+{
+    edit_->setVisible(show);
+}
 
 void CMy_Edit_0::SetValue(double value)
 {
@@ -317,7 +339,10 @@ void CMy_Edit_0::SetValue(double value)
     changed();
 }
 
-double CMy_Edit_0::GetValue() const { return ValueBoxValue(scale_, position_); }
+double CMy_Edit_0::GetValue() const
+{
+    return ValueBoxValue(scale_, position_);
+}
 
 void CMy_Edit_0::SetPosition(int position)
 {
@@ -325,7 +350,10 @@ void CMy_Edit_0::SetPosition(int position)
     changed();
 }
 
-QString CMy_Edit_0::Text() const { return QString::fromStdString(ValueBoxText(scale_, position_)); }
+QString CMy_Edit_0::Text() const
+{
+    return QString::fromStdString(ValueBoxText(scale_, position_));
+}
 
 void CMy_Edit_0::RenderTo(CMemDcClass &target)
 {
@@ -390,11 +418,18 @@ bool CMy_Edit_0::eventFilter(QObject *watched, QEvent *event)
         if (!editable_)
             break;
         switch (static_cast<QKeyEvent *>(event)->key()) {
-        case Qt::Key_Up: step(1); return true;
-        case Qt::Key_Down: step(-1); return true;
+        case Qt::Key_Up:
+            step(1);
+            return true;
+        case Qt::Key_Down:
+            step(-1);
+            return true;
         case Qt::Key_Return:
-        case Qt::Key_Enter: step(0); return true;
-        default: break;
+        case Qt::Key_Enter:
+            step(0);
+            return true;
+        default:
+            break;
         }
         break;
     }
@@ -410,7 +445,8 @@ bool CMy_Edit_0::eventFilter(QObject *watched, QEvent *event)
         if (static_cast<QFocusEvent *>(event)->reason() != Qt::PopupFocusReason)
             focusLost();
         break;
-    default: break;
+    default:
+        break;
     }
     return QWidget::eventFilter(watched, event);
 }
@@ -454,7 +490,10 @@ QRect CMy_Edit_0::textRect() const
     return QRect(2, (height() - fontHeight_) / 2, std::max(0, width() - 4), fontHeight_);
 }
 
-QColor CMy_Edit_0::fillColour() const { return focused_ ? focusedColour_ : idleColour_; }
+QColor CMy_Edit_0::fillColour() const
+{
+    return focused_ ? focusedColour_ : idleColour_;
+}
 
 void CMy_Edit_0::renderFrame()
 {

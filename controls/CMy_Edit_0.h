@@ -21,16 +21,16 @@ class QLineEdit;
 
 // How a position maps to a value and a text.
 enum ValueBoxType : int {
-    VALUE_PLAIN = 0,      // position / divisor, printed with the format
-    VALUE_FREQUENCY = 3,  // frequency step table; "OFF" below 19.7 Hz
-    VALUE_Q = 5,          // Q step table
-    VALUE_GAIN = 6,       // plain
-    VALUE_LEVEL = 7,      // plain, "OFF" at the minimum; a typed "OFF" gives the minimum
-    VALUE_DELAY_MS = 8,   // samples at 48 kHz, shown in milliseconds
-    VALUE_DELAY_CM = 9,   // the same value in milliseconds, shown and typed in centimetres
+    VALUE_PLAIN = 0,       // position / divisor, printed with the format
+    VALUE_FREQUENCY = 3,   // frequency step table; "OFF" below 19.7 Hz
+    VALUE_Q = 5,           // Q step table
+    VALUE_GAIN = 6,        // plain
+    VALUE_LEVEL = 7,       // plain, "OFF" at the minimum; a typed "OFF" gives the minimum
+    VALUE_DELAY_MS = 8,    // samples at 48 kHz, shown in milliseconds
+    VALUE_DELAY_CM = 9,    // the same value in milliseconds, shown and typed in centimetres
     VALUE_DELAY_INCH = 10, // ... in inches
-    VALUE_THRESHOLD = 11, // plain
-    VALUE_ATTACK = 12,    // attack time table
+    VALUE_THRESHOLD = 11,  // plain
+    VALUE_ATTACK = 12,     // attack time table
 };
 
 // The owner's description of a box's scale.

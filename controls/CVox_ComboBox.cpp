@@ -122,7 +122,10 @@ void CVox_ComboBox::userPicked(int)
     PostMessageTo(parentWidget(), unsigned(controlId_), WPARAM(userValue_), LPARAM(userValue_));
 }
 
-double CVox_ComboBox::scale() const { return double(width()) / Style(styleIndex_).cellWidth; }
+double CVox_ComboBox::scale() const
+{
+    return double(width()) / Style(styleIndex_).cellWidth;
+}
 
 // The list font is a line of fontHeight pixels at scale 1, the face's 1.2 times that.
 void CVox_ComboBox::rebuildFonts()

@@ -131,6 +131,12 @@ void Cvox_CStatic::focusOutEvent(QFocusEvent *event)
     QWidget::focusOutEvent(event);
 }
 
-void Cvox_CStatic::moveEvent(QMoveEvent *) { invalidateFrame(); }
+void Cvox_CStatic::moveEvent(QMoveEvent *)
+{
+    invalidateFrame();
+}
 
-void Cvox_CStatic::resizeEvent(QResizeEvent *) { invalidateFrame(); }
+void Cvox_CStatic::resizeEvent(QResizeEvent *)
+{
+    invalidateFrame();
+}

@@ -17,9 +17,9 @@ struct FaderKnobRect {
 
 struct FaderStyle {
     int trackWidth, trackHeight;
-    int knobWidth, knobHeight;  // the knob's size on the track (hit box and drawn height or width)
+    int knobWidth, knobHeight; // the knob's size on the track (hit box and drawn height or width)
     int axisMin, axisCentre, axisMax;
-    FaderKnobRect knobNormal, knobFocused;  // source rectangles in the sprite
+    FaderKnobRect knobNormal, knobFocused; // source rectangles in the sprite
 };
 
 inline constexpr int kFaderStyleCount = 10;
@@ -38,6 +38,6 @@ inline constexpr std::array<FaderStyle, kFaderStyleCount> kFaderStyles = {{
 }};
 
 // Styles the program uses, with their sprites.
-inline constexpr int kFaderStyleDelay = 7;      // sprite 154, vertical
-inline constexpr int kFaderStyleEqualiser = 8;  // sprite 164, vertical
-inline constexpr int kFaderStyleLevel = 9;      // sprite 144, horizontal
+inline constexpr int kFaderStyleDelay = 7;     // sprite 154, vertical
+inline constexpr int kFaderStyleEqualiser = 8; // sprite 164, vertical
+inline constexpr int kFaderStyleLevel = 9;     // sprite 144, horizontal

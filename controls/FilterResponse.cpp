@@ -103,14 +103,19 @@ void FilterResponse::crossoverSection(int k, double *row) const
     const double cosW0 = std::cos(w0);
     double alpha;
     switch (setting.type) {
-    case FILTER_BESSEL: alpha = sinW0 / (2 / std::sqrt(3.0)); break;
-    case FILTER_LINKWITZ: alpha = 0.5 * sinW0 / std::sqrt(0.5); break;
-    default: alpha = sinW0 / (2 / std::sqrt(2.0)); break;
+    case FILTER_BESSEL:
+        alpha = sinW0 / (2 / std::sqrt(3.0));
+        break;
+    case FILTER_LINKWITZ:
+        alpha = 0.5 * sinW0 / std::sqrt(0.5);
+        break;
+    default:
+        alpha = sinW0 / (2 / std::sqrt(2.0));
+        break;
     }
     const double a0 = 1 + alpha, a1 = -2 * cosW0, a2 = 1 - alpha;
-    const Section section = setting.lowPass
-                                ? Section((1 - cosW0) / 2, 1 - cosW0, (1 - cosW0) / 2, a0, a1, a2)
-                                : Section((1 + cosW0) / 2, -(1 + cosW0), (1 + cosW0) / 2, a0, a1, a2);
+    const Section section = setting.lowPass ? Section((1 - cosW0) / 2, 1 - cosW0, (1 - cosW0) / 2, a0, a1, a2)
+                                            : Section((1 + cosW0) / 2, -(1 + cosW0), (1 + cosW0) / 2, a0, a1, a2);
 
     const double range = topLimit - bottomLimit;
     for (int i = 0; i < width_; ++i) {

@@ -77,8 +77,8 @@ private:
 
     int width_ = 0;
     int height_ = 0;
-    std::vector<double> rows_;        // POINT_COUNT rows of width_ pixel offsets
-    std::vector<double> columnPhi_;   // sin²(ω/2) of every column
+    std::vector<double> rows_;      // POINT_COUNT rows of width_ pixel offsets
+    std::vector<double> columnPhi_; // sin²(ω/2) of every column
     std::vector<int> pointCurve_;
     std::vector<int> sumCurve_;
 };

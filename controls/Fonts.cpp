@@ -9,9 +9,9 @@
 namespace {
 
 struct FaceMapping {
-    const char *face;         // as the windows name it, without a weight word
-    double lineHeight;        // ascent + descent of that face, in units of its size
-    const char *substitutes;  // installed families with similar metrics, best first, ';'-separated
+    const char *face;        // as the windows name it, without a weight word
+    double lineHeight;       // ascent + descent of that face, in units of its size
+    const char *substitutes; // installed families with similar metrics, best first, ';'-separated
     bool serif;
 };
 

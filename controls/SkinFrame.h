@@ -15,7 +15,10 @@ class QWidget;
 namespace skin {
 
 // Under a control that has no owner background.
-inline QColor noOwnerBackground() { return QColor(240, 240, 240); }
+inline QColor noOwnerBackground()
+{
+    return QColor(240, 240, 240);
+}
 
 // The control's rectangle in its top-level window's client coordinates.
 QRect topLevelRect(const QWidget *control);

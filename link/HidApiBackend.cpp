@@ -73,4 +73,7 @@ private:
 
 } // namespace
 
-std::unique_ptr<HidBackend> CreateHidApiBackend() { return std::make_unique<HidApiBackend>(); }
+std::unique_ptr<HidBackend> CreateHidApiBackend()
+{
+    return std::make_unique<HidApiBackend>();
+}

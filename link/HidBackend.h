@@ -13,7 +13,7 @@
 
 inline constexpr uint16_t MVT330_VENDOR_ID = 0x4084;
 inline constexpr uint16_t MVT330_PRODUCT_ID = 0x4357;
-inline constexpr size_t HID_REPORT_SIZE = 65;   // report id + 64 payload bytes
+inline constexpr size_t HID_REPORT_SIZE = 65; // report id + 64 payload bytes
 
 class HidBackend {
 public:

@@ -134,9 +134,9 @@ void CHidCmd::readerLoop()
     while (state_.linkRunning.load() && !stopReader_.load()) {
         const int n = backend_->Read(report, sizeof report, timing_.readerPoll);
         if (n < 0)
-            break;  // the device is gone
+            break; // the device is gone
         if (n < 2)
-            continue;  // a quiet device is not a failure
+            continue; // a quiet device is not a failure
         const std::vector<uint8_t> frame = assembler.AddPayload(report + 1, size_t(n - 1));
         if (!frame.empty())
             receiver_.ReceiveBytes(frame.data(), frame.size());
@@ -193,7 +193,7 @@ bool CHidCmd::Connect()
                     break;
                 }
                 if (!IsOpen()) {
-                    searchAgain = true;  // the reader ended: the device went away
+                    searchAgain = true; // the reader ended: the device went away
                     break;
                 }
             }

@@ -11,10 +11,10 @@
 
 // Operations a window asks the link thread to run.
 enum LinkOperation : int {
-    REQ_SAVE_TO_FILE = 1,   // read the whole device and save it to a file
-    REQ_RECALL_MODE = 4,    // recall the mode in register 1505 and re-read everything
-    REQ_LOAD_SCENE = 11,    // write the registers of a preset file into the device
-    REQ_STORE_MODE = 13,    // store the working settings as the mode in register 1505
+    REQ_SAVE_TO_FILE = 1, // read the whole device and save it to a file
+    REQ_RECALL_MODE = 4,  // recall the mode in register 1505 and re-read everything
+    REQ_LOAD_SCENE = 11,  // write the registers of a preset file into the device
+    REQ_STORE_MODE = 13,  // store the working settings as the mode in register 1505
 };
 inline constexpr int LINK_REQUEST_COUNT = 16;
 
@@ -30,18 +30,18 @@ enum WifiConfirmation : uint32_t {
 };
 
 struct LinkState {
-    std::atomic<int> linkRunning{1};  // 1 while the link thread must keep running
-    std::atomic<int> linkUp{0};       // 1 while a device is connected and answering
-    std::atomic<int> linkPaused{0};   // 1 while the user has suspended the link
+    std::atomic<int> linkRunning{1}; // 1 while the link thread must keep running
+    std::atomic<int> linkUp{0};      // 1 while a device is connected and answering
+    std::atomic<int> linkPaused{0};  // 1 while the user has suspended the link
 
     std::atomic<int> waitingForReply{0};
     ReplySemaphore replySemaphore;
 
-    std::atomic<int> recallAck{0};     // command 0x01 answered
-    std::atomic<int> modeNameAck{0};   // command 0x04 answered (4)
-    std::atomic<int> storeAck{0};      // command 0x10 answered
-    std::atomic<int> nameArrived{0};   // a mode name arrived; the mode window polls and clears it
-    std::array<std::atomic<int>, MODE_COUNT + 1> nameReceived{};  // index = mode 1..16
+    std::atomic<int> recallAck{0};   // command 0x01 answered
+    std::atomic<int> modeNameAck{0}; // command 0x04 answered (4)
+    std::atomic<int> storeAck{0};    // command 0x10 answered
+    std::atomic<int> nameArrived{0}; // a mode name arrived; the mode window polls and clears it
+    std::array<std::atomic<int>, MODE_COUNT + 1> nameReceived{}; // index = mode 1..16
 
     std::atomic<uint32_t> wifiConfirmations{0};
 

@@ -66,7 +66,7 @@ bool DeviceLink::StopLink(std::chrono::milliseconds bound)
     if (ended)
         thread_.join();
     else
-        thread_.detach();  // stuck in a device call; the process ends without it
+        thread_.detach(); // stuck in a device call; the process ends without it
     return ended;
 }
 
@@ -88,7 +88,10 @@ void DeviceLink::RequestLoadScene(const std::filesystem::path &path, std::vector
     state_.linkRequest[REQ_LOAD_SCENE] = 1;
 }
 
-void DeviceLink::RequestRecallMode() { state_.linkRequest[REQ_RECALL_MODE] = 1; }
+void DeviceLink::RequestRecallMode()
+{
+    state_.linkRequest[REQ_RECALL_MODE] = 1;
+}
 
 void DeviceLink::RequestStoreMode()
 {
@@ -101,7 +104,10 @@ void DeviceLink::RequestStoreMode()
     state_.linkRequest[REQ_STORE_MODE] = 1;
 }
 
-void DeviceLink::Pause() { state_.linkPaused = 1; }
+void DeviceLink::Pause()
+{
+    state_.linkPaused = 1;
+}
 
 void DeviceLink::Resume()
 {
@@ -116,7 +122,10 @@ void DeviceLink::SetFileDirectories(std::filesystem::path workingDirectory, std:
     storeDirectory_ = std::move(storeDirectory);
 }
 
-void DeviceLink::message(int row) { host_.LinkMessage(Text(row), std::string()); }
+void DeviceLink::message(int row)
+{
+    host_.LinkMessage(Text(row), std::string());
+}
 
 void DeviceLink::progressShow(int total, int row, int position)
 {
@@ -192,7 +201,7 @@ bool DeviceLink::probe()
         if (!transport_.IsOpen())
             return false;
         if (!state_.linkUp.load() || !state_.linkRunning.load())
-            return true;  // the full read fails and drops the link
+            return true; // the full read fails and drops the link
     }
 }
 
@@ -390,11 +399,20 @@ void DeviceLink::dispatchOperations()
             store = storeRequest_;
         }
         switch (operation) {
-        case REQ_SAVE_TO_FILE: saveToFile(file); break;
-        case REQ_RECALL_MODE: recallMode(); break;
-        case REQ_LOAD_SCENE: loadScene(file); break;
-        case REQ_STORE_MODE: storeMode(store); break;
-        default: break;
+        case REQ_SAVE_TO_FILE:
+            saveToFile(file);
+            break;
+        case REQ_RECALL_MODE:
+            recallMode();
+            break;
+        case REQ_LOAD_SCENE:
+            loadScene(file);
+            break;
+        case REQ_STORE_MODE:
+            storeMode(store);
+            break;
+        default:
+            break;
         }
         if (state_.linkRunning.load())
             progressHide();
@@ -440,8 +458,8 @@ void DeviceLink::saveToFile(const FileRequest &request)
             file.SetStoreDirectory(storeDirectory_);
     }
     file.SetModelCode(image_.status.deviceId.load());
-    if (file.SaveModeFile(request.path, std::span<const int32_t, kPresetRegisterCount>(values.data(),
-                                                                                      kPresetRegisterCount)) != 0) {
+    if (file.SaveModeFile(request.path,
+                          std::span<const int32_t, kPresetRegisterCount>(values.data(), kPresetRegisterCount)) != 0) {
         message(kSaveFailed);
         return;
     }

@@ -5,26 +5,26 @@
 struct LinkTiming {
     // Replies.
     int handshakeReply = 500;
-    int readReply = 100;          // read requests and scene writes
-    int writeReply = 200;         // writes of the idle loop
-    int modeReply = 2000;         // recall and store
-    int probeReply = 500;         // the read of register 0 while connecting
+    int readReply = 100;  // read requests and scene writes
+    int writeReply = 200; // writes of the idle loop
+    int modeReply = 2000; // recall and store
+    int probeReply = 500; // the read of register 0 while connecting
 
     // Connection.
     int threadStart = 500;
-    int closeSettle = 100;        // after closing, before searching again
-    int searchRetry = 100;        // between attempts to find the device
+    int closeSettle = 100; // after closing, before searching again
+    int searchRetry = 100; // between attempts to find the device
     int channelBlockedRetry = 2000;
-    int probeStep = 40;           // after each handshake of the probe
+    int probeStep = 40; // after each handshake of the probe
     int modelWrongPause = 2000;
     int afterProbe = 10;
-    int beforeIdle = 1000;        // after the first read, before the idle loop
+    int beforeIdle = 1000; // after the first read, before the idle loop
     int probeHandshakes = 12;
 
     // Full read.
-    int bulkWait = 500;           // may end early once the registers have arrived
+    int bulkWait = 500; // may end early once the registers have arrived
     int bulkAttempts = 3;
-    int settleStep = 150;         // may end early once 1503 registers are in
+    int settleStep = 150; // may end early once 1503 registers are in
     int settleSteps = 20;
     int settleTarget = 1503;
     int gapRounds = 5;

@@ -7,7 +7,10 @@
 
 namespace {
 
-uint16_t word(const uint8_t *p) { return uint16_t(p[0] << 8 | p[1]); }
+uint16_t word(const uint8_t *p)
+{
+    return uint16_t(p[0] << 8 | p[1]);
+}
 
 void putWord(std::vector<uint8_t> &out, int value)
 {
@@ -18,14 +21,24 @@ void putWord(std::vector<uint8_t> &out, int value)
 // Keywords of the WiFi module's text lines, searched in this order.
 struct WifiKeyword {
     const char *text;
-    uint32_t confirmation;  // 0 for the "Get_" reports
+    uint32_t confirmation; // 0 for the "Get_" reports
 };
 constexpr WifiKeyword kWifiKeywords[] = {
-    {"Get_IP:", 0},         {"Get_LinkIP:", 0},     {"Get_WiFiMode:", 0},    {"Get_TCPPort:", 0},
-    {"Get_UDPPort:", 0},    {"Get_RouteSSID:", 0},  {"Get_RoutePW:", 0},     {"Get_HotSSID:", 0},
-    {"Get_HotPW:", 0},      {"Set_WiFiMode:", WIFI_MODE},  {"Set_RouteSSID:", WIFI_ROUTE_SSID},
-    {"Set_RoutePW:", WIFI_ROUTE_PASSWORD},  {"Set_HotSSID:", WIFI_HOT_SSID},
-    {"Set_HotPW:", WIFI_HOT_PASSWORD},      {"Set_Restore:", WIFI_RESTORE},
+    {"Get_IP:", 0},
+    {"Get_LinkIP:", 0},
+    {"Get_WiFiMode:", 0},
+    {"Get_TCPPort:", 0},
+    {"Get_UDPPort:", 0},
+    {"Get_RouteSSID:", 0},
+    {"Get_RoutePW:", 0},
+    {"Get_HotSSID:", 0},
+    {"Get_HotPW:", 0},
+    {"Set_WiFiMode:", WIFI_MODE},
+    {"Set_RouteSSID:", WIFI_ROUTE_SSID},
+    {"Set_RoutePW:", WIFI_ROUTE_PASSWORD},
+    {"Set_HotSSID:", WIFI_HOT_SSID},
+    {"Set_HotPW:", WIFI_HOT_PASSWORD},
+    {"Set_Restore:", WIFI_RESTORE},
     {"Set_Restart:", WIFI_RESTART},
 };
 
@@ -70,7 +83,7 @@ void FrameReceiver::ReceiveBytes(const uint8_t *bytes, size_t count)
         }
         const size_t n = buffer_[i + 1];
         if (i + n + 2 > fill_)
-            break;  // the rest of this candidate has not arrived yet
+            break; // the rest of this candidate has not arrived yet
         if (n < 3 || Crc16(buffer_ + i, n) != word(buffer_ + i + n)) {
             ++i;
             continue;
@@ -138,7 +151,7 @@ void FrameReceiver::handleFrame(uint8_t command, const uint8_t *data, size_t len
     case 0xFF:
         break;
     default:
-        return;  // unknown replies do not wake the sender
+        return; // unknown replies do not wake the sender
     }
     if (state_.waitingForReply.load() == 1)
         state_.replySemaphore.Release();

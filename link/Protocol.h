@@ -16,19 +16,19 @@
 
 // Commands (both directions unless noted).
 enum : uint8_t {
-    CMD_IDENTIFY = 0x00,     // PC: 0. Reply: T, ... (model id, or the locked-mode report)
-    CMD_RECALL = 0x01,       // PC: mode m. Reply: acknowledgement
-    CMD_WRITE = 0x03,        // PC: at most 24 x (register, value). Reply: the values now held
-    CMD_MODE_NAME = 0x04,    // PC: mode m. Reply: m, name bytes
-    CMD_READ = 0x06,         // PC: at most 25 registers. Reply: (register, value) pairs
-    CMD_STORE = 0x10,        // PC: m, 20 name bytes. Reply: acknowledgement
-    CMD_WIFI_TEXT = 0x57,    // device only: a text line of the WiFi module
-    CMD_SEND_ALL = 0xF0,     // PC: 0. Reply: read replies covering the registers
+    CMD_IDENTIFY = 0x00,  // PC: 0. Reply: T, ... (model id, or the locked-mode report)
+    CMD_RECALL = 0x01,    // PC: mode m. Reply: acknowledgement
+    CMD_WRITE = 0x03,     // PC: at most 24 x (register, value). Reply: the values now held
+    CMD_MODE_NAME = 0x04, // PC: mode m. Reply: m, name bytes
+    CMD_READ = 0x06,      // PC: at most 25 registers. Reply: (register, value) pairs
+    CMD_STORE = 0x10,     // PC: m, 20 name bytes. Reply: acknowledgement
+    CMD_WIFI_TEXT = 0x57, // device only: a text line of the WiFi module
+    CMD_SEND_ALL = 0xF0,  // PC: 0. Reply: read replies covering the registers
 };
 
 inline constexpr int MAX_WRITE_REGISTERS = 24;
 inline constexpr int MAX_READ_REGISTERS = 25;
-inline constexpr int MAX_FRAME_DATA = 96;     // no PC frame carries more
+inline constexpr int MAX_FRAME_DATA = 96; // no PC frame carries more
 inline constexpr size_t RECEIVE_BUFFER_SIZE = 8192;
 
 // The complete frame for a command and its data (at most 252 data bytes fit the length byte).
@@ -66,9 +66,9 @@ private:
 
 // One packet of the write pass.
 struct WritePacket {
-    uint8_t command = CMD_WRITE;      // CMD_WRITE, or CMD_MODE_NAME for a pending mode select
+    uint8_t command = CMD_WRITE; // CMD_WRITE, or CMD_MODE_NAME for a pending mode select
     std::vector<uint8_t> data;
-    std::vector<int> registers;       // the registers it carries
+    std::vector<int> registers; // the registers it carries
     bool empty() const { return data.empty(); }
 };
 

@@ -2,7 +2,10 @@
 #include "link/RegisterImage.h"
 
 namespace {
-bool inImage(int reg) { return reg >= 0 && reg < REGISTER_COUNT; }
+bool inImage(int reg)
+{
+    return reg >= 0 && reg < REGISTER_COUNT;
+}
 } // namespace
 
 RegisterImage &Registers()
@@ -163,7 +166,10 @@ std::u16string RegisterImage::ModeNameOf(int mode) const
     return toText(modeNames_[mode - 1]);
 }
 
-std::u16string RegisterImage::ModeNameBufferText() const { return toText(modeNameBuffer_); }
+std::u16string RegisterImage::ModeNameBufferText() const
+{
+    return toText(modeNameBuffer_);
+}
 
 char16_t RegisterImage::ModeNameBufferUnit(int index) const
 {

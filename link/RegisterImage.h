@@ -12,17 +12,17 @@
 #include <cstdint>
 #include <string>
 
-inline constexpr int REGISTER_COUNT = 1513;      // registers 0..1512 are addressed
-inline constexpr int REGISTER_SLOTS = 1523;      // ten spare slots, cleared with the rest
-inline constexpr int MODE_COUNT = 16;            // device modes 1..16
-inline constexpr int MODE_NAME_UNITS = 25;       // UTF-16 units per mode name
+inline constexpr int REGISTER_COUNT = 1513; // registers 0..1512 are addressed
+inline constexpr int REGISTER_SLOTS = 1523; // ten spare slots, cleared with the rest
+inline constexpr int MODE_COUNT = 16;       // device modes 1..16
+inline constexpr int MODE_NAME_UNITS = 25;  // UTF-16 units per mode name
 
-inline constexpr int REG_PROBE = 0;              // reads 0x0FFF on a processor of this family
-inline constexpr int REG_CURRENT_MODE = 1504;    // current mode number 1..16
-inline constexpr int REG_MODE_COMMAND = 1505;    // high byte action, low byte mode
-inline constexpr int REG_KEEPALIVE = 1506;       // read periodically by the idle link
+inline constexpr int REG_PROBE = 0;           // reads 0x0FFF on a processor of this family
+inline constexpr int REG_CURRENT_MODE = 1504; // current mode number 1..16
+inline constexpr int REG_MODE_COMMAND = 1505; // high byte action, low byte mode
+inline constexpr int REG_KEEPALIVE = 1506;    // read periodically by the idle link
 
-inline constexpr int MODE_ACTION_SELECT = 0x05;  // ask for the mode's name
+inline constexpr int MODE_ACTION_SELECT = 0x05; // ask for the mode's name
 inline constexpr int MODE_ACTION_RECALL = 0x06;
 inline constexpr int MODE_ACTION_STORE = 0x07;
 
@@ -44,10 +44,10 @@ struct RegisterSlot {
 using ModeName = std::array<std::atomic<char16_t>, MODE_NAME_UNITS>;
 
 struct DeviceStatus {
-    std::atomic<int32_t> deviceId{0};            // 146 marks a supported processor
-    std::atomic<int32_t> modeCount{MODE_COUNT};  // highest mode the locked mask applies to
-    std::atomic<uint32_t> lockedModeMask{0};     // bit m: mode m is locked
-    std::atomic<int32_t> currentModeLocked{0};   // 1: a full read is refused
+    std::atomic<int32_t> deviceId{0};           // 146 marks a supported processor
+    std::atomic<int32_t> modeCount{MODE_COUNT}; // highest mode the locked mask applies to
+    std::atomic<uint32_t> lockedModeMask{0};    // bit m: mode m is locked
+    std::atomic<int32_t> currentModeLocked{0};  // 1: a full read is refused
 };
 
 class RegisterImage {

@@ -8,8 +8,14 @@ namespace {
 std::atomic<bool> g_enabled{false};
 }
 
-void EnableConsoleTrace() { g_enabled = true; }
-bool ConsoleTraceEnabled() { return g_enabled; }
+void EnableConsoleTrace()
+{
+    g_enabled = true;
+}
+bool ConsoleTraceEnabled()
+{
+    return g_enabled;
+}
 
 void ConsoleTrace(const QString &line)
 {

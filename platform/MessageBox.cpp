@@ -21,8 +21,8 @@ namespace {
 MessageBoxHook g_hook;
 QPointer<QWidget> g_mainWindow;
 
-// Waits of calls from other threads onto the user-interface thread. Cancelling raises the flag, which stays up until the next run, and
-// starts a new generation, so a box queued before the cancel is never shown after a resume.
+// Waits of calls from other threads onto the user-interface thread. Cancelling raises the flag, which stays up until
+// the next run, and starts a new generation, so a box queued before the cancel is never shown after a resume.
 std::mutex g_linkMutex;
 std::condition_variable g_linkWake;
 bool g_linkCancelled = false;
@@ -36,11 +36,16 @@ bool onGuiThread()
 QMessageBox::Icon iconFor(unsigned type)
 {
     switch (type & 0xF0) {
-    case MB_ICONERROR: return QMessageBox::Critical;
-    case MB_ICONQUESTION: return QMessageBox::Question;
-    case MB_ICONWARNING: return QMessageBox::Warning;
-    case MB_ICONINFORMATION: return QMessageBox::Information;
-    default: return QMessageBox::NoIcon;
+    case MB_ICONERROR:
+        return QMessageBox::Critical;
+    case MB_ICONQUESTION:
+        return QMessageBox::Question;
+    case MB_ICONWARNING:
+        return QMessageBox::Warning;
+    case MB_ICONINFORMATION:
+        return QMessageBox::Information;
+    default:
+        return QMessageBox::NoIcon;
     }
 }
 
@@ -49,8 +54,7 @@ int runBox(const MessageBoxRequest &request)
     if (g_hook)
         return g_hook(request);
 
-    QMessageBox box(iconFor(request.type), request.caption, request.text, QMessageBox::NoButton,
-                    request.owner);
+    QMessageBox box(iconFor(request.type), request.caption, request.text, QMessageBox::NoButton, request.owner);
     const MessageBoxCaptions captions = CaptionsForLanguage(request.languageId);
     struct Choice {
         QAbstractButton *button;
@@ -87,7 +91,7 @@ int runBox(const MessageBoxRequest &request)
     for (const Choice &choice : choices)
         if (box.clickedButton() == choice.button)
             return choice.id;
-    return escapeId;  // closed with Escape or the window's close button
+    return escapeId; // closed with Escape or the window's close button
 }
 
 MessageBoxRequest makeRequest(const QString &text, const QString &caption, unsigned type, QWidget *owner)
@@ -100,16 +104,28 @@ MessageBoxRequest makeRequest(const QString &text, const QString &caption, unsig
 MessageBoxCaptions CaptionsForLanguage(int languageId)
 {
     switch (languageId) {
-    case 2052: return {"确定", "取消", "是(&Y)", "否(&N)"};
-    case 1028: return {"確定", "取消", "是(&Y)", "否(&N)"};
-    default: return {"OK", "Cancel", "&Yes", "&No"};
+    case 2052:
+        return {"确定", "取消", "是(&Y)", "否(&N)"};
+    case 1028:
+        return {"確定", "取消", "是(&Y)", "否(&N)"};
+    default:
+        return {"OK", "Cancel", "&Yes", "&No"};
     }
 }
 
-void SetMessageBoxHook(MessageBoxHook hook) { g_hook = std::move(hook); }
+void SetMessageBoxHook(MessageBoxHook hook)
+{
+    g_hook = std::move(hook);
+}
 
-void SetMainWindow(QWidget *window) { g_mainWindow = window; }
-QWidget *MainWindow() { return g_mainWindow.data(); }
+void SetMainWindow(QWidget *window)
+{
+    g_mainWindow = window;
+}
+QWidget *MainWindow()
+{
+    return g_mainWindow.data();
+}
 
 int ShowMessage(const QString &text, const QString &caption, unsigned type)
 {

@@ -36,7 +36,10 @@ QString RuntimePath(const QString &name, const QString &suffix)
 
 NamedLock::NamedLock(const QString &name) : path_(RuntimePath(name, QStringLiteral(".lock"))) {}
 
-NamedLock::~NamedLock() { Release(); }
+NamedLock::~NamedLock()
+{
+    Release();
+}
 
 bool NamedLock::TryAcquire()
 {

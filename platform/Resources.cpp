@@ -1,7 +1,10 @@
 // PNG resources through the Qt resource system.
 #include "platform/Resources.h"
 
-QString PngResourcePath(int id) { return QStringLiteral(":/png/%1.png").arg(id); }
+QString PngResourcePath(int id)
+{
+    return QStringLiteral(":/png/%1.png").arg(id);
+}
 
 bool LoadPngResource(int id, QImage &slot)
 {

@@ -5,4 +5,7 @@
 
 #include <QString>
 
-inline QString UiText(int row) { return QString::fromUtf8(Text(row)); }
+inline QString UiText(int row)
+{
+    return QString::fromUtf8(Text(row));
+}

@@ -26,7 +26,10 @@ void MessageWindow::postMessage(unsigned message, WPARAM wParam, LPARAM lParam)
     PostMessageTo(this, message, wParam, lParam);
 }
 
-LRESULT MessageWindow::onMessage(unsigned, WPARAM, LPARAM) { return 0; }
+LRESULT MessageWindow::onMessage(unsigned, WPARAM, LPARAM)
+{
+    return 0;
+}
 
 bool MessageWindow::event(QEvent *e)
 {

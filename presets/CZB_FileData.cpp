@@ -34,12 +34,12 @@ namespace fs = std::filesystem;
 
 namespace {
 
-constexpr size_t kPlainBytes = 256;     // content bytes stored unencoded
-constexpr size_t kSymbolTable = 20;     // content offset of the symbol table
-constexpr size_t kSymbolCount = 20;     // symbols drawn; the first 16 encode nibbles
-constexpr size_t kRandomHeader = 512;   // content bytes first filled with random bytes
-constexpr size_t kHeaderEnd = 335;      // end of the last header field (second, 331..334)
-constexpr size_t kTrailingBytes = 2;    // arbitrary bytes after the encoded content
+constexpr size_t kPlainBytes = 256;   // content bytes stored unencoded
+constexpr size_t kSymbolTable = 20;   // content offset of the symbol table
+constexpr size_t kSymbolCount = 20;   // symbols drawn; the first 16 encode nibbles
+constexpr size_t kRandomHeader = 512; // content bytes first filled with random bytes
+constexpr size_t kHeaderEnd = 335;    // end of the last header field (second, 331..334)
+constexpr size_t kTrailingBytes = 2;  // arbitrary bytes after the encoded content
 
 enum : size_t {
     AT_DATA_OFFSET = 256,
@@ -73,14 +73,22 @@ bool isRegularFile(const fs::path &path)
 const char *ModeFileResultName(int code)
 {
     switch (code) {
-    case MODE_FILE_OK: return "ok";
-    case MODE_FILE_EXISTS: return "file exists";
-    case MODE_FILE_EMPTY_NAME: return "empty name";
-    case MODE_FILE_CANNOT_OPEN: return "cannot open";
-    case MODE_FILE_CANNOT_CREATE: return "cannot create";
-    case MODE_FILE_CHECKSUM: return "checksum mismatch";
-    case MODE_FILE_DAMAGED: return "damaged file";
-    default: return "unknown result";
+    case MODE_FILE_OK:
+        return "ok";
+    case MODE_FILE_EXISTS:
+        return "file exists";
+    case MODE_FILE_EMPTY_NAME:
+        return "empty name";
+    case MODE_FILE_CANNOT_OPEN:
+        return "cannot open";
+    case MODE_FILE_CANNOT_CREATE:
+        return "cannot create";
+    case MODE_FILE_CHECKSUM:
+        return "checksum mismatch";
+    case MODE_FILE_DAMAGED:
+        return "damaged file";
+    default:
+        return "unknown result";
     }
 }
 
@@ -94,8 +102,7 @@ PresetTime PresetTimeNow()
 #else
     localtime_r(&seconds, &local);
 #endif
-    auto millisecond =
-        std::chrono::duration_cast<std::chrono::milliseconds>(now.time_since_epoch()).count() % 1000;
+    auto millisecond = std::chrono::duration_cast<std::chrono::milliseconds>(now.time_since_epoch()).count() % 1000;
     PresetTime time;
     time.year = static_cast<uint16_t>(local.tm_year + 1900);
     time.month = static_cast<uint16_t>(local.tm_mon + 1);
@@ -151,7 +158,7 @@ int DecodePresetBytes(const uint8_t *data, size_t size, PresetHeader &header, st
     header.reserved1 = int32At(AT_RESERVED1);
     header.lockFlag = byteAt(AT_LOCK);
     header.reserved2 = int32At(AT_RESERVED2);
-    uint16_t *timeFields[] = {&header.time.year, &header.time.month, &header.time.day,
+    uint16_t *timeFields[] = {&header.time.year, &header.time.month,  &header.time.day,
                               &header.time.hour, &header.time.minute, &header.time.second};
     for (size_t i = 0; i < std::size(timeFields); ++i)
         *timeFields[i] = static_cast<uint16_t>(int32At(AT_YEAR + i * kTimeStep));
@@ -213,18 +220,30 @@ CZB_FileData::CZB_FileData(fs::path workingDirectory, fs::path storeDirectory) :
     storeDirectory_ = std::move(storeDirectory);
 }
 
-void CZB_FileData::SetWorkingDirectory(fs::path directory) { workingDirectory_ = std::move(directory); }
+void CZB_FileData::SetWorkingDirectory(fs::path directory)
+{
+    workingDirectory_ = std::move(directory);
+}
 
-void CZB_FileData::SetStoreDirectory(fs::path directory) { storeDirectory_ = std::move(directory); }
+void CZB_FileData::SetStoreDirectory(fs::path directory)
+{
+    storeDirectory_ = std::move(directory);
+}
 
 fs::path CZB_FileData::resolve(const fs::path &name) const
 {
     return name.has_root_path() ? name : workingDirectory_ / name;
 }
 
-fs::path CZB_FileData::storeDirectory() const { return resolve(storeDirectory_); }
+fs::path CZB_FileData::storeDirectory() const
+{
+    return resolve(storeDirectory_);
+}
 
-fs::path CZB_FileData::GetStoreDirectory() const { return storeDirectory() / ""; }
+fs::path CZB_FileData::GetStoreDirectory() const
+{
+    return storeDirectory() / "";
+}
 
 fs::path CZB_FileData::storePath(const fs::path &name) const
 {

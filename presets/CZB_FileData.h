@@ -15,12 +15,12 @@
 // Result codes of the preset file operations.
 enum : int {
     MODE_FILE_OK = 0,
-    MODE_FILE_EXISTS = 1,         // write: a file of that name exists, nothing written
-    MODE_FILE_EMPTY_NAME = 2,     // the name is empty
-    MODE_FILE_CANNOT_OPEN = 4,    // read: missing, not a regular file, or not readable
-    MODE_FILE_CANNOT_CREATE = 5,  // write: cannot be created or written (a directory in the way)
-    MODE_FILE_CHECKSUM = 6,       // read: the CRC does not match the content
-    MODE_FILE_DAMAGED = 7,        // read: shorter than its header declares, or over the size cap
+    MODE_FILE_EXISTS = 1,        // write: a file of that name exists, nothing written
+    MODE_FILE_EMPTY_NAME = 2,    // the name is empty
+    MODE_FILE_CANNOT_OPEN = 4,   // read: missing, not a regular file, or not readable
+    MODE_FILE_CANNOT_CREATE = 5, // write: cannot be created or written (a directory in the way)
+    MODE_FILE_CHECKSUM = 6,      // read: the CRC does not match the content
+    MODE_FILE_DAMAGED = 7,       // read: shorter than its header declares, or over the size cap
 };
 
 // A short English name of a result code ("checksum mismatch"); "unknown result" for others.
@@ -84,8 +84,7 @@ std::string StoreDirectoryFromTempPath(std::string tempPath);
 // relative "CP950/".
 std::filesystem::path DefaultStoreDirectory();
 
-class CZB_FileData
-{
+class CZB_FileData {
 public:
     // Working directory: the process's current directory now; store: DefaultStoreDirectory().
     CZB_FileData();

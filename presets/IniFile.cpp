@@ -15,7 +15,10 @@ namespace {
 // A settings file holds a handful of lines; anything larger is not ours and is not read whole.
 constexpr std::uintmax_t kMaxProfileSize = 1u << 20;
 
-bool isBlank(char c) { return c == ' ' || c == '\t' || c == '\v' || c == '\f' || c == '\r'; }
+bool isBlank(char c)
+{
+    return c == ' ' || c == '\t' || c == '\v' || c == '\f' || c == '\r';
+}
 
 std::string_view trim(std::string_view text)
 {
@@ -26,7 +29,10 @@ std::string_view trim(std::string_view text)
     return text;
 }
 
-char asciiLower(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
+char asciiLower(char c)
+{
+    return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
+}
 
 bool sameName(std::string_view a, std::string_view b)
 {
@@ -93,8 +99,7 @@ struct Location {
     size_t lastUsed = npos; // last non-blank line of the section (its header at least)
 };
 
-Location locate(const std::vector<Line> &lines, std::string_view text, std::string_view section,
-                std::string_view key)
+Location locate(const std::vector<Line> &lines, std::string_view text, std::string_view section, std::string_view key)
 {
     Location where;
     for (size_t i = 0; i < lines.size(); ++i) {
@@ -196,7 +201,10 @@ bool replaceFile(const fs::path &file, std::string_view text, bool existed)
     return true;
 }
 
-bool hasLineBreak(std::string_view text) { return text.find_first_of("\r\n") != std::string_view::npos; }
+bool hasLineBreak(std::string_view text)
+{
+    return text.find_first_of("\r\n") != std::string_view::npos;
+}
 
 } // namespace
 
@@ -236,8 +244,7 @@ int ReadProfileInt(const fs::path &file, std::string_view section, std::string_v
     return ProfileTextToInt(*value);
 }
 
-bool WriteProfileString(const fs::path &file, std::string_view section, std::string_view key,
-                        std::string_view value)
+bool WriteProfileString(const fs::path &file, std::string_view section, std::string_view key, std::string_view value)
 {
     section = trim(section);
     key = trim(key);

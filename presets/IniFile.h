@@ -17,8 +17,7 @@ std::optional<std::string> ReadProfileString(const std::filesystem::path &file, 
 
 // The integer of a key, read as the Windows profile reader reads it. A missing file, section or
 // key, and an empty value, give defaultValue; any other text goes through ProfileTextToInt.
-int ReadProfileInt(const std::filesystem::path &file, std::string_view section, std::string_view key,
-                   int defaultValue);
+int ReadProfileInt(const std::filesystem::path &file, std::string_view section, std::string_view key, int defaultValue);
 
 // Leading whitespace, an optional sign, then decimal digits up to the first other character.
 // Text without digits gives 0. Digits beyond the range of 32 bits wrap around modulo 2^32, as

@@ -13,7 +13,10 @@ int NormaliseLanguage(int language)
     return (language >= LANG_SIMPLIFIED && language <= LANG_ENGLISH) ? language : LANG_ENGLISH;
 }
 
-int CurrentLanguage() { return g_language.load(std::memory_order_relaxed); }
+int CurrentLanguage()
+{
+    return g_language.load(std::memory_order_relaxed);
+}
 
 void SetCurrentLanguage(int language)
 {
@@ -23,8 +26,11 @@ void SetCurrentLanguage(int language)
 int LanguageIdentifier(int language)
 {
     switch (language) {
-    case LANG_SIMPLIFIED: return 2052;
-    case LANG_TRADITIONAL: return 1028;
-    default: return 1033;
+    case LANG_SIMPLIFIED:
+        return 2052;
+    case LANG_TRADITIONAL:
+        return 1028;
+    default:
+        return 1033;
     }
 }

@@ -14,4 +14,7 @@ void SetCurrentLanguage(int language);
 int NormaliseLanguage(int language);
 // 2052 for Simplified Chinese, 1028 for Traditional Chinese, 1033 otherwise.
 int LanguageIdentifier(int language);
-inline int CurrentLanguageIdentifier() { return LanguageIdentifier(CurrentLanguage()); }
+inline int CurrentLanguageIdentifier()
+{
+    return LanguageIdentifier(CurrentLanguage());
+}

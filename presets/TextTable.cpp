@@ -56,7 +56,7 @@ constexpr const char *kRows[][kColumns] = {
     /*  32 */ {"是否复位EQ", "是否復位EQ", "Whether to reset EQ"},
     /*  33 */ {"设备关闭调节!", "設備關閉調節!", "Equipment shut down regulation!"},
     /*  34 */ {"第%d条指令错误", "第%d條指令錯誤", "The first %d instruction error"},
-    /*  35 */ {"保存失败!", "保存失败!", "Save Failed!"},  // simplified script in both columns
+    /*  35 */ {"保存失败!", "保存失败!", "Save Failed!"}, // simplified script in both columns
     /*  36 */ {"写入数据失败!", "寫入數據失敗!", "Write Data Failed!"},
     /*  37 */ {"读取数据失败!", "讀取數據失敗!", "Read Data Failed!"},
     /*  38 */ {"保存成功!", "保存成功!", "Save successfully!"},
@@ -65,8 +65,7 @@ constexpr const char *kRows[][kColumns] = {
     /*  41 */ {"数据有密码保护。", "數據有密碼保護。", "The data has a password ."},
     /*  42 */ {"文件版本错误。", "文件版本錯誤。", "Wrong file version。"},
     /*  43 */ {"请输入文件名!", "請輸入文件名!", "Please enter the file name!"},
-    /*  44 */ {"文件已存在!\n 是否覆盖!", "文件已存在!\n 是否覆蓋!",
-               "File already exists!\n Whether or not covered!"},
+    /*  44 */ {"文件已存在!\n 是否覆盖!", "文件已存在!\n 是否覆蓋!", "File already exists!\n Whether or not covered!"},
     /*  45 */ {"删除失败!\n 无文件!", "刪除失敗!\n 無文件!", "Delete failed.\n no files!"},
     /*  46 */ {"是否删除文件!", "是否刪除文件!", "Whether delete files!"},
     /*  47 */ {"设备未连接!", "設備未連接!", "No Device!"},
@@ -79,19 +78,25 @@ constexpr const char *kRows[][kColumns] = {
     /*  53 */ {"升级成功!", "升級成功!", "Upgrade success!"},
     /*  54 */ {"升级中断!", "升級中斷!", "Interrupt to upgrade!"},
     /*  55 */ {"正在升级!", "正在升級!", "In The Upgrade!"},
-    /*  56 */ {"文件不是DSP1升级包!请确认后重新升级!", "文件不是DSP1升級包!請確認後重新升級!",
-               "File not DSP1 upgrade package!Please make sure the upgrade again!"},
-    /*  57 */ {"文件不是面板升级包!请确认后重新升级!", "文件不是面板升級包!請確認後重新升級!",
-               "File not panel upgrade package!Please make sure the upgrade again!"},
-    /*  58 */ {"文件不是通信升级包!请确认后重新升级!", "文件不是通信升級包!請確認後重新升級!",
-               "The file was not communication updates!Please make sure the upgrade again!"},
-    /*  59 */ {"文件不是DSP4升级包!请确认后重新升级!", "文件不是DSP4升級包!請確認後重新升級!",
-               "File not DSP4 upgrade package!Please make sure the upgrade again!"},
-    /*  60 */ {"文件不是DSP5升级包!请确认后重新升级!", "文件不是DSP5升級包!請確認後重新升級!",
-               "File not DSP5 upgrade package!Please make sure the upgrade again!"},
+    /*  56 */
+    {"文件不是DSP1升级包!请确认后重新升级!", "文件不是DSP1升級包!請確認後重新升級!",
+     "File not DSP1 upgrade package!Please make sure the upgrade again!"},
+    /*  57 */
+    {"文件不是面板升级包!请确认后重新升级!", "文件不是面板升級包!請確認後重新升級!",
+     "File not panel upgrade package!Please make sure the upgrade again!"},
+    /*  58 */
+    {"文件不是通信升级包!请确认后重新升级!", "文件不是通信升級包!請確認後重新升級!",
+     "The file was not communication updates!Please make sure the upgrade again!"},
+    /*  59 */
+    {"文件不是DSP4升级包!请确认后重新升级!", "文件不是DSP4升級包!請確認後重新升級!",
+     "File not DSP4 upgrade package!Please make sure the upgrade again!"},
+    /*  60 */
+    {"文件不是DSP5升级包!请确认后重新升级!", "文件不是DSP5升級包!請確認後重新升級!",
+     "File not DSP5 upgrade package!Please make sure the upgrade again!"},
     /*  61 */ {"软件有更新,是否更新!", "軟件有更新,是否更新!", "Software update,Whether to update!"},
-    /*  62 */ {"更新失败!\r\n请以管理员身份运行软件!", "更新失敗!\r\n請以管理員身份運行軟件!",
-               "Update failed!\r\nPlease run the software as an administrator!"},
+    /*  62 */
+    {"更新失败!\r\n请以管理员身份运行软件!", "更新失敗!\r\n請以管理員身份運行軟件!",
+     "Update failed!\r\nPlease run the software as an administrator!"},
     // Connection result
     /*  63 */ {"成功", "成功", "Succeed"},
     /*  64 */ {"失败", "失敗", "Fail"},
@@ -200,4 +205,7 @@ const char *Text(int row, int language)
     return kRows[static_cast<std::size_t>(row - TXT_FIRST_COMMON)][language];
 }
 
-const char *Text(int row) { return Text(row, CurrentLanguage()); }
+const char *Text(int row)
+{
+    return Text(row, CurrentLanguage());
+}

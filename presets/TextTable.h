@@ -8,16 +8,16 @@ enum TextRow : int {
     TXT_FIRST_COMMON = 1,
     TXT_LAST_COMMON = 135,
 
-    TXT_CENTER = 136,           // variant of row 86 that no window shows
-    TXT_SUB,                    // variant of row 87 that no window shows
-    TXT_MODEL_LANGUAGE,         // System dialog tab
-    TXT_SAVE_UPLOAD,            // System dialog tab
-    TXT_CONNECT_CLOUD,          // Mode window
-    TXT_INPUT_SET,              // Mode window
-    TXT_NOISE_GATE,             // Mode window
-    TXT_UPDATE_SCENE_DATA,      // link thread progress text
-    TXT_INVOCATION_FAILED,      // link thread: recall failed
-    TXT_ABOUT_MENU,             // the About entry of the title strip's menu
+    TXT_CENTER = 136,      // variant of row 86 that no window shows
+    TXT_SUB,               // variant of row 87 that no window shows
+    TXT_MODEL_LANGUAGE,    // System dialog tab
+    TXT_SAVE_UPLOAD,       // System dialog tab
+    TXT_CONNECT_CLOUD,     // Mode window
+    TXT_INPUT_SET,         // Mode window
+    TXT_NOISE_GATE,        // Mode window
+    TXT_UPDATE_SCENE_DATA, // link thread progress text
+    TXT_INVOCATION_FAILED, // link thread: recall failed
+    TXT_ABOUT_MENU,        // the About entry of the title strip's menu
     TXT_ROW_END
 };
 

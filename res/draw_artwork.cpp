@@ -69,8 +69,8 @@ QImage canvas(int w, int h)
 void save(const QImage &image, int id, bool opaque = false)
 {
     const QString path = QDir(gOutput).filePath(QStringLiteral("%1.png").arg(id));
-    const QImage out = opaque ? image.convertToFormat(QImage::Format_RGB888)
-                              : image.convertToFormat(QImage::Format_ARGB32);
+    const QImage out =
+        opaque ? image.convertToFormat(QImage::Format_RGB888) : image.convertToFormat(QImage::Format_ARGB32);
     if (!out.save(path, "PNG", 9))
         std::fprintf(stderr, "mvt330-artwork: cannot write %s\n", qPrintable(path));
 }
@@ -78,8 +78,8 @@ void save(const QImage &image, int id, bool opaque = false)
 QFont markFont(double pixelSize, bool bold = true)
 {
     QFont font;
-    font.setFamilies({QStringLiteral("Liberation Sans"), QStringLiteral("DejaVu Sans"),
-                      QStringLiteral("Noto Sans CJK SC")});
+    font.setFamilies(
+        {QStringLiteral("Liberation Sans"), QStringLiteral("DejaVu Sans"), QStringLiteral("Noto Sans CJK SC")});
     font.setStyleHint(QFont::SansSerif);
     font.setPixelSize(int(pixelSize));
     font.setBold(bold);
@@ -101,8 +101,8 @@ QLinearGradient vertical(const QRectF &r, const QColor &top, const QColor &botto
 }
 
 // A rounded surface: fill, one-pixel border and a faint light line along the top edge.
-void surface(QPainter &p, const QRectF &r, double radius, const QColor &top, const QColor &bottom,
-             const QColor &edge, int shine = 18)
+void surface(QPainter &p, const QRectF &r, double radius, const QColor &top, const QColor &bottom, const QColor &edge,
+             int shine = 18)
 {
     const QRectF inner = r.adjusted(0.5, 0.5, -0.5, -0.5);
     p.setPen(QPen(edge, 1));
@@ -234,9 +234,15 @@ void drawClose(QPainter &p, QPointF c)
     p.drawLine(c + QPointF(-4.5, 4.5), c + QPointF(4.5, -4.5));
 }
 
-void drawMinimise(QPainter &p, QPointF c) { p.drawLine(c + QPointF(-5, 4), c + QPointF(5, 4)); }
+void drawMinimise(QPainter &p, QPointF c)
+{
+    p.drawLine(c + QPointF(-5, 4), c + QPointF(5, 4));
+}
 
-void drawMaximise(QPainter &p, QPointF c) { p.drawRect(QRectF(c + QPointF(-4.5, -4.5), QSizeF(9, 9))); }
+void drawMaximise(QPainter &p, QPointF c)
+{
+    p.drawRect(QRectF(c + QPointF(-4.5, -4.5), QSizeF(9, 9)));
+}
 
 // A loudspeaker seen from the side, facing +x, centred on the origin; length along x about 21,
 // height about 29.
@@ -501,11 +507,10 @@ void track(QPainter &p, const QRectF &r, const FaderStyle &s, bool verticalFader
     const double groove = verticalFader ? std::clamp(s.trackWidth * 0.12, 4.0, 6.0) : 4.0;
     const double c = s.axisCentre;
     auto at = [&](double along, double across) {
-        return verticalFader ? QPointF(r.left() + across, r.top() + along) : QPointF(r.left() + along, r.top() + across);
+        return verticalFader ? QPointF(r.left() + across, r.top() + along)
+                             : QPointF(r.left() + along, r.top() + across);
     };
-    auto span = [&](double a0, double a1, double c0, double c1) {
-        return QRectF(at(a0, c0), at(a1, c1)).normalized();
-    };
+    auto span = [&](double a0, double a1, double c0, double c1) { return QRectF(at(a0, c0), at(a1, c1)).normalized(); };
 
     // marks first, so that the groove sits on top of them
     const double knobAcross = verticalFader ? s.knobWidth : s.knobHeight;
@@ -516,7 +521,10 @@ void track(QPainter &p, const QRectF &r, const FaderStyle &s, bool verticalFader
         const bool major = t == 0 || t == marks.ticks - 1 || (marks.centreMark && 2 * t == marks.ticks - 1);
         const bool centre = marks.centreMark && 2 * t == marks.ticks - 1;
         const double len = centre ? markLength + 2 : major ? markLength : markLength - 1.5;
-        p.setPen(QPen(centre ? QColor(0x9a, 0xa4, 0xaf) : major ? QColor(0x5f, 0x69, 0x75) : QColor(0x46, 0x4f, 0x5a), 1));
+        p.setPen(QPen(centre  ? QColor(0x9a, 0xa4, 0xaf)
+                      : major ? QColor(0x5f, 0x69, 0x75)
+                              : QColor(0x46, 0x4f, 0x5a),
+                      1));
         const double a = std::floor(along) + 0.5;
         if (verticalFader) {
             p.drawLine(at(a, c - markGap), at(a, c - markGap - len));
@@ -556,8 +564,7 @@ void knob(QPainter &p, const FaderKnobRect &source, QSizeF d, bool verticalFader
     p.save();
     p.translate(source.left, source.top);
     p.scale(source.width() / d.width(), source.height() / d.height());
-    const double capAcross = verticalFader ? std::min(d.width() - 2, std::max(12.0, d.width() * 0.62))
-                                           : d.height() - 2;
+    const double capAcross = verticalFader ? std::min(d.width() - 2, std::max(12.0, d.width() * 0.62)) : d.height() - 2;
     const double capAlong = (verticalFader ? d.height() : d.width()) - 1.5;
     const QSizeF capSize = verticalFader ? QSizeF(capAcross, capAlong) : QSizeF(capAlong, capAcross);
     const QRectF cap(QPointF((d.width() - capSize.width()) / 2, (d.height() - capSize.height()) / 2), capSize);
@@ -642,8 +649,8 @@ QImage sliderPieces()
             break;
         case 4:
         case 5:
-            knob(p, {int(c.left()) + 10, int(c.top()) + 8, int(c.left()) + 24, int(c.top()) + 25}, QSizeF(14, 17), false,
-                 i == 5);
+            knob(p, {int(c.left()) + 10, int(c.top()) + 8, int(c.left()) + 24, int(c.top()) + 25}, QSizeF(14, 17),
+                 false, i == 5);
             break;
         default: {
             const QColor colours[] = {ink::good, QColor(0x6b, 0x74, 0x7e), ink::accent, ink::danger};
@@ -712,7 +719,7 @@ QImage progressPicture(bool full)
     p.drawLine(QPointF(27, 14), QPointF(62, 14));
     wordMark(p, QRectF(27, 18, 200, 22), 15, ink::muted, Qt::AlignLeft | Qt::AlignVCenter);
 
-    const QRectF groove(24, 50, 495, 22);  // inner bar: 27 .. 516
+    const QRectF groove(24, 50, 495, 22); // inner bar: 27 .. 516
     recess(p, groove, 4);
     const QRectF bar(27, 53, 489, 16);
     for (int t = 0; t <= 10; ++t) {
@@ -888,8 +895,8 @@ QImage skinPicture()
     p.drawLine(QPointF(159.5, 72), QPointF(159.5, 163));
     p.setPen(QPen(alpha(Qt::white, 8), 1));
     p.drawLine(QPointF(160.5, 72), QPointF(160.5, 163));
-    recess(p, QRectF(167, 69, 182, 63), 5, QColor(0x15, 0x18, 0x1c));  // the eight mode buttons
-    recess(p, QRectF(8, 140, 140, 27), 4, QColor(0x17, 0x1a, 0x1f));   // under the volume fader
+    recess(p, QRectF(167, 69, 182, 63), 5, QColor(0x15, 0x18, 0x1c)); // the eight mode buttons
+    recess(p, QRectF(8, 140, 140, 27), 4, QColor(0x17, 0x1a, 0x1f));  // under the volume fader
 
     // channel strips: a card each, header row (name) above the phase / mute / level row
     for (int i = 0; i < 6; ++i) {

@@ -19,11 +19,11 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-constexpr int POLL_STEP_MS = 50;          // how quickly the server notices Stop()
+constexpr int POLL_STEP_MS = 50; // how quickly the server notices Stop()
 constexpr int DEVICE_READ_MS = 20;
 constexpr int CONNECT_TIMEOUT_MS = 500;
 constexpr int HEADER_TIMEOUT_MS = 500;
-constexpr int SEND_TIMEOUT_MS = 1000;      // a peer that takes nothing for this long is gone
+constexpr int SEND_TIMEOUT_MS = 1000; // a peer that takes nothing for this long is gone
 
 int remainingMs(Clock::time_point deadline)
 {
@@ -91,7 +91,10 @@ BridgeServer::BridgeServer(HidBackend &device, uint16_t vendorId, uint16_t produ
 {
 }
 
-BridgeServer::~BridgeServer() { Stop(); }
+BridgeServer::~BridgeServer()
+{
+    Stop();
+}
 
 bool BridgeServer::Start(uint16_t port)
 {
@@ -157,9 +160,9 @@ void BridgeServer::serve(int client)
 {
     const std::vector<std::string> paths = device_.Enumerate(vendorId_, productId_);
     if (paths.empty() || !device_.Open(paths.front()))
-        return;   // no device: the closed connection tells the client so
-    const uint8_t header[BRIDGE_HEADER_SIZE] = {uint8_t(vendorId_ >> 8), uint8_t(vendorId_),
-                                                uint8_t(productId_ >> 8), uint8_t(productId_)};
+        return; // no device: the closed connection tells the client so
+    const uint8_t header[BRIDGE_HEADER_SIZE] = {uint8_t(vendorId_ >> 8), uint8_t(vendorId_), uint8_t(productId_ >> 8),
+                                                uint8_t(productId_)};
     if (!sendAll(client, header, sizeof header, SEND_TIMEOUT_MS)) {
         device_.Close();
         return;
@@ -207,7 +210,10 @@ void BridgeServer::deviceToClient(int client, std::atomic<bool> &sessionOver)
 
 BridgeBackend::BridgeBackend(std::string address) : address_(std::move(address)) {}
 
-BridgeBackend::~BridgeBackend() { disconnect(); }
+BridgeBackend::~BridgeBackend()
+{
+    disconnect();
+}
 
 bool BridgeBackend::connect(uint16_t vendorId, uint16_t productId)
 {
@@ -319,7 +325,10 @@ bool BridgeBackend::Open(const std::string &path)
     return true;
 }
 
-bool BridgeBackend::IsOpen() const { return open_; }
+bool BridgeBackend::IsOpen() const
+{
+    return open_;
+}
 
 int BridgeBackend::Read(uint8_t *report, size_t size, int timeoutMs)
 {
@@ -342,7 +351,7 @@ int BridgeBackend::Read(uint8_t *report, size_t size, int timeoutMs)
         if (r == Received::Data)
             continue;
         if (broken_)
-            return -1;   // the writer found the connection dead
+            return -1; // the writer found the connection dead
         // Without a limit, wait in steps so that a broken connection found by Write ends it.
         const int wait = unlimited ? 100 : remainingMs(deadline);
         if (wait == 0)
@@ -366,4 +375,7 @@ int BridgeBackend::Write(const uint8_t *report, size_t size)
     return int(n);
 }
 
-void BridgeBackend::Close() { disconnect(); }
+void BridgeBackend::Close()
+{
+    disconnect();
+}

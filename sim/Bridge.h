@@ -20,8 +20,8 @@ inline constexpr size_t BRIDGE_RECORD_SIZE = HID_REPORT_SIZE;
 
 // Serves one HidBackend to one client at a time on 127.0.0.1 (later clients wait in the listen
 // queue). For each client it enumerates the backend with the ids below and opens the first path;
-// without a device the connection is closed at once. A client's records are written to the device, the device's reports are sent to the
-// client; the session ends when either side goes away, and the device is closed again.
+// without a device the connection is closed at once. A client's records are written to the device, the device's reports
+// are sent to the client; the session ends when either side goes away, and the device is closed again.
 class BridgeServer {
 public:
     // `device` must outlive the server and is used by nobody else while the server runs.
@@ -87,8 +87,8 @@ private:
     const std::string address_;
     int socket_ = -1;
     bool open_ = false;
-    uint16_t vendorId_ = 0, productId_ = 0;      // from the header of the current connection
+    uint16_t vendorId_ = 0, productId_ = 0; // from the header of the current connection
     std::atomic<bool> broken_{false};
-    uint8_t partial_[BRIDGE_RECORD_SIZE] = {};   // a record still arriving; the reader's alone
+    uint8_t partial_[BRIDGE_RECORD_SIZE] = {}; // a record still arriving; the reader's alone
     size_t partialFill_ = 0;
 };

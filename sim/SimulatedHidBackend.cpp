@@ -14,12 +14,15 @@ constexpr size_t INPUT_QUEUE_LIMIT = 4096;
 } // namespace
 
 SimulatedHidBackend::SimulatedHidBackend(std::shared_ptr<SimulatedProcessor> processor, uint64_t seed)
-    : processor_(processor ? std::move(processor) : std::make_shared<SimulatedProcessor>()),
-      epoch_(Clock::now()), random_(seed)
+    : processor_(processor ? std::move(processor) : std::make_shared<SimulatedProcessor>()), epoch_(Clock::now()),
+      random_(seed)
 {
 }
 
-SimulatedHidBackend::~SimulatedHidBackend() { Close(); }
+SimulatedHidBackend::~SimulatedHidBackend()
+{
+    Close();
+}
 
 int64_t SimulatedHidBackend::nowSlot() const
 {
@@ -205,7 +208,10 @@ void SimulatedHidBackend::SetRepliesEnabled(bool enabled)
     repliesEnabled_ = enabled;
 }
 
-void SimulatedHidBackend::SetModelId(uint16_t id) { processor_->SetModelId(id); }
+void SimulatedHidBackend::SetModelId(uint16_t id)
+{
+    processor_->SetModelId(id);
+}
 
 void SimulatedHidBackend::SetCurrentModeLocked(bool locked)
 {

@@ -117,7 +117,7 @@ private:
     std::condition_variable arrived_;
     bool pluggedIn_ = true;
     bool open_ = false;
-    bool gone_ = false;    // unplugged since Open
+    bool gone_ = false; // unplugged since Open
     std::deque<Queued> input_;
     int64_t nextWriteSlot_ = 0;
     int64_t lastInputSlot_ = -1;

@@ -11,7 +11,10 @@ namespace {
 
 constexpr uint8_t ENVELOPE[ENVELOPE_SIZE] = {0xAE, 0x1E, 0x00, 0x00, 0xC8};
 
-uint16_t word(const uint8_t *p) { return uint16_t(p[0] << 8 | p[1]); }
+uint16_t word(const uint8_t *p)
+{
+    return uint16_t(p[0] << 8 | p[1]);
+}
 
 void putWord(std::vector<uint8_t> &out, unsigned value)
 {
@@ -19,7 +22,10 @@ void putWord(std::vector<uint8_t> &out, unsigned value)
     out.push_back(uint8_t(value));
 }
 
-bool inImage(int reg) { return reg >= 0 && reg < REGISTER_COUNT; }
+bool inImage(int reg)
+{
+    return reg >= 0 && reg < REGISTER_COUNT;
+}
 
 // Factory equaliser of every output: band frequencies in Hz, Q 1.19, gain 0 dB.
 constexpr int DEFAULT_BAND_HZ[10] = {50, 80, 125, 315, 630, 1000, 4000, 8000, 12000, 16000};
@@ -33,7 +39,7 @@ uint16_t encodeFrequency(double hz)
 constexpr uint16_t LEVEL_0DB_PHASE_0 = 600;
 constexpr uint16_t GAIN_0DB = 500;
 constexpr uint16_t Q_1_19 = 119;
-constexpr uint16_t HIGH_PASS_OFF = 64;   // "OFF" slope, Butterworth, high-pass side
+constexpr uint16_t HIGH_PASS_OFF = 64; // "OFF" slope, Butterworth, high-pass side
 constexpr uint16_t LOW_PASS_OFF = 65;
 constexpr uint16_t LIMITER_ATTACK_10MS = 100;
 constexpr uint16_t LIMITER_RELEASE_X4 = 4;
@@ -68,8 +74,8 @@ bool FrameAssembler::Feed(const uint8_t *payload, size_t length)
         expected_ = 0;
         complete_ = false;
     }
-    const bool starts = length >= ENVELOPE_SIZE && payload[0] == ENVELOPE[0] && payload[1] == ENVELOPE[1] &&
-                        payload[4] == ENVELOPE[4];
+    const bool starts =
+        length >= ENVELOPE_SIZE && payload[0] == ENVELOPE[0] && payload[1] == ENVELOPE[1] && payload[4] == ENVELOPE[4];
     if (starts) {
         frame_.clear();
         expected_ = size_t(payload[2]) << 8 | payload[3];
@@ -78,7 +84,7 @@ bool FrameAssembler::Feed(const uint8_t *payload, size_t length)
         payload += ENVELOPE_SIZE;
         length -= ENVELOPE_SIZE;
     } else if (expected_ == 0) {
-        return false;   // a continuation without a beginning
+        return false; // a continuation without a beginning
     }
     if (expected_ == 0)
         return false;
@@ -110,9 +116,9 @@ std::array<uint16_t, REGISTER_COUNT> SimulatedProcessor::FactoryRegisters()
     for (int reg : MAIN_VOLUME_REGISTERS)
         regs[reg] = LEVEL_0DB_PHASE_0;
     for (int slot = 0; slot < OUTPUTS; ++slot) {
-        regs[14 + slot] = 0;                      // not muted
+        regs[14 + slot] = 0; // not muted
         regs[48 + slot] = LEVEL_0DB_PHASE_0;
-        regs[124 + slot] = 0;                     // no delay
+        regs[124 + slot] = 0; // no delay
         regs[169 + 7 * slot] = LIMITER_ATTACK_10MS;
         regs[170 + 7 * slot] = LIMITER_RELEASE_X4;
         regs[171 + 7 * slot] = LIMITER_THRESHOLD_6DBU;
@@ -203,17 +209,16 @@ std::vector<std::vector<uint8_t>> SimulatedProcessor::HandleFrame(const uint8_t 
     return handleLocked(command, frame + 3, n - 3);
 }
 
-std::vector<std::vector<uint8_t>> SimulatedProcessor::handleLocked(uint8_t command, const uint8_t *data,
-                                                                   size_t length)
+std::vector<std::vector<uint8_t>> SimulatedProcessor::handleLocked(uint8_t command, const uint8_t *data, size_t length)
 {
     std::vector<std::vector<uint8_t>> replies;
     switch (command) {
     case CMD_IDENTIFY: {
         // The model id, then the locked-mode report: type 1, mode count, mask low byte first.
         replies.push_back(BuildFrame(CMD_IDENTIFY, {uint8_t(modelId_ >> 8), uint8_t(modelId_)}));
-        replies.push_back(BuildFrame(CMD_IDENTIFY, {0x01, uint8_t(MODE_COUNT), uint8_t(lockedModes_),
-                                                    uint8_t(lockedModes_ >> 8), uint8_t(lockedModes_ >> 16),
-                                                    uint8_t(lockedModes_ >> 24)}));
+        replies.push_back(
+            BuildFrame(CMD_IDENTIFY, {0x01, uint8_t(MODE_COUNT), uint8_t(lockedModes_), uint8_t(lockedModes_ >> 8),
+                                      uint8_t(lockedModes_ >> 16), uint8_t(lockedModes_ >> 24)}));
         break;
     }
     case CMD_RECALL: {
@@ -288,7 +293,7 @@ std::vector<std::vector<uint8_t>> SimulatedProcessor::handleLocked(uint8_t comma
         break;
     }
     default:
-        break;   // the device stays silent on commands it does not know
+        break; // the device stays silent on commands it does not know
     }
     return replies;
 }
@@ -314,7 +319,10 @@ void SimulatedProcessor::SetRegister(int reg, uint16_t value)
         working_[reg] = value;
 }
 
-int SimulatedProcessor::CurrentMode() const { return Register(REG_CURRENT_MODE); }
+int SimulatedProcessor::CurrentMode() const
+{
+    return Register(REG_CURRENT_MODE);
+}
 
 uint16_t SimulatedProcessor::StoredRegister(int mode, int reg) const
 {

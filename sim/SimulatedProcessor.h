@@ -41,7 +41,7 @@ public:
 
 private:
     std::vector<uint8_t> frame_;
-    size_t expected_ = 0;   // 0 while no frame is being assembled
+    size_t expected_ = 0; // 0 while no frame is being assembled
     bool complete_ = false;
 };
 
@@ -83,7 +83,7 @@ public:
     // The working registers; numbers outside 0..1512 read 0 and are not stored.
     uint16_t Register(int reg) const;
     void SetRegister(int reg, uint16_t value);
-    int CurrentMode() const;   // register 1504
+    int CurrentMode() const; // register 1504
     // Mode m's stored register set (1..16); 0 outside.
     uint16_t StoredRegister(int mode, int reg) const;
     // Mode m's 20 name bytes as stored (padding included); empty outside 1..16.
@@ -125,6 +125,6 @@ private:
     FrameAssembler assembler_;
     std::array<uint64_t, 256> framesByCommand_{};
     uint64_t framesTotal_ = 0;
-    std::vector<ReceivedFrame> log_;   // ring of FRAME_LOG_CAPACITY entries once full
+    std::vector<ReceivedFrame> log_; // ring of FRAME_LOG_CAPACITY entries once full
     size_t logNext_ = 0;
 };

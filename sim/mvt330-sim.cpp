@@ -14,21 +14,23 @@ namespace {
 
 volatile std::sig_atomic_t g_stop = 0;
 
-void onSignal(int) { g_stop = 1; }
+void onSignal(int)
+{
+    g_stop = 1;
+}
 
 void usage(FILE *out)
 {
-    std::fprintf(out,
-                 "Usage: mvt330-sim --listen PORT [options]\n"
-                 "Serves a simulated MVT330 processor over the report bridge on 127.0.0.1:PORT\n"
-                 "until interrupted.\n"
-                 "\n"
-                 "Options:\n"
-                 "  --listen PORT     TCP port on 127.0.0.1 (0 picks a free one, printed at start)\n"
-                 "  --lock MODE       lock mode MODE (1..16); may be given more than once\n"
-                 "  --mode MODE       start in mode MODE (1..16) instead of mode 1\n"
-                 "  --model-id ID     report model id ID instead of 146\n"
-                 "  --help            show this text\n");
+    std::fprintf(out, "Usage: mvt330-sim --listen PORT [options]\n"
+                      "Serves a simulated MVT330 processor over the report bridge on 127.0.0.1:PORT\n"
+                      "until interrupted.\n"
+                      "\n"
+                      "Options:\n"
+                      "  --listen PORT     TCP port on 127.0.0.1 (0 picks a free one, printed at start)\n"
+                      "  --lock MODE       lock mode MODE (1..16); may be given more than once\n"
+                      "  --mode MODE       start in mode MODE (1..16) instead of mode 1\n"
+                      "  --model-id ID     report model id ID instead of 146\n"
+                      "  --help            show this text\n");
 }
 
 bool parseNumber(const char *text, long low, long high, long &value)
@@ -74,7 +76,7 @@ int main(int argc, char **argv)
         return 2;
     }
 
-    struct sigaction action{};
+    struct sigaction action {};
     action.sa_handler = onSignal;
     sigemptyset(&action.sa_mask);
     sigaction(SIGINT, &action, nullptr);

@@ -24,17 +24,16 @@ namespace fs = std::filesystem;
 
 namespace {
 
-constexpr char kUsage[] =
-    "usage: mvt330-preset show FILE\n"
-    "       mvt330-preset write FILE [--force]\n"
-    "\n"
-    "show   prints the preset file as one JSON object:\n"
-    "       {\"model\": N, \"locked\": N, \"time\": \"YYYY-MM-DD hh:mm:ss\", \"offset\": N,\n"
-    "        \"count\": N, \"reserved1\": N, \"reserved2\": N, \"values\": [...]}\n"
-    "write  reads such an object from standard input and writes a new preset file.\n"
-    "       \"time\" is optional (now when absent); \"offset\" and \"count\" are optional and\n"
-    "       must be 512 and 1513; \"values\" holds exactly 1513 integers 0..65535.\n"
-    "       An existing file is replaced only with --force.\n";
+constexpr char kUsage[] = "usage: mvt330-preset show FILE\n"
+                          "       mvt330-preset write FILE [--force]\n"
+                          "\n"
+                          "show   prints the preset file as one JSON object:\n"
+                          "       {\"model\": N, \"locked\": N, \"time\": \"YYYY-MM-DD hh:mm:ss\", \"offset\": N,\n"
+                          "        \"count\": N, \"reserved1\": N, \"reserved2\": N, \"values\": [...]}\n"
+                          "write  reads such an object from standard input and writes a new preset file.\n"
+                          "       \"time\" is optional (now when absent); \"offset\" and \"count\" are optional and\n"
+                          "       must be 512 and 1513; \"values\" holds exactly 1513 integers 0..65535.\n"
+                          "       An existing file is replaced only with --force.\n";
 
 // JSON input of one preset is about 10 KiB; far more is not a preset.
 constexpr size_t kMaxInput = size_t{1} << 20;
@@ -58,8 +57,8 @@ std::optional<PresetTime> parseTime(const QString &text)
     const std::string s = text.toStdString();
     unsigned year, month, day, hour, minute, second;
     char tail;
-    if (s.size() != 19 || std::sscanf(s.c_str(), "%4u-%2u-%2u %2u:%2u:%2u%c", &year, &month, &day, &hour, &minute,
-                                      &second, &tail) != 6)
+    if (s.size() != 19 ||
+        std::sscanf(s.c_str(), "%4u-%2u-%2u %2u:%2u:%2u%c", &year, &month, &day, &hour, &minute, &second, &tail) != 6)
         return std::nullopt;
     for (size_t at : {4u, 7u})
         if (s[at] != '-')
@@ -100,7 +99,7 @@ void checkResult(int result, const char *action, const std::string &name)
     if (result == MODE_FILE_OK)
         return;
     std::string message = std::string("cannot ") + action + " " + name + ": result code " + std::to_string(result) +
-                           " (" + ModeFileResultName(result) + ")";
+                          " (" + ModeFileResultName(result) + ")";
     if (result == MODE_FILE_EXISTS)
         message += "; use --force to replace it";
     throw Failure{message};
@@ -110,12 +109,11 @@ int show(const std::string &name)
 {
     CZB_FileData file;
     checkResult(file.ReadModeFile(fs::path(name)), "read", name);
-    std::string out = "{\"model\": " + std::to_string(file.ModelCode()) +
-                      ", \"locked\": " + std::to_string(file.LockFlag()) + ", \"time\": \"" +
-                      formatTime(file.FileTime()) + "\", \"offset\": " + std::to_string(file.DataOffset()) +
-                      ", \"count\": " + std::to_string(file.Count()) +
-                      ", \"reserved1\": " + std::to_string(file.Reserved1()) +
-                      ", \"reserved2\": " + std::to_string(file.Reserved2()) + ", \"values\": [";
+    std::string out =
+        "{\"model\": " + std::to_string(file.ModelCode()) + ", \"locked\": " + std::to_string(file.LockFlag()) +
+        ", \"time\": \"" + formatTime(file.FileTime()) + "\", \"offset\": " + std::to_string(file.DataOffset()) +
+        ", \"count\": " + std::to_string(file.Count()) + ", \"reserved1\": " + std::to_string(file.Reserved1()) +
+        ", \"reserved2\": " + std::to_string(file.Reserved2()) + ", \"values\": [";
     const std::vector<int32_t> &values = file.Values();
     for (size_t i = 0; i < values.size(); ++i) {
         if (i)
@@ -149,8 +147,8 @@ QJsonObject readInput()
 int write(const std::string &name, bool force)
 {
     const QJsonObject object = readInput();
-    static const char *const known[] = {"model",     "locked",    "time",  "offset", "count",
-                                        "reserved1", "reserved2", "values"};
+    static const char *const known[] = {"model", "locked",    "time",      "offset",
+                                        "count", "reserved1", "reserved2", "values"};
     for (const QString &key : object.keys()) {
         bool found = false;
         for (const char *k : known)

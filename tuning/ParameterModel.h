@@ -27,7 +27,10 @@ constexpr int SlotOfChannel(int channel)
 {
     return channel < 0 || channel >= CHANNEL_COUNT ? -1 : (channel >= 4 ? 9 - channel : channel);
 }
-constexpr int ChannelOfSlot(int slot) { return SlotOfChannel(slot); }
+constexpr int ChannelOfSlot(int slot)
+{
+    return SlotOfChannel(slot);
+}
 
 // Slot s owns the 192 registers from 241 + 192·s: crossovers and equaliser band groups.
 inline constexpr int FILTER_BLOCK_FIRST = 241;
@@ -84,8 +87,8 @@ inline constexpr int FREQUENCY_STEP_FIRST_BAND = 1; // 19.7 Hz, the lowest band 
 inline constexpr int FREQUENCY_STEP_LAST = FREQUENCY_STEP_COUNT - 1;
 
 // The equaliser a page starts with and returns to on reset.
-inline constexpr std::array<double, BAND_COUNT> DEFAULT_BAND_FREQUENCIES{
-    50, 80, 125, 315, 630, 1000, 4000, 8000, 12000, 16000};
+inline constexpr std::array<double, BAND_COUNT> DEFAULT_BAND_FREQUENCIES{50,   80,   125,  315,   630,
+                                                                         1000, 4000, 8000, 12000, 16000};
 inline constexpr double DEFAULT_BAND_Q = 1.19;
 inline constexpr double DEFAULT_BAND_GAIN = 0.0;
 inline constexpr double DEFAULT_HIGH_PASS_CORNER = 19.0;
@@ -119,7 +122,7 @@ double DecodeThreshold(int reg);
 
 // Channel level -60..0 dB (-60 is off) with phase: 100 + dB, plus 500 for phase 0°.
 struct LevelPhase {
-    double level = -60.0; // clamped to -60..0 as the level controls show it
+    double level = -60.0;  // clamped to -60..0 as the level controls show it
     bool inverted = false; // phase 180°
 };
 int EncodeLevel(double db, bool inverted);
@@ -147,8 +150,7 @@ double DecodeAttack(int reg);
 
 // Limiter release: the register holds the multiplier of the attack time.
 inline constexpr std::array<int, 6> RELEASE_MULTIPLIERS{2, 4, 6, 8, 16, 32};
-inline constexpr std::array<std::string_view, 6> RELEASE_TEXTS{"Atk*2", "Atk*4", "Atk*6",
-                                                               "Atk*8", "Atk*16", "Atk*32"};
+inline constexpr std::array<std::string_view, 6> RELEASE_TEXTS{"Atk*2", "Atk*4", "Atk*6", "Atk*8", "Atk*16", "Atk*32"};
 // Multiplier of list index 0..5; 0 for any other index.
 int EncodeRelease(int index);
 // List index of a register value; any value that is not a multiplier selects index 0.
@@ -164,8 +166,7 @@ inline constexpr int SLOPE_OFF = 8;
 inline constexpr std::array<int, SLOPE_COUNT> SLOPE_CODE_BASES{40, 8, 14, 20, 46, 52, 58, 26, 64};
 inline constexpr std::array<int, SLOPE_COUNT> SLOPE_DB_PER_OCTAVE{6, 12, 18, 24, 30, 36, 42, 48, 0};
 inline constexpr std::array<std::string_view, SLOPE_COUNT> SLOPE_TEXTS{
-    "6dB/Oct", "12dB/Oct", "18dB/Oct", "24dB/Oct", "30dB/Oct",
-    "36dB/Oct", "42dB/Oct", "48dB/Oct", "OFF"};
+    "6dB/Oct", "12dB/Oct", "18dB/Oct", "24dB/Oct", "30dB/Oct", "36dB/Oct", "42dB/Oct", "48dB/Oct", "OFF"};
 
 struct FilterSetting {
     int type = FILTER_BUTTERWORTH;
@@ -190,7 +191,7 @@ enum ParameterRow : int {
     ROW_MUTE = 125,
     ROW_LOW_PASS_CORNER = 126,
     ROW_LOW_PASS_CODE = 127,
-    ROW_LOW_PASS_SPARE = 128,  // B + 18, written by no page
+    ROW_LOW_PASS_SPARE = 128, // B + 18, written by no page
     ROW_HIGH_PASS_CORNER = 129,
     ROW_HIGH_PASS_CODE = 130,
     ROW_HIGH_PASS_SPARE = 131, // B + 2, written by no page
@@ -199,9 +200,18 @@ enum ParameterRow : int {
     ROW_LIMITER_ATTACK = 134,
     ROW_LIMITER_RELEASE = 135,
 };
-constexpr int BandFrequencyRow(int band) { return 4 * band + 1; }
-constexpr int BandGainRow(int band) { return 4 * band + 2; }
-constexpr int BandQRow(int band) { return 4 * band + 3; }
+constexpr int BandFrequencyRow(int band)
+{
+    return 4 * band + 1;
+}
+constexpr int BandGainRow(int band)
+{
+    return 4 * band + 2;
+}
+constexpr int BandQRow(int band)
+{
+    return 4 * band + 3;
+}
 
 // The register of a row for a channel index; -1 for a row or channel out of range.
 int RowRegister(int row, int channel);
@@ -262,7 +272,7 @@ struct ParameterAddress {
     int window = -1;
     int parameter = -1; // the level/phase register reports as STRIP_LEVEL
     ParameterKind kind = ParameterKind::LevelPhase;
-    int channel = -1;   // -1 for the main volume
+    int channel = -1; // -1 for the main volume
     int band = -1;
 };
 // Nothing for registers no tuning page shows (the unused band groups, B + 2, B + 18, ...).
@@ -299,5 +309,4 @@ int LinkCopy(RegisterImage &image, int channel, int row, const LinkGroups &group
 
 // The copy after a group was switched on with `channel` as the reference: every row except the
 // delay (and the mute, which LinkCopy skips). Returns the registers written.
-int CopyToPartners(RegisterImage &image, int channel, const LinkGroups &groups,
-                   const RegisterChanged &changed);
+int CopyToPartners(RegisterImage &image, int channel, const LinkGroups &groups, const RegisterChanged &changed);

@@ -76,7 +76,7 @@ TEST_F(MainDialogTest, StartsBorderlessTitledAndInitialised)
 TEST_F(MainDialogTest, LanguageComesFromTheSettingsFile)
 {
     struct Case {
-        const char *file;  // nullptr: no settings file
+        const char *file; // nullptr: no settings file
         int language;
     } cases[] = {
         {nullptr, LANG_ENGLISH},

@@ -21,7 +21,8 @@ TEST(ProgressWindow, BarAndTextFollowThePosition)
         int position;
         const char *text;
         int filled;
-    } cases[] = {{0, "Read Device Data:    0 %", 27}, {756, "Read Device Data:   50 %", 271},
+    } cases[] = {{0, "Read Device Data:    0 %", 27},
+                 {756, "Read Device Data:   50 %", 271},
                  {1513, "Read Device Data:  100 %", 516}};
     QImage empty, full;
     const bool artwork = LoadPngResource(133, empty) && LoadPngResource(134, full);
@@ -37,7 +38,7 @@ TEST(ProgressWindow, BarAndTextFollowThePosition)
             EXPECT_EQ(window.Picture().pixel(c.filled + 1, y), empty.pixel(c.filled + 1, y));
         }
     }
-    window.SetTotal(0);  // never divides by zero
+    window.SetTotal(0); // never divides by zero
     window.SetProgress(5);
     EXPECT_FALSE(window.ShownText().isEmpty());
 }
@@ -78,7 +79,7 @@ TEST(ConsoleProcess, ConnectsToTheSimulatorAndRenamesItsWindow)
 
 TEST(ConsoleProcess, ConnectsOverTheBridgeToASeparateSimulator)
 {
-    QTcpServer probe;  // a free loopback port for the simulator
+    QTcpServer probe; // a free loopback port for the simulator
     ASSERT_TRUE(probe.listen(QHostAddress::LocalHost, 0));
     const QString port = QString::number(probe.serverPort());
     probe.close();

@@ -28,11 +28,11 @@
 
 namespace {
 
-constexpr unsigned kTextLight = 0xFFE6EAEE;  // captions on dark faces
-constexpr unsigned kTextOn = 0xFFFFFFFF;     // captions on the blue "on" face
-constexpr unsigned kLabel = 0xC8FAFAFA;      // labels on the skin
-constexpr int kCentred = 0x25;               // centre, centre vertically, single line
-constexpr int kLeft = 0x24;                  // left, centre vertically, single line
+constexpr unsigned kTextLight = 0xFFE6EAEE; // captions on dark faces
+constexpr unsigned kTextOn = 0xFFFFFFFF;    // captions on the blue "on" face
+constexpr unsigned kLabel = 0xC8FAFAFA;     // labels on the skin
+constexpr int kCentred = 0x25;              // centre, centre vertically, single line
+constexpr int kLeft = 0x24;                 // left, centre vertically, single line
 
 // A top-level window that owns the controls and a composed picture over a background.
 struct Board {
@@ -48,7 +48,8 @@ struct Board {
                      int(std::lround(h * scale)));
     }
 
-    template <class T> T *add(const QRect &r)
+    template <class T>
+    T *add(const QRect &r)
     {
         auto control = std::make_unique<T>(&window);
         T *raw = control.get();
@@ -78,8 +79,8 @@ struct Board {
         return f;
     }
 
-    Cvox_CStatic *label(const QRect &r, const QString &text, double size, int format = kLeft,
-                        unsigned colour = kLabel, const QString &face = QStringLiteral("微软雅黑"))
+    Cvox_CStatic *label(const QRect &r, const QString &text, double size, int format = kLeft, unsigned colour = kLabel,
+                        const QString &face = QStringLiteral("微软雅黑"))
     {
         auto *l = add<Cvox_CStatic>(r);
         l->SetOwnerBackground(&background);
@@ -163,11 +164,21 @@ double drawSheet(Board &board, QImage &captions, double s)
         caption(150 + 100 * i, 30, QString::fromLatin1(states[i]));
 
     const ButtonKind kinds[] = {
-        {139, 66, 24, "Search..", "Successful", 14.5}, {170, 86, 27, "Save", "Call", 15}, {173, 61, 20, "Option", "Option", 15},
-        {149, 82, 25, "GEQ Mode", "PEQ Mode", 14},     {178, 69, 23, "Front", "Front", 14}, {142, 42, 23, "0'", "180'", 12},
-        {171, 21, 21, "1", "2", 15},                   {143, 42, 23, "", "", 12},          {148, 14, 14, "", "", 12},
-        {151, 16, 16, "", "", 12},                     {175, 23, 33, "", "", 12},          {176, 23, 33, "", "", 12},
-        {177, 33, 23, "", "", 12},                     {135, 47, 20, "", "", 12},          {136, 28, 20, "", "", 12},
+        {139, 66, 24, "Search..", "Successful", 14.5},
+        {170, 86, 27, "Save", "Call", 15},
+        {173, 61, 20, "Option", "Option", 15},
+        {149, 82, 25, "GEQ Mode", "PEQ Mode", 14},
+        {178, 69, 23, "Front", "Front", 14},
+        {142, 42, 23, "0'", "180'", 12},
+        {171, 21, 21, "1", "2", 15},
+        {143, 42, 23, "", "", 12},
+        {148, 14, 14, "", "", 12},
+        {151, 16, 16, "", "", 12},
+        {175, 23, 33, "", "", 12},
+        {176, 23, 33, "", "", 12},
+        {177, 33, 23, "", "", 12},
+        {135, 47, 20, "", "", 12},
+        {136, 28, 20, "", "", 12},
         {137, 28, 20, "", "", 12},
     };
     double y = 40;
@@ -205,7 +216,8 @@ double drawSheet(Board &board, QImage &captions, double s)
     const char *levelStates[] = {"minimum", "middle", "maximum", "focused"};
     for (int i = 0; i < 4; ++i) {
         caption(150 + 140 * i, y + 12, QString::fromLatin1(levelStates[i]));
-        board.fader(board.at(150 + 140 * i, y + 16, 132, 17), 9, 144, -60, 0, volumeValues[i], false)->SetFocused(i == 3);
+        board.fader(board.at(150 + 140 * i, y + 16, 132, 17), 9, 144, -60, 0, volumeValues[i], false)
+            ->SetFocused(i == 3);
     }
     y += 16;
     y += 30;
@@ -272,7 +284,8 @@ QImage windowPicture()
     board.valueBox(QRect(83, 109, 68, 22), qRgb(0x30, 0x34, 0x3e), qRgb(255, 255, 255), QStringLiteral("-12dB"), 14);
     board.fader(QRect(12, 146, 132, 17), 9, 144, -60, 0, -12, false);
     for (int m = 0; m < 8; ++m)
-        board.button(QRect(175 + 48 * (m % 4), m < 4 ? 75 : 105, 21, 21), 171, QString::number(m + 1), 15, m == 2 ? 2 : 1);
+        board.button(QRect(175 + 48 * (m % 4), m < 4 ? 75 : 105, 21, 21), 171, QString::number(m + 1), 15,
+                     m == 2 ? 2 : 1);
     board.button(QRect(169, 139, 86, 27), 170, QStringLiteral("Save"), 15, 0);
     board.button(QRect(261, 139, 86, 27), 170, QStringLiteral("Call"), 15, 0);
 
@@ -306,8 +319,8 @@ QImage windowPicture()
         const int pngs[] = {175, 176, 175, 176, 177, 177};
         for (int c = 0; c < 6; ++c)
             board.button(speakers[c], pngs[c], QString(), 12, c == 0 ? 2 : 1);
-        const QRect nameBoxes[] = {r(23, 106, 112, 128), r(299, 106, 388, 128), r(23, 272, 112, 294),
-                                   r(299, 272, 388, 294), r(92, 401, 181, 423), r(232, 401, 321, 423)};
+        const QRect nameBoxes[] = {r(23, 106, 112, 128),  r(299, 106, 388, 128), r(23, 272, 112, 294),
+                                   r(299, 272, 388, 294), r(92, 401, 181, 423),  r(232, 401, 321, 423)};
         for (int c = 0; c < 6; ++c) {
             board.label(nameBoxes[c], QString::fromLatin1(names[c]), 14, kCentred);
             board.valueBox(nameBoxes[c].translated(0, 24), qRgb(0x30, 0x34, 0x3e), qRgb(255, 255, 255),
@@ -348,7 +361,8 @@ QImage windowPicture()
             board.valueBox(QRect(x, oy + 346, 47, 18), box, ink, QString::fromLatin1(freqs[b]), 14);
             board.valueBox(QRect(x, oy + 366, 47, 18), box, ink, QStringLiteral("1.19"), 14);
             board.valueBox(QRect(x, oy + 386, 47, 18), box, ink, QString::number(gains[b] / 10.0, 'f', 1), 14);
-            board.fader(QRect(ox + 276 + 54 * b, oy + 406, 40, 75), 8, 164, -200, 200, gains[b], true)->SetFocused(b == 3);
+            board.fader(QRect(ox + 276 + 54 * b, oy + 406, 40, 75), 8, 164, -200, 200, gains[b], true)
+                ->SetFocused(b == 3);
             board.button(QRect(ox + 288 + 54 * b, oy + 483, 14, 14), 148, QString(), 12, gains[b] != 0 ? 1 : 2);
         }
         board.label(QRect(ox + 232, oy + 293, 70, 23), QStringLiteral("Equalizer"), 16);
@@ -365,8 +379,8 @@ QImage windowPicture()
             board.valueBox(QRect(x, oy + 377, 70, 18), qRgb(0x8d, 0x91, 0x97), qRgb(0x10, 0x12, 0x14),
                            c == 0 ? QStringLiteral("OFF") : QStringLiteral("20600"), 14);
             board.label(QRect(x, oy + 399, 70, 18), QStringLiteral("Type:"), 14);
-            board.combo(QRect(x, oy + 421, 70, 24), {QStringLiteral("Butter"), QStringLiteral("Bessel"), QStringLiteral("Link")},
-                        c, 17);
+            board.combo(QRect(x, oy + 421, 70, 24),
+                        {QStringLiteral("Butter"), QStringLiteral("Bessel"), QStringLiteral("Link")}, c, 17);
             board.label(QRect(x, oy + 451, 70, 18), QStringLiteral("Slope:"), 14);
             board.combo(QRect(x, oy + 471, 70, 24), {QStringLiteral("12dB/Oct"), QStringLiteral("24dB/Oct")}, c, 14);
         }

@@ -158,8 +158,8 @@ TEST_F(FilterResponseTest, SlopeScalesOneSectionAndTypesThatShareAQDrawAlike)
         ASSERT_EQ(fortyEight[i], butterworth12[i] * 4) << i;
     }
 
-    const int multipliers[][2] = {{40, 10}, {9, 20}, {17, 30}, {23, 40}, {51, 50}, {52, 60},
-                                  {63, 70}, {31, 80}, {64, 0},  {69, 0},  {7, 0},   {32, 0}, {70, 0}};
+    const int multipliers[][2] = {{40, 10}, {9, 20}, {17, 30}, {23, 40}, {51, 50}, {52, 60}, {63, 70},
+                                  {31, 80}, {64, 0}, {69, 0},  {7, 0},   {32, 0},  {70, 0}};
     for (auto [code, k] : multipliers)
         EXPECT_EQ(FilterResponse::SlopeMultiplier(code), k) << code;
 }
@@ -173,10 +173,9 @@ TEST_F(FilterResponseTest, ParkedCornersOffCodesAndInvalidCodesDrawFlat)
         bool flat;
     };
     const Case cases[] = {
-        {0, 19.0, 8, true},    {0, 20600.0, 8, true}, {0, 19.7, 8, false}, {1, 20600.0, 9, true},
-        {1, 19.0, 9, true},    {1, 20200.0, 9, false}, {0, 1000, 64, true}, {0, 1000, 66, true},
-        {0, 1000, 68, true},   {1, 1000, 65, true},   {1, 1000, 67, true},  {1, 1000, 69, true},
-        {0, 1000, 0, true},    {0, 1000, 35, true},   {1, 1000, 255, true},
+        {0, 19.0, 8, true},     {0, 20600.0, 8, true}, {0, 19.7, 8, false}, {1, 20600.0, 9, true}, {1, 19.0, 9, true},
+        {1, 20200.0, 9, false}, {0, 1000, 64, true},   {0, 1000, 66, true}, {0, 1000, 68, true},   {1, 1000, 65, true},
+        {1, 1000, 67, true},    {1, 1000, 69, true},   {0, 1000, 0, true},  {0, 1000, 35, true},   {1, 1000, 255, true},
     };
     for (const Case &c : cases) {
         placeCorner(c.k, c.hz, c.code);

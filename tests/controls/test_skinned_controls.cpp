@@ -35,7 +35,10 @@ struct Message {
 
 } // namespace
 
-void PrintTo(const QColor &c, std::ostream *out) { *out << qPrintable(c.name(QColor::HexArgb)); }
+void PrintTo(const QColor &c, std::ostream *out)
+{
+    *out << qPrintable(c.name(QColor::HexArgb));
+}
 
 namespace {
 
@@ -168,7 +171,8 @@ TEST_F(ButtonFixture, ClickTogglesOffAndOnAndPostsOneMessage)
         QColor cell;
         unsigned colour;
     };
-    for (const Case &c : {Case{1, 2, kOnCell, kColourOn}, Case{2, 1, kOffCell, kColourOff}, Case{0, 0, kOffCell, kColourOff}}) {
+    for (const Case &c :
+         {Case{1, 2, kOnCell, kColourOn}, Case{2, 1, kOffCell, kColourOff}, Case{0, 0, kOffCell, kColourOff}}) {
         SCOPED_TRACE(c.before);
         parent.messages.clear();
         button->SetState(c.before);
@@ -319,10 +323,12 @@ struct FaderFixture : ::testing::Test {
         const QRect first(0, 0, s.trackWidth, s.trackHeight);
         p.fillRect(first, Qt::red);
         p.fillRect(vertical ? first.translated(s.trackWidth, 0) : first.translated(0, s.trackHeight), Qt::green);
-        p.fillRect(QRect(QPoint(s.knobNormal.left, s.knobNormal.top), QSize(s.knobNormal.width(), s.knobNormal.height())),
-                   Qt::blue);
-        p.fillRect(QRect(QPoint(s.knobFocused.left, s.knobFocused.top), QSize(s.knobFocused.width(), s.knobFocused.height())),
-                   Qt::yellow);
+        p.fillRect(
+            QRect(QPoint(s.knobNormal.left, s.knobNormal.top), QSize(s.knobNormal.width(), s.knobNormal.height())),
+            Qt::blue);
+        p.fillRect(
+            QRect(QPoint(s.knobFocused.left, s.knobFocused.top), QSize(s.knobFocused.width(), s.knobFocused.height())),
+            Qt::yellow);
         return image;
     }
     void SetUp() override
@@ -363,11 +369,11 @@ TEST_F(FaderFixture, PressOnTheTrackStepsAwayFromTheKnob)
         std::vector<LPARAM> reported;
     };
     const Case cases[] = {
-        {{20, 20}, {-1}},    // above the knob (at y = 37.5) lowers the value
-        {{20, 60}, {1}},     // below it raises it
-        {{20, 74}, {1}},     // half a knob below the minimum still counts
-        {{2, 20}, {}},       // off the centre line: nothing
-        {{20, 37}, {0, 0}},  // on the knob: reported on the press and on the release
+        {{20, 20}, {-1}},   // above the knob (at y = 37.5) lowers the value
+        {{20, 60}, {1}},    // below it raises it
+        {{20, 74}, {1}},    // half a knob below the minimum still counts
+        {{2, 20}, {}},      // off the centre line: nothing
+        {{20, 37}, {0, 0}}, // on the knob: reported on the press and on the release
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.at.y());
@@ -387,7 +393,7 @@ TEST_F(FaderFixture, HorizontalPressLeftOfTheKnobLowersRightRaises)
     fader->SetImage(9, nullptr, sprite(9, false));
     fader->SetRange(-60, 0);
     for (const auto &[x, expected] : {std::pair{40.0, -31}, std::pair{100.0, -29}}) {
-        fader->SetPosition(-30);  // knob at x = 27 + 30 * 78 / 60 = 66
+        fader->SetPosition(-30); // knob at x = 27 + 30 * 78 / 60 = 66
         click(fader, {x, 8});
         EXPECT_EQ(fader->Position(), expected) << x;
     }
@@ -397,9 +403,9 @@ TEST_F(FaderFixture, DraggingFollowsTheCursorAndClampsAtTheEnds)
 {
     mouse(fader, QEvent::MouseButtonPress, {20, 37.5}, Qt::LeftButton);
     EXPECT_EQ(fader->Dragging(), 1);
-    mouse(fader, QEvent::MouseMove, {20, 20}, Qt::LeftButton);   // trunc((20 - 68) * 400 / -61 - 200) = 114
-    mouse(fader, QEvent::MouseMove, {20, -50}, Qt::LeftButton);  // past the maximum
-    mouse(fader, QEvent::MouseMove, {20, 500}, Qt::LeftButton);  // past the minimum
+    mouse(fader, QEvent::MouseMove, {20, 20}, Qt::LeftButton);  // trunc((20 - 68) * 400 / -61 - 200) = 114
+    mouse(fader, QEvent::MouseMove, {20, -50}, Qt::LeftButton); // past the maximum
+    mouse(fader, QEvent::MouseMove, {20, 500}, Qt::LeftButton); // past the minimum
     mouse(fader, QEvent::MouseButtonRelease, {20, 500});
     EXPECT_EQ(values(), (std::vector<LPARAM>{0, 114, 200, -200, -200}));
     EXPECT_EQ(fader->Dragging(), 0);
@@ -419,7 +425,7 @@ TEST_F(FaderFixture, WheelAndArrowKeysStepAndReportClamped)
         {0, [&] { key(fader, Qt::Key_Up); }, 1},
         {0, [&] { key(fader, Qt::Key_Down); }, -1},
         {200, [&] { key(fader, Qt::Key_Up); }, 200},
-        {250, [&] { wheel(fader, -120); }, 200},  // set outside the range by the owner
+        {250, [&] { wheel(fader, -120); }, 200}, // set outside the range by the owner
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.start);
@@ -435,7 +441,7 @@ TEST_F(FaderFixture, TrackSplitsAtTheKnob)
 {
     struct Case {
         int vertical, style, width, height, minimum, maximum, value;
-        QPoint first, second, knob;  // a pixel of each part
+        QPoint first, second, knob; // a pixel of each part
     };
     const Case cases[] = {
         {1, 8, 40, 75, -200, 200, 0, {20, 10}, {20, 65}, {20, 37}},  // knob at y = 37.5
@@ -501,7 +507,7 @@ TEST_F(ListFixture, FaceShowsTheItemAndTheFocusedCell)
     const QImage first = list->Frame();
     list->SelectIndex(1);
     EXPECT_NE(list->Frame(), first) << "the item's text is on the face";
-    list->SelectIndex(5);  // beyond the last of three items
+    list->SelectIndex(5); // beyond the last of three items
     EXPECT_EQ(list->Frame(), first);
     EXPECT_EQ(list->currentIndex(), 0);
 
@@ -595,11 +601,11 @@ TEST(Artwork, EveryPictureHasItsSize)
     const struct {
         int id, width, height;
     } pictures[] = {
-        {131, 1229, 683}, {133, 541, 161}, {134, 541, 161}, {135, 188, 20}, {136, 112, 20}, {137, 112, 20},
-        {139, 264, 24},   {140, 140, 24},  {142, 168, 23},  {143, 168, 23}, {144, 181, 34}, {146, 36, 212},
-        {147, 152, 23},   {148, 56, 14},   {149, 328, 25},  {150, 140, 15}, {151, 64, 16},  {152, 292, 64},
+        {131, 1229, 683}, {133, 541, 161}, {134, 541, 161}, {135, 188, 20},  {136, 112, 20}, {137, 112, 20},
+        {139, 264, 24},   {140, 140, 24},  {142, 168, 23},  {143, 168, 23},  {144, 181, 34}, {146, 36, 212},
+        {147, 152, 23},   {148, 56, 14},   {149, 328, 25},  {150, 140, 15},  {151, 64, 16},  {152, 292, 64},
         {153, 292, 64},   {154, 44, 288},  {164, 80, 219},  {168, 804, 262}, {169, 340, 33}, {170, 344, 27},
-        {171, 84, 21},    {173, 244, 20},  {174, 132, 23},  {175, 92, 33},  {176, 92, 33},  {177, 132, 23},
+        {171, 84, 21},    {173, 244, 20},  {174, 132, 23},  {175, 92, 33},   {176, 92, 33},  {177, 132, 23},
         {178, 276, 23},
     };
     for (const auto &p : pictures) {
@@ -615,8 +621,8 @@ TEST(Artwork, EveryPictureHasItsSize)
 
 TEST(Artwork, FaderSpritesHoldTheirKnobsWhereTheStylesLookForThem)
 {
-    for (const auto &[png, style] : {std::pair{144, kFaderStyleLevel}, std::pair{154, kFaderStyleDelay},
-                                     std::pair{164, kFaderStyleEqualiser}}) {
+    for (const auto &[png, style] :
+         {std::pair{144, kFaderStyleLevel}, std::pair{154, kFaderStyleDelay}, std::pair{164, kFaderStyleEqualiser}}) {
         QImage sprite;
         ASSERT_TRUE(LoadPngResource(png, sprite));
         const FaderStyle &s = kFaderStyles[style];

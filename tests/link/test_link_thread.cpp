@@ -150,10 +150,7 @@ protected:
         link = std::make_unique<DeviceLink>(image, state, std::move(owned), host, timing);
         link->SetFileDirectories(files, files / "store");
     }
-    void TearDown() override
-    {
-        link->StopLink();
-    }
+    void TearDown() override { link->StopLink(); }
     void connect()
     {
         ASSERT_TRUE(link->Start());
@@ -226,9 +223,8 @@ TEST_F(LinkThreadTest, PendingRegistersGoIn24And6ThenSettle)
     for (int reg = 300; reg < 330; ++reg)
         image.SetRegister(reg, 4000 + reg, true);
     // The device holds the values before its echo reaches the PC: wait for both.
-    ASSERT_TRUE(waitUntil([&] {
-        return device->Processor().Register(329) == 4329 && image.Slot(329).writePending.load() == 0;
-    }));
+    ASSERT_TRUE(waitUntil(
+        [&] { return device->Processor().Register(329) == 4329 && image.Slot(329).writePending.load() == 0; }));
     std::vector<size_t> sizes;
     for (const ReceivedFrame &frame : device->ReceivedFrames())
         if (frame.command == CMD_WRITE)
@@ -257,10 +253,10 @@ TEST_F(LinkThreadTest, PauseIsSilentAndResumeReconnectsAndReadsAgain)
 {
     connect();
     link->Pause();
-    std::this_thread::sleep_for(300ms);  // let the iteration under way finish
+    std::this_thread::sleep_for(300ms); // let the iteration under way finish
     const uint64_t before = device->FramesReceived();
     image.SetRegister(50, 555, true);
-    std::this_thread::sleep_for(1200ms);  // longer than the keep-alive period
+    std::this_thread::sleep_for(1200ms); // longer than the keep-alive period
     EXPECT_EQ(device->FramesReceived(), before) << "nothing at all is sent while paused";
 
     const size_t states = host.StateCount();
@@ -348,7 +344,7 @@ TEST_F(LinkThreadTest, StoreSendsTheNameAndReportsTheOutcome)
     image.SetRegister(REG_MODE_COMMAND, 0x0700 + 4, false);
     image.SetModeNameBuffer(u"Stage");
     link->RequestStoreMode();
-    image.SetModeNameBuffer(u"Changed later");  // the request took the name when it was raised
+    image.SetModeNameBuffer(u"Changed later"); // the request took the name when it was raised
     ASSERT_TRUE(host.WaitForMessage(Text(38)));
     EXPECT_EQ(device->Processor().ModeName(4).substr(0, 5), "Stage");
     EXPECT_TRUE(waitUntil([&] { return image.ModeNameOf(4) == u"Stage"; }));
@@ -422,7 +418,7 @@ TEST_F(LinkThreadTest, StopWhileWaitingForAModeReplyReturnsPromptly)
     image.SetRegister(REG_MODE_COMMAND, 2, false);
     link->RequestRecallMode();
     ASSERT_TRUE(waitUntil([&] { return framesOf(CMD_RECALL) >= 1; }));
-    std::this_thread::sleep_for(150ms);  // inside the 2000 ms wait now
+    std::this_thread::sleep_for(150ms); // inside the 2000 ms wait now
     EXPECT_TRUE(link->StopLink(500ms)) << "the thread ended well before its reply wait would";
 }
 

@@ -177,9 +177,9 @@ TEST(RegisterImage, ModeNamesAreTrimmedAndRaiseTheModeRegister)
     } cases[] = {
         {u"Bass Boost   ", u"Bass Boost"},
         {std::u16string(u"Jazz\0\0\0", 7), u"Jazz"},
-        {u"Loud{|}~", u"Loud"},                         // characters above 'z' are trimmed
-        {u"  ", u"  "},                                 // units 0 and 1 are never trimmed
-        {u"ABCDEFGHIJKLMNOPQRSTUVWXYZ0123", u"ABCDEFGHIJKLMNOPQRSTUVWXY"},  // 25 units at most
+        {u"Loud{|}~", u"Loud"},                                            // characters above 'z' are trimmed
+        {u"  ", u"  "},                                                    // units 0 and 1 are never trimmed
+        {u"ABCDEFGHIJKLMNOPQRSTUVWXYZ0123", u"ABCDEFGHIJKLMNOPQRSTUVWXY"}, // 25 units at most
         {u"Mid\x00e9", u"Mid"},
     };
     for (const Case &c : cases) {

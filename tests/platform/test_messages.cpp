@@ -113,7 +113,8 @@ TEST(MessageBoxes, RealBoxShowsTheLanguagesCaptionsAndReportsTheChoice)
     struct Case {
         int language;
         const char *yes, *no;
-    } cases[] = {{LANG_SIMPLIFIED, "是(&Y)", "否(&N)"}, {LANG_TRADITIONAL, "是(&Y)", "否(&N)"}, {LANG_ENGLISH, "&Yes", "&No"}};
+    } cases[] = {
+        {LANG_SIMPLIFIED, "是(&Y)", "否(&N)"}, {LANG_TRADITIONAL, "是(&Y)", "否(&N)"}, {LANG_ENGLISH, "&Yes", "&No"}};
     for (const Case &c : cases) {
         SetCurrentLanguage(c.language);
         QStringList captions;

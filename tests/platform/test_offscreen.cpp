@@ -20,7 +20,8 @@ TEST(OffscreenPicture, DrawIntoEmptyCreatesGreyPictureWithBlackBorder)
     EXPECT_EQ(target.Right(), 800);
     EXPECT_EQ(target.Bottom(), 600);
     const QImage &image = target.Image();
-    for (QPoint border : {QPoint(0, 0), QPoint(799, 0), QPoint(0, 599), QPoint(799, 599), QPoint(400, 0), QPoint(0, 300)})
+    for (QPoint border :
+         {QPoint(0, 0), QPoint(799, 0), QPoint(0, 599), QPoint(799, 599), QPoint(400, 0), QPoint(0, 300)})
         EXPECT_EQ(image.pixelColor(border), QColor(Qt::black)) << border.x() << "," << border.y();
     for (QPoint inside : {QPoint(1, 1), QPoint(400, 300), QPoint(798, 598)})
         EXPECT_EQ(image.pixelColor(inside), QColor(240, 240, 240)) << inside.x() << "," << inside.y();

@@ -25,7 +25,6 @@ namespace {
 using Bytes = std::vector<uint8_t>;
 using Values = std::array<int32_t, kPresetRegisterCount>;
 
-
 Bytes readBytes(const fs::path &path)
 {
     std::ifstream in(path, std::ios::binary);
@@ -34,8 +33,8 @@ Bytes readBytes(const fs::path &path)
 
 void writeBytes(const fs::path &path, const Bytes &bytes)
 {
-    std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char *>(bytes.data()),
-                                                static_cast<std::streamsize>(bytes.size()));
+    std::ofstream(path, std::ios::binary)
+        .write(reinterpret_cast<const char *>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
 }
 
 // The test's own reading of the format: bytes 0..255 plain, then two symbols per content byte,
@@ -90,7 +89,10 @@ Values patternValues(int seed)
     return values;
 }
 
-std::vector<int32_t> asVector(const Values &values) { return {values.begin(), values.end()}; }
+std::vector<int32_t> asVector(const Values &values)
+{
+    return {values.begin(), values.end()};
+}
 
 PresetTime sampleTime()
 {
@@ -104,8 +106,7 @@ PresetTime sampleTime()
     return time;
 }
 
-class PresetFile : public ::testing::Test
-{
+class PresetFile : public ::testing::Test {
 protected:
     void SetUp() override
     {

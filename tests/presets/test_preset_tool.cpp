@@ -47,8 +47,7 @@ std::string showText(int model, int locked, const std::string &time, const Value
     return text + "]}\n";
 }
 
-class PresetTool : public ::testing::Test
-{
+class PresetTool : public ::testing::Test {
 protected:
     struct Result {
         int status;

@@ -19,7 +19,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-
 void writeFile(const fs::path &path, const std::string &text)
 {
     std::ofstream(path, std::ios::binary) << text;
@@ -41,9 +40,8 @@ TEST(ProfileTextToInt, ReadsLikeTheWindowsProfileReader)
         const char *text;
         int expected;
     } cases[] = {
-        {"2", 2},   {"  \t12", 12}, {"-3", -3},        {"+4", 4},    {"7x", 7},
-        {"abc", 0}, {"--1", 0},     {"- 1", 0},        {"0x10", 0},  {"4294967297", 1},
-        {"", 0},    {"-2147483648", -2147483647 - 1},
+        {"2", 2},   {"  \t12", 12}, {"-3", -3},  {"+4", 4},         {"7x", 7}, {"abc", 0},
+        {"--1", 0}, {"- 1", 0},     {"0x10", 0}, {"4294967297", 1}, {"", 0},   {"-2147483648", -2147483647 - 1},
     };
     for (const Case &c : cases)
         EXPECT_EQ(ProfileTextToInt(c.text), c.expected) << '"' << c.text << '"';
@@ -53,14 +51,14 @@ TEST(ProfileFile, FindsSectionsAndKeysWithoutRegardToCaseAndSpacing)
 {
     TempDir dir;
     const fs::path file = dir.path() / "a.ini";
-    writeFile(file, "Language=9\r\n"            // before any section: belongs to none
+    writeFile(file, "Language=9\r\n" // before any section: belongs to none
                     "; Language=8\n"
                     "[Other]\nLanguage=7\n"
                     "  [ cp950 ]  \r\n"
                     "  lAnGuAgE  =  2  \r\n"
                     "Empty=\r\n"
                     "Text= some words \n"
-                    "[CP950]\nLanguage=5\n");  // a repeated section: the first one counts
+                    "[CP950]\nLanguage=5\n"); // a repeated section: the first one counts
 
     EXPECT_EQ(ReadProfileString(file, "CP950", "Language"), "2");
     EXPECT_EQ(ReadProfileString(file, "CP950", "text"), "some words");
@@ -151,8 +149,7 @@ TEST(ProfileFile, RefusesTextThatWouldBreakTheLineFormat)
 }
 
 // The working directory and the store directory of one test.
-class LanguageSetting : public ::testing::Test
-{
+class LanguageSetting : public ::testing::Test {
 protected:
     fs::path work() const { return dir.path() / "work"; }
     fs::path store() const { return dir.path() / "store"; }

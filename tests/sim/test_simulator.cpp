@@ -132,7 +132,7 @@ TEST(SimulatedDevice, IdentifyGivesModelAndLockedModes)
 {
     Device d;
     d.backend.Processor().SetLockedModes(1u << 3 | 1u << 5);
-    d.backend.SetCurrentModeLocked(true);   // mode 1
+    d.backend.SetCurrentModeLocked(true); // mode 1
     d.pc.identify();
     ASSERT_TRUE(d.pc.pumpUntil([&] { return d.pc.image.status.lockedModeMask.load() != 0; }));
     EXPECT_EQ(d.pc.image.status.deviceId.load(), 146);
@@ -164,8 +164,8 @@ TEST(SimulatedDevice, WritesAreEchoedAndReadBack)
     }
 
     // Register numbers outside the device are left out of the echo and of the read reply.
-    d.pc.send(CMD_WRITE, {0x05, 0xE9, 0x00, 0x07, 0x00, 0x30, 0x01, 0xF4});   // 1513 := 7, 48 := 500
-    d.pc.send(CMD_READ, {0x05, 0xE9, 0x00, 0x30, 0x00, 0x00});                // 1513, 48, 0
+    d.pc.send(CMD_WRITE, {0x05, 0xE9, 0x00, 0x07, 0x00, 0x30, 0x01, 0xF4}); // 1513 := 7, 48 := 500
+    d.pc.send(CMD_READ, {0x05, 0xE9, 0x00, 0x30, 0x00, 0x00});              // 1513, 48, 0
     ASSERT_TRUE(d.pc.pumpUntil([&] { return image.Slot(0).received.load() == 1; }));
     EXPECT_EQ(image.GetRegister(48), 500);
     EXPECT_EQ(image.GetRegister(0), 0x0FFF);
@@ -189,12 +189,33 @@ TEST(SimulatedDevice, SendEverythingDeliversFactorySet)
     struct Expected {
         int reg, value;
     } factory[] = {
-        {0, 0x0FFF},        {22, 600},   {25, 600},   {28, 600},   {29, 600},    {26, 0},
-        {14, 0},            {48, 600},   {53, 600},   {124, 0},    {129, 0},
-        {241, 64},          {242, 32958}, {257, 65},  {258, 20600},             // slot 0 crossovers
-        {274, 33268},       {275, 500},  {276, 119},  {278, 33568},             // bands 1, 2 (50, 80 Hz)
-        {282, 125},         {310, 16000}, {311, 500}, {312, 119},               // band 3, band 10
-        {1201, 64},         {1202, 32958}, {1218, 20600}, {1270, 16000},        // slot 5
+        {0, 0x0FFF},
+        {22, 600},
+        {25, 600},
+        {28, 600},
+        {29, 600},
+        {26, 0},
+        {14, 0},
+        {48, 600},
+        {53, 600},
+        {124, 0},
+        {129, 0},
+        {241, 64},
+        {242, 32958},
+        {257, 65},
+        {258, 20600}, // slot 0 crossovers
+        {274, 33268},
+        {275, 500},
+        {276, 119},
+        {278, 33568}, // bands 1, 2 (50, 80 Hz)
+        {282, 125},
+        {310, 16000},
+        {311, 500},
+        {312, 119}, // band 3, band 10
+        {1201, 64},
+        {1202, 32958},
+        {1218, 20600},
+        {1270, 16000}, // slot 5
         {REG_CURRENT_MODE, 1},
     };
     for (const Expected &e : factory)
@@ -210,7 +231,7 @@ TEST(SimulatedDevice, ModesStoreRecallAndName)
     EXPECT_EQ(pc.image.ModeNameOf(7), u"Mode7");
 
     // Store the working set with a changed level as mode 3, change it again, and recall both.
-    pc.send(CMD_WRITE, {0x00, 0x30, 0x02, 0x2B});   // 48 := 555
+    pc.send(CMD_WRITE, {0x00, 0x30, 0x02, 0x2B}); // 48 := 555
     pc.send(CMD_STORE, storeData(3, "Club"));
     ASSERT_TRUE(pc.pumpUntil([&] { return pc.state.storeAck.load() == 1; }));
     d.backend.Processor().SetRegister(48, 111);
@@ -223,7 +244,7 @@ TEST(SimulatedDevice, ModesStoreRecallAndName)
         pc.image.ClearReceived();
         pc.send(CMD_RECALL, {uint8_t(r.mode)});
         ASSERT_TRUE(pc.pumpUntil([&] { return pc.state.recallAck.load() == 1; }));
-        pc.send(CMD_READ, {0x00, 0x30, 0x05, 0xE0});   // 48 and 1504
+        pc.send(CMD_READ, {0x00, 0x30, 0x05, 0xE0}); // 48 and 1504
         ASSERT_TRUE(pc.pumpUntil([&] { return pc.image.Slot(REG_CURRENT_MODE).received.load() == 1; }));
         EXPECT_EQ(pc.image.GetRegister(48), r.level) << "mode " << r.mode;
         EXPECT_EQ(pc.image.GetRegister(REG_CURRENT_MODE), r.mode);

@@ -59,11 +59,11 @@ TEST(ValueTables, LookupLandsOnFirstEntryNotBelowTheValue)
         int index;
     };
     const Case cases[] = {
-        {FrequencyStep, 0.0, 0},     {FrequencyStep, 19.0, 0},       {FrequencyStep, 19.01, 1},
-        {FrequencyStep, 20.0, 2},    {FrequencyStep, 99.5, 86},      {FrequencyStep, 20600.0, 362},
-        {FrequencyStep, 1e6, 362},   {QStep, 0.1, 0},                {QStep, 0.41, 1},
-        {QStep, 1.19, 19},           {QStep, 128.0, 100},            {QStep, 500.0, 100},
-        {AttackStep, 0.3, 0},        {AttackStep, 0.35, 1},          {AttackStep, 1.5, 8},
+        {FrequencyStep, 0.0, 0},   {FrequencyStep, 19.0, 0},  {FrequencyStep, 19.01, 1},
+        {FrequencyStep, 20.0, 2},  {FrequencyStep, 99.5, 86}, {FrequencyStep, 20600.0, 362},
+        {FrequencyStep, 1e6, 362}, {QStep, 0.1, 0},           {QStep, 0.41, 1},
+        {QStep, 1.19, 19},         {QStep, 128.0, 100},       {QStep, 500.0, 100},
+        {AttackStep, 0.3, 0},      {AttackStep, 0.35, 1},     {AttackStep, 1.5, 8},
         {AttackStep, 100.0, 106},
     };
     for (const Case &c : cases)
@@ -91,17 +91,28 @@ TEST(Encoding, ScalarValuesBothWays)
         double decoded;
     };
     const Case cases[] = {
-        {frequency, 19.0, 32958, 19.0},   {frequency, 19.7, 32965, 19.7},
-        {frequency, 99.0, 33758, 99.0},   {frequency, 99.95, 33767, 99.9},
-        {frequency, 100.0, 100, 100.0},   {frequency, 101.0, 101, 101.0},
-        {frequency, 1000.7, 1000, 1000.0}, {frequency, 20600.0, 20600, 20600.0},
-        {q, 0.4, 40, 0.4},                {q, 1.19, 119, 1.19},
-        {q, 128.0, 12800, 128.0},         {gain, -2.3, 477, -2.3},
-        {gain, -20.0, 300, -20.0},        {gain, 20.0, 700, 20.0},
-        {gain, 0.0, 500, 0.0},            {threshold, -30.0, 200, -30.0},
-        {threshold, 6.0, 560, 6.0},       {attack, 0.3, 3, 0.3},
-        {attack, 100.0, 1000, 100.0},     {volume, -60.0, 500, -60.0},
-        {volume, -59.0, 541, -59.0},      {volume, 0.0, 600, 0.0},
+        {frequency, 19.0, 32958, 19.0},
+        {frequency, 19.7, 32965, 19.7},
+        {frequency, 99.0, 33758, 99.0},
+        {frequency, 99.95, 33767, 99.9},
+        {frequency, 100.0, 100, 100.0},
+        {frequency, 101.0, 101, 101.0},
+        {frequency, 1000.7, 1000, 1000.0},
+        {frequency, 20600.0, 20600, 20600.0},
+        {q, 0.4, 40, 0.4},
+        {q, 1.19, 119, 1.19},
+        {q, 128.0, 12800, 128.0},
+        {gain, -2.3, 477, -2.3},
+        {gain, -20.0, 300, -20.0},
+        {gain, 20.0, 700, 20.0},
+        {gain, 0.0, 500, 0.0},
+        {threshold, -30.0, 200, -30.0},
+        {threshold, 6.0, 560, 6.0},
+        {attack, 0.3, 3, 0.3},
+        {attack, 100.0, 1000, 100.0},
+        {volume, -60.0, 500, -60.0},
+        {volume, -59.0, 541, -59.0},
+        {volume, 0.0, 600, 0.0},
     };
     for (const Case &c : cases) {
         EXPECT_EQ(c.codec.encode(c.value), c.reg) << c.codec.name << " " << c.value;
@@ -136,7 +147,7 @@ TEST(Encoding, LevelWithPhase)
         int reg;
     };
     const Case cases[] = {
-        {-60, false, 500}, {-60, true, 0}, {0, false, 600}, {0, true, 100},
+        {-60, false, 500}, {-60, true, 0},    {0, false, 600}, {0, true, 100},
         {-12, true, 88},   {-59, false, 541}, {-59, true, 41},
     };
     for (const Case &c : cases) {
@@ -163,7 +174,7 @@ TEST(Encoding, DelayInMicrosecondsRoundedHalfUp)
         double milliseconds;
     };
     const Case cases[] = {
-        {0, 0, 0.0005}, {1, 21, 0.0213}, {3, 63, 0.0630}, {48, 1000, 1.0005},
+        {0, 0, 0.0005},      {1, 21, 0.0213},     {3, 63, 0.0630},       {48, 1000, 1.0005},
         {139, 2896, 2.8963}, {195, 4063, 4.0630}, {960, 20000, 20.0005},
     };
     for (const Case &c : cases) {
@@ -186,10 +197,10 @@ TEST(Encoding, FilterCodesBothWays)
         int code;
     };
     const Case cases[] = {
-        {FILTER_BESSEL, 3, false, 22},      {FILTER_BESSEL, SLOPE_OFF, false, 66},
+        {FILTER_BESSEL, 3, false, 22},          {FILTER_BESSEL, SLOPE_OFF, false, 66},
         {FILTER_LINKWITZ, SLOPE_OFF, true, 69}, {FILTER_BUTTERWORTH, 0, true, 41},
-        {FILTER_LINKWITZ, 7, true, 31},     {FILTER_BUTTERWORTH, 1, false, 8},
-        {FILTER_BUTTERWORTH, 1, true, 9},   {FILTER_LINKWITZ, 6, false, 62},
+        {FILTER_LINKWITZ, 7, true, 31},         {FILTER_BUTTERWORTH, 1, false, 8},
+        {FILTER_BUTTERWORTH, 1, true, 9},       {FILTER_LINKWITZ, 6, false, 62},
     };
     for (const Case &c : cases) {
         EXPECT_EQ(EncodeFilterCode(c.type, c.slope, c.lowPass), c.code) << c.code;
@@ -275,12 +286,25 @@ TEST(ParameterRows, RegistersOfEveryRow)
         int reg;
     };
     const Case cases[] = {
-        {0, b + 32},    {BandFrequencyRow(0), b + 33}, {BandGainRow(0), b + 34}, {BandQRow(9), b + 71},
-        {123, b + 155}, {ROW_LEVEL, 49},               {ROW_MUTE, 15},           {ROW_LOW_PASS_CORNER, b + 17},
-        {ROW_LOW_PASS_CODE, b + 16}, {ROW_LOW_PASS_SPARE, b + 18}, {ROW_HIGH_PASS_CORNER, b + 1},
-        {ROW_HIGH_PASS_CODE, b},     {ROW_HIGH_PASS_SPARE, b + 2}, {ROW_DELAY, 125},
-        {ROW_LIMITER_THRESHOLD, 178}, {ROW_LIMITER_ATTACK, 176}, {ROW_LIMITER_RELEASE, 177},
-        {-1, -1},       {136, -1},
+        {0, b + 32},
+        {BandFrequencyRow(0), b + 33},
+        {BandGainRow(0), b + 34},
+        {BandQRow(9), b + 71},
+        {123, b + 155},
+        {ROW_LEVEL, 49},
+        {ROW_MUTE, 15},
+        {ROW_LOW_PASS_CORNER, b + 17},
+        {ROW_LOW_PASS_CODE, b + 16},
+        {ROW_LOW_PASS_SPARE, b + 18},
+        {ROW_HIGH_PASS_CORNER, b + 1},
+        {ROW_HIGH_PASS_CODE, b},
+        {ROW_HIGH_PASS_SPARE, b + 2},
+        {ROW_DELAY, 125},
+        {ROW_LIMITER_THRESHOLD, 178},
+        {ROW_LIMITER_ATTACK, 176},
+        {ROW_LIMITER_RELEASE, 177},
+        {-1, -1},
+        {136, -1},
     };
     for (const Case &c : cases)
         EXPECT_EQ(RowRegister(c.row, 1), c.reg) << c.row;
@@ -389,16 +413,28 @@ TEST_F(LinkCopyTest, PartnersOfEachGroup)
         std::vector<int> partners;
     };
     const Case cases[] = {
-        {0, none, {}},       {0, front, {1}},     {1, front, {0}},       {2, front, {}},
-        {2, rear, {3}},      {3, rear, {2}},      {0, rear, {}},         {0, all, {1, 2, 3}},
-        {1, all, {0, 2, 3}}, {2, all, {3, 0, 1}}, {3, all, {2, 0, 1}},   {4, all, {}},
-        {4, bass, {5}},      {5, bass, {4}},      {0, bass, {}},         {5, everything, {4}},
-        {1, everything, {0, 2, 3}}, {6, everything, {}},
+        {0, none, {}},
+        {0, front, {1}},
+        {1, front, {0}},
+        {2, front, {}},
+        {2, rear, {3}},
+        {3, rear, {2}},
+        {0, rear, {}},
+        {0, all, {1, 2, 3}},
+        {1, all, {0, 2, 3}},
+        {2, all, {3, 0, 1}},
+        {3, all, {2, 0, 1}},
+        {4, all, {}},
+        {4, bass, {5}},
+        {5, bass, {4}},
+        {0, bass, {}},
+        {5, everything, {4}},
+        {1, everything, {0, 2, 3}},
+        {6, everything, {}},
     };
     for (const Case &c : cases) {
         const LinkPartners partners = PartnersOf(c.channel, c.groups);
-        EXPECT_EQ(std::vector<int>(partners.channels.begin(), partners.channels.begin() + partners.count),
-                  c.partners)
+        EXPECT_EQ(std::vector<int>(partners.channels.begin(), partners.channels.begin() + partners.count), c.partners)
             << "channel " << c.channel;
     }
 }
