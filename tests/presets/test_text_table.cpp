@@ -133,11 +133,11 @@ constexpr Quoted kQuoted[] = {
     {TXT_ABOUT_MENU, LANG_TRADITIONAL, "關於 MVT330(&A)..."},
 };
 
-// The conversion specifications of a printf format, in order ("%%" included). Anything
-// after a '%' that is not a complete specification comes back as "<bad>".
+// The conversions of a printf format, in order ("%%" included). Anything
+// after a '%' that is not a complete conversion comes back as "<bad>".
 std::vector<std::string> FormatSpecs(const char *format)
 {
-    std::vector<std::string> specs;
+    std::vector<std::string> fields;
     for (const char *p = format; *p != '\0'; ++p) {
         if (*p != '%')
             continue;
@@ -154,14 +154,14 @@ std::vector<std::string> FormatSpecs(const char *format)
         while (*p != '\0' && std::strchr("hljztL", *p) != nullptr)
             ++p;
         if (*p == '\0' || std::strchr("diouxXfFeEgGaAcsp%", *p) == nullptr) {
-            specs.emplace_back("<bad>");
+            fields.emplace_back("<bad>");
             if (*p == '\0')
                 break;
             continue;
         }
-        specs.emplace_back(start, p + 1);
+        fields.emplace_back(start, p + 1);
     }
-    return specs;
+    return fields;
 }
 
 constexpr int kLanguages[] = {LANG_SIMPLIFIED, LANG_TRADITIONAL, LANG_ENGLISH};
@@ -194,8 +194,8 @@ TEST(TextTable, PrintfFieldsAreTheSameInAllLanguages)
 
     for (int row = TXT_FIRST_COMMON; row < TXT_ROW_END; ++row) {
         const std::vector<std::string> english = FormatSpecs(Text(row, LANG_ENGLISH));
-        for (std::string_view spec : english)
-            EXPECT_NE(spec, "<bad>") << "row " << row << ": " << Text(row, LANG_ENGLISH);
+        for (std::string_view field : english)
+            EXPECT_NE(field, "<bad>") << "row " << row << ": " << Text(row, LANG_ENGLISH);
         for (int language : {LANG_SIMPLIFIED, LANG_TRADITIONAL})
             EXPECT_EQ(FormatSpecs(Text(row, language)), english)
                 << "row " << row << ", language " << language << ": " << Text(row, language);
