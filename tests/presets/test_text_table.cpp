@@ -135,7 +135,7 @@ constexpr Quoted kQuoted[] = {
 
 // The conversions of a printf format, in order ("%%" included). Anything
 // after a '%' that is not a complete conversion comes back as "<bad>".
-std::vector<std::string> FormatSpecs(const char *format)
+std::vector<std::string> FormatFields(const char *format)
 {
     std::vector<std::string> fields;
     for (const char *p = format; *p != '\0'; ++p) {
@@ -187,17 +187,17 @@ TEST(TextTable, EveryRowHasTextInEveryLanguage)
 TEST(TextTable, PrintfFieldsAreTheSameInAllLanguages)
 {
     // The parser itself, on the kinds of field the table uses and on broken ones.
-    EXPECT_EQ(FormatSpecs("Updown Device:%0.0f %%"), (std::vector<std::string>{"%0.0f", "%%"}));
-    EXPECT_EQ(FormatSpecs("第%d条"), (std::vector<std::string>{"%d"}));
-    EXPECT_EQ(FormatSpecs("100%"), (std::vector<std::string>{"<bad>"}));
-    EXPECT_EQ(FormatSpecs("50%!"), (std::vector<std::string>{"<bad>"}));
+    EXPECT_EQ(FormatFields("Updown Device:%0.0f %%"), (std::vector<std::string>{"%0.0f", "%%"}));
+    EXPECT_EQ(FormatFields("第%d条"), (std::vector<std::string>{"%d"}));
+    EXPECT_EQ(FormatFields("100%"), (std::vector<std::string>{"<bad>"}));
+    EXPECT_EQ(FormatFields("50%!"), (std::vector<std::string>{"<bad>"}));
 
     for (int row = TXT_FIRST_COMMON; row < TXT_ROW_END; ++row) {
-        const std::vector<std::string> english = FormatSpecs(Text(row, LANG_ENGLISH));
+        const std::vector<std::string> english = FormatFields(Text(row, LANG_ENGLISH));
         for (std::string_view field : english)
             EXPECT_NE(field, "<bad>") << "row " << row << ": " << Text(row, LANG_ENGLISH);
         for (int language : {LANG_SIMPLIFIED, LANG_TRADITIONAL})
-            EXPECT_EQ(FormatSpecs(Text(row, language)), english)
+            EXPECT_EQ(FormatFields(Text(row, language)), english)
                 << "row " << row << ", language " << language << ": " << Text(row, language);
     }
 }
