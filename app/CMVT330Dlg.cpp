@@ -30,8 +30,6 @@ CMVT330Dlg::CMVT330Dlg() : MessageWindow(nullptr, Qt::Window | Qt::FramelessWind
     QImage picture;
     if (LoadPngResource(128, picture))
         icon_ = QIcon(QPixmap::fromImage(picture));
-    for (int i = 0; i < int(buttonVisible_.size()); ++i)
-        buttonVisible_[i] = i <= 17 ? 1 : 0;
     setAttribute(Qt::WA_OpaquePaintEvent);
 }
 

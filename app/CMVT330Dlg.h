@@ -5,7 +5,6 @@
 
 #include <QIcon>
 
-#include <array>
 #include <memory>
 
 class CJinDuTiao;
@@ -74,7 +73,5 @@ private:
     CJinDuTiao *progress_ = nullptr;
     std::unique_ptr<MainLinkHost> linkHost_;
     std::unique_ptr<DeviceLink> link_;
-    // Buttons 0..17 are laid out on the window, 18..20 off it.
-    std::array<int, 21> buttonVisible_{};
     std::unique_ptr<SingleInstance> instance_;
 };

@@ -1,6 +1,8 @@
 // Value box: position <-> value <-> text by type, input handling, and the painted frame.
 #include "controls/CMy_Edit_0.h"
 
+#include "controls/SkinFrame.h"
+
 #include "platform/CMemDcClass.h"
 #include "platform/WindowMessages.h"
 #include "tuning/ParameterModel.h"
@@ -80,7 +82,6 @@ QFont boxFont(int height, const QString &face)
 
 const QColor OUTLINE = fromColorRef(0x595850);
 const QColor VEIL(128, 128, 128, 120);
-const QColor NO_BACKGROUND(240, 240, 240);
 
 } // namespace
 
@@ -358,7 +359,7 @@ QString CMy_Edit_0::Text() const
 void CMy_Edit_0::RenderTo(CMemDcClass &target)
 {
     renderFrame();
-    CopyImage(target.Image(), mapTo(window(), QPoint(0, 0)), frame_);
+    skin::renderFrameTo(target, skin::topLevelRect(this).topLeft(), frame_);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -497,20 +498,12 @@ QColor CMy_Edit_0::fillColour() const
 
 void CMy_Edit_0::renderFrame()
 {
-    const qreal ratio = devicePixelRatioF();
-    const QSize pixels = (QSizeF(size()) * ratio).toSize().expandedTo(QSize(1, 1));
-    if (frame_.size() != pixels)
-        frame_ = QImage(pixels, QImage::Format_ARGB32_Premultiplied);
-    frame_.setDevicePixelRatio(ratio);
+    if (skin::frameOutdated(frame_, this))
+        frame_ = skin::newFrame(this);
+    skin::captureBackground(frame_, ownerBackground_, skin::topLevelRect(this));
 
     QPainter painter(&frame_);
-    painter.setCompositionMode(QPainter::CompositionMode_Source);
     const QRect box = rect();
-    if (ownerBackground_ && !ownerBackground_->IsEmpty())
-        painter.drawImage(box, ownerBackground_->Image(), QRect(mapTo(window(), QPoint(0, 0)), size()));
-    else
-        painter.fillRect(box, NO_BACKGROUND);
-    painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
     painter.fillRect(box, fillColour());
     painter.setPen(OUTLINE);
     painter.drawRect(box.adjusted(0, 0, -1, -1));

@@ -585,7 +585,7 @@ void DeviceLink::loadScene(const FileRequest &request)
                 slot.received = 0;
             }
             if (slot.writePending.load()) {
-                const WritePacket packet = BuildWritePacket(image_, writeCursor_ = reg);
+                const WritePacket packet = BuildWritePacket(image_, reg);
                 if (!packet.empty())
                     transport_.RequestAndWait(packet.command, packet.data, timing_.readReply);
                 host_.ProgressSetPosition(settled());

@@ -104,7 +104,6 @@ private:
 
     // Link thread only.
     int writeScan_ = 0;
-    int writeCursor_ = 0;
     int readCursor_ = 0;
     int idleCounter_ = 0;
     bool progressVisible_ = false;

@@ -28,7 +28,6 @@ enum : uint8_t {
 
 inline constexpr int MAX_WRITE_REGISTERS = 24;
 inline constexpr int MAX_READ_REGISTERS = 25;
-inline constexpr int MAX_FRAME_DATA = 96; // no PC frame carries more
 inline constexpr size_t RECEIVE_BUFFER_SIZE = 8192;
 
 // The complete frame for a command and its data (at most 252 data bytes fit the length byte).

@@ -71,12 +71,3 @@ void CMemDcClass::StretchDraw(const CMemDcClass &source, const QRect &destinatio
     painter.setRenderHint(QPainter::SmoothPixmapTransform, destination.size() != sourceRect.size());
     painter.drawImage(destination, source.image_, sourceRect);
 }
-
-void CopyImage(QImage &target, const QPoint &position, const QImage &source)
-{
-    if (target.isNull() || source.isNull())
-        return;
-    QPainter painter(&target);
-    painter.setCompositionMode(QPainter::CompositionMode_Source);
-    painter.drawImage(position, source);
-}

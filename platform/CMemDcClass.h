@@ -43,6 +43,3 @@ private:
     QImage image_;
     int left_ = 0, top_ = 0, right_ = 0, bottom_ = 0;
 };
-
-// Block copy of a whole picture into a target at a position, replacing what was there.
-void CopyImage(QImage &target, const QPoint &position, const QImage &source);

@@ -253,5 +253,5 @@ void SimulatedHidBackend::QueueWifiText(const std::string &text)
 {
     std::lock_guard lock(mutex_);
     if (open_ && !gone_ && repliesEnabled_)
-        queueReplies(FrameToReports(SimulatedProcessor::WifiTextFrame(text)), nowSlot());
+        queueReplies(FrameReports(SimulatedProcessor::WifiTextFrame(text)), nowSlot());
 }

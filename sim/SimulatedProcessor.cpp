@@ -50,23 +50,6 @@ constexpr int OUTPUTS = 6;
 
 } // namespace
 
-std::vector<HidReport> FrameToReports(const std::vector<uint8_t> &frame)
-{
-    std::vector<uint8_t> bytes(ENVELOPE, ENVELOPE + ENVELOPE_SIZE);
-    bytes[2] = uint8_t(frame.size() >> 8);
-    bytes[3] = uint8_t(frame.size());
-    bytes.insert(bytes.end(), frame.begin(), frame.end());
-
-    std::vector<HidReport> reports;
-    for (size_t at = 0; at < bytes.size(); at += REPORT_PAYLOAD) {
-        HidReport report{};
-        const size_t piece = std::min(REPORT_PAYLOAD, bytes.size() - at);
-        std::memcpy(report.data() + 1, bytes.data() + at, piece);
-        reports.push_back(report);
-    }
-    return reports;
-}
-
 bool FrameAssembler::Feed(const uint8_t *payload, size_t length)
 {
     if (complete_) {
@@ -175,7 +158,7 @@ std::vector<HidReport> SimulatedProcessor::ReceiveReport(const uint8_t *report, 
         frame = assembler_.Frame();
     }
     for (const std::vector<uint8_t> &reply : HandleFrame(frame.data(), frame.size())) {
-        const std::vector<HidReport> pieces = FrameToReports(reply);
+        const std::vector<HidReport> pieces = FrameReports(reply);
         out.insert(out.end(), pieces.begin(), pieces.end());
     }
     return out;

@@ -6,6 +6,7 @@
 #pragma once
 
 #include "link/HidBackend.h"
+#include "link/HidTransport.h"
 #include "link/RegisterImage.h"
 
 #include <array>
@@ -22,9 +23,7 @@ using HidReport = std::array<uint8_t, HID_REPORT_SIZE>;
 inline constexpr size_t ENVELOPE_SIZE = 5;
 inline constexpr size_t REPORT_PAYLOAD = HID_REPORT_SIZE - 1;
 
-// The reports that carry one frame: envelope + frame cut into 64-byte pieces, the last one
-// zero-padded. Both sides wrap their frames this way.
-std::vector<HidReport> FrameToReports(const std::vector<uint8_t> &frame);
+// Both sides wrap their frames in reports the same way: FrameReports of link/HidTransport.h.
 
 // Device-side reassembly of enveloped frames from the payloads of consecutive reports. A payload
 // that starts an envelope begins a new frame and discards an unfinished one; other payloads

@@ -32,7 +32,7 @@ struct Pc {
 
     void send(uint8_t command, const Bytes &data)
     {
-        for (const HidReport &report : FrameToReports(BuildFrame(command, data)))
+        for (const HidReport &report : FrameReports(BuildFrame(command, data)))
             ASSERT_EQ(device.Write(report.data(), report.size()), int(HID_REPORT_SIZE));
     }
 
@@ -117,7 +117,7 @@ TEST(SimulatedDevice, ReportsCarryEnvelopedFrames)
 {
     // A 9-byte frame travels in one report: 00 AE 1E 00 09 C8, the frame, 50 zero bytes.
     const Bytes frame = BuildFrame(CMD_WRITE, {0x01, 0x23, 0x45, 0x67});
-    const std::vector<HidReport> reports = FrameToReports(frame);
+    const std::vector<HidReport> reports = FrameReports(frame);
     ASSERT_EQ(reports.size(), 1u);
     Bytes expected{0x00, 0xAE, 0x1E, 0x00, 0x09, 0xC8};
     expected.insert(expected.end(), frame.begin(), frame.end());
@@ -125,7 +125,7 @@ TEST(SimulatedDevice, ReportsCarryEnvelopedFrames)
     EXPECT_EQ(Bytes(reports[0].begin(), reports[0].end()), expected);
 
     // The longest write (24 registers, 101-byte frame) takes two.
-    EXPECT_EQ(FrameToReports(BuildFrame(CMD_WRITE, Bytes(96, 0))).size(), 2u);
+    EXPECT_EQ(FrameReports(BuildFrame(CMD_WRITE, Bytes(96, 0))).size(), 2u);
 }
 
 TEST(SimulatedDevice, IdentifyGivesModelAndLockedModes)
@@ -268,7 +268,7 @@ TEST(SimulatedDevice, ModesStoreRecallAndName)
 TEST(SimulatedDevice, ReassemblyDropsBrokenFrames)
 {
     Device d;
-    const std::vector<HidReport> write = FrameToReports(BuildFrame(CMD_WRITE, Bytes(96, 0x01)));
+    const std::vector<HidReport> write = FrameReports(BuildFrame(CMD_WRITE, Bytes(96, 0x01)));
     ASSERT_EQ(write.size(), 2u);
 
     // A new envelope discards the unfinished write; its second half alone means nothing.
@@ -279,7 +279,7 @@ TEST(SimulatedDevice, ReassemblyDropsBrokenFrames)
     // A frame with a bad checksum is ignored.
     Bytes bad = BuildFrame(CMD_READ, ReadRegisterData(0));
     bad.back() ^= 0x01;
-    for (const HidReport &report : FrameToReports(bad))
+    for (const HidReport &report : FrameReports(bad))
         ASSERT_EQ(d.backend.Write(report.data(), report.size()), 65);
 
     d.pc.drain();
