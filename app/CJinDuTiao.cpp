@@ -81,7 +81,7 @@ void CJinDuTiao::draw(int position)
     shownText_ = FormatText(position);
     QFont font;
     font.setFamilies({QStringLiteral("黑体"), QStringLiteral("Noto Sans CJK SC"), QStringLiteral("sans-serif")});
-    font.setPixelSize(25);
+    font.setPointSize(25);
     painter.setFont(font);
     painter.setPen(QColor(0xff, 0x3b, 0x30));
     painter.drawText(QRect(0, 90, WIDTH, HEIGHT - 90), Qt::AlignHCenter | Qt::AlignTop | Qt::TextSingleLine,

@@ -20,6 +20,8 @@
 #include <QPainter>
 #include <QWindow>
 
+#include <cstdio>
+
 namespace {
 const QString kInstanceName = QStringLiteral("DSP-Z3");
 const QString kTitle = QStringLiteral("DSP-Z3");
@@ -50,8 +52,9 @@ void CMVT330Dlg::startLink()
     if (!backend_)
         return;
     ResumeLinkMessages();
-    linkHost_ = std::make_unique<MainLinkHost>(this, progress_);
-    link_ = std::make_unique<DeviceLink>(Registers(), TheLinkState(), std::move(backend_), *linkHost_);
+    // The link keeps its host alive for as long as its thread may call it, also past this window.
+    link_ = std::make_unique<DeviceLink>(Registers(), TheLinkState(), std::move(backend_),
+                                         std::make_shared<MainLinkHost>(this, progress_));
     if (!link_->Start()) {
         link_.reset();
         ShowMessage(QString::fromUtf8("创建串口发送线程失败！"), windowTitle());
@@ -59,7 +62,8 @@ void CMVT330Dlg::startLink()
 }
 
 // Stops the link thread before anything it reports to goes away. Waits it may be in on this
-// window (a message box, the connection state) are let go first, so this never deadlocks.
+// window (a message box, the connection state) are let go first, so this never deadlocks. A
+// thread that misses the bound is let go; the link keeps what it uses alive until it ends.
 void CMVT330Dlg::stopLink()
 {
     if (!link_)
@@ -77,11 +81,16 @@ bool CMVT330Dlg::OnInitDialog()
     SetCurrentLanguage(CZB_FileData().ReadLanguageSetting());
 
     instance_ = std::make_unique<SingleInstance>(kInstanceName);
-    if (!instance_->TryClaim()) {
+    const SingleInstance::Claim claim = instance_->TryClaim();
+    if (claim == SingleInstance::Claim::OtherCopy) {
         SingleInstance::AskRunningCopyToComeForward(kInstanceName);
         ShowMessage(UiText(TXT_PROGRAM_RUNNING), QString());
         return false;
     }
+    // Only a lock held by another copy stops the start; one that cannot be used is skipped.
+    if (claim == SingleInstance::Claim::WithoutLock)
+        std::fprintf(stderr, "mvt330: cannot use the single-instance lock %s; starting without it\n",
+                     qPrintable(instance_->Error()));
     instance_->onComeForward = [this] { ComeForward(); };
 
     setWindowTitle(kTitle);

@@ -10,7 +10,6 @@
 class CJinDuTiao;
 class DeviceLink;
 class HidBackend;
-class MainLinkHost;
 class SingleInstance;
 
 // Messages the main window handles.
@@ -71,7 +70,6 @@ private:
     int connectionState_ = LINK_STARTING;
     std::unique_ptr<HidBackend> backend_;
     CJinDuTiao *progress_ = nullptr;
-    std::unique_ptr<MainLinkHost> linkHost_;
     std::unique_ptr<DeviceLink> link_;
     std::unique_ptr<SingleInstance> instance_;
 };

@@ -7,6 +7,8 @@
 
 #include <QCoreApplication>
 
+#include <cstdio>
+
 MainLinkHost::MainLinkHost(MessageWindow *window, CJinDuTiao *progress) : window_(window), progress_(progress) {}
 
 void MainLinkHost::post(std::function<void()> call)
@@ -104,8 +106,18 @@ void MainLinkHost::ProgressHide()
 bool MainLinkHost::TryLockChannel(const std::string &name)
 {
     channel_ = std::make_unique<NamedLock>(QString::fromStdString(name));
-    if (channel_->TryAcquire())
+    switch (channel_->TryAcquire()) {
+    case NamedLock::Result::Acquired:
         return true;
+    case NamedLock::Result::Held:
+        break;
+    case NamedLock::Result::Unusable:
+        // Nobody can hold a lock that cannot be taken: the channel is not blocked.
+        std::fprintf(stderr, "mvt330: cannot use the channel lock %s; connecting without it\n",
+                     qPrintable(channel_->Error()));
+        channel_.reset();
+        return true;
+    }
     channel_.reset();
     return false;
 }

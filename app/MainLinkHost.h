@@ -28,6 +28,8 @@ public:
     void ProgressSetPosition(int position) override;
     void ProgressShow() override;
     void ProgressHide() override;
+    // False only while another holder has the channel; a lock that cannot be used at all is
+    // named on standard error and the link goes on without it.
     bool TryLockChannel(const std::string &name) override;
     void UnlockChannel() override;
 

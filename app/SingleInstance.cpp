@@ -9,10 +9,17 @@ const QByteArray kComeForward = "come-forward\n";
 
 SingleInstance::SingleInstance(const QString &name, QObject *parent) : QObject(parent), name_(name), lock_(name) {}
 
-bool SingleInstance::TryClaim()
+SingleInstance::Claim SingleInstance::TryClaim()
 {
-    if (!lock_.TryAcquire())
-        return false;
+    switch (lock_.TryAcquire()) {
+    case NamedLock::Result::Acquired:
+        break;
+    case NamedLock::Result::Held:
+        return Claim::OtherCopy;
+    case NamedLock::Result::Unusable:
+        // Without the lock a socket under the name may well be another copy's: leave it alone.
+        return Claim::WithoutLock;
+    }
     // Holding the lock, any socket left under the name belongs to a copy that has died.
     const QString path = RuntimePath(name_, QStringLiteral(".sock"));
     QLocalServer::removeServer(path);
@@ -34,7 +41,7 @@ bool SingleInstance::TryClaim()
         });
     }
     // A copy that cannot listen still runs; later copies then only show their message.
-    return true;
+    return Claim::Claimed;
 }
 
 bool SingleInstance::AskRunningCopyToComeForward(const QString &name)

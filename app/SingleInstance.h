@@ -13,9 +13,16 @@ class SingleInstance : public QObject {
 public:
     explicit SingleInstance(const QString &name, QObject *parent = nullptr);
 
-    // True when this process is now the running copy: it holds the lock and listens for
-    // requests of later copies.
-    bool TryClaim();
+    enum class Claim {
+        Claimed,     // this process is now the running copy: it holds the lock and listens for
+                     // requests of later copies
+        OtherCopy,   // another process holds the lock: a copy runs already
+        WithoutLock, // the lock cannot be used at all (Error() says why); nothing guards this
+                     // process and it does not listen
+    };
+    Claim TryClaim();
+    // After WithoutLock: the path that failed and why.
+    QString Error() const { return lock_.Error(); }
     // Called on the user-interface thread when a later copy asks this one to come forward.
     std::function<void()> onComeForward;
 

@@ -88,16 +88,22 @@ void FilterResponse::crossoverSection(int k, double *row) const
 {
     const int code = k == HIGH_PASS_POINT ? highPassCode : lowPassCode;
     const int multiplier = SlopeMultiplier(code);
-    const double lowest = k == HIGH_PASS_POINT ? highPassLowest : lowPassLowest;
-    const double highest = k == HIGH_PASS_POINT ? highPassHighest : lowPassHighest;
-    const ResponsePoint &point = points[k];
-    // "OFF" codes, and a corner parked at either end of the axis, draw flat.
-    if (multiplier == 0 || point.frequency <= lowest || point.frequency >= highest) {
+    if (multiplier == 0) { // "OFF" codes and codes that are no filter
+        std::fill(row, row + width_, 0.0);
+        return;
+    }
+    const FilterSetting setting = *SplitFilterCode(code);
+    // The corner belongs to the code's side, whichever row holds the code: a low-pass code in
+    // the high-pass register still turns at the low-pass point.
+    const ResponsePoint &point = points[setting.lowPass ? LOW_PASS_POINT : HIGH_PASS_POINT];
+    const double lowest = setting.lowPass ? lowPassLowest : highPassLowest;
+    const double highest = setting.lowPass ? lowPassHighest : highPassHighest;
+    // A corner parked at either end of the axis counts as off.
+    if (point.frequency <= lowest || point.frequency >= highest) {
         std::fill(row, row + width_, 0.0);
         return;
     }
 
-    const FilterSetting setting = *SplitFilterCode(code);
     const double w0 = omega(ColumnFrequency(point.x));
     const double sinW0 = std::sin(w0);
     const double cosW0 = std::cos(w0);

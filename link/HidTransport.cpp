@@ -76,6 +76,63 @@ void LinkClock::WakeAll()
     wake_.notify_all();
 }
 
+ReportWriter::ReportWriter(HidBackend &backend) : backend_(backend)
+{
+    thread_ = std::thread([this] { run(); });
+}
+
+ReportWriter::~ReportWriter()
+{
+    {
+        std::lock_guard lock(mutex_);
+        stop_ = true;
+    }
+    wake_.notify_all();
+    thread_.join();
+}
+
+bool ReportWriter::Write(const uint8_t *report, size_t size, std::chrono::milliseconds timeout)
+{
+    std::unique_lock lock(mutex_);
+    if (busy_)
+        return false; // the previous write is still held by the driver
+    size_ = std::min(size, report_.size());
+    std::memcpy(report_.data(), report, size_);
+    queued_ = busy_ = true;
+    const uint64_t ticket = ++issued_;
+    wake_.notify_all();
+    if (!wake_.wait_for(lock, timeout, [&] { return completed_ == ticket; }))
+        return false;
+    return result_ >= 0;
+}
+
+void ReportWriter::WaitIdle()
+{
+    std::unique_lock lock(mutex_);
+    wake_.wait(lock, [this] { return !busy_; });
+}
+
+void ReportWriter::run()
+{
+    std::array<uint8_t, HID_REPORT_SIZE> report{};
+    std::unique_lock lock(mutex_);
+    for (;;) {
+        wake_.wait(lock, [this] { return queued_ || stop_; });
+        if (!queued_)
+            return;
+        report = report_;
+        const size_t size = size_;
+        queued_ = false;
+        lock.unlock();
+        const int result = backend_.Write(report.data(), size);
+        lock.lock();
+        result_ = result;
+        completed_ = issued_;
+        busy_ = false;
+        wake_.notify_all();
+    }
+}
+
 CHidCmd::CHidCmd(std::unique_ptr<HidBackend> backend, RegisterImage &image, LinkState &state, LinkHost &host,
                  const LinkTiming &timing, LinkClock &clock)
     : backend_(std::move(backend)), image_(image), state_(state), host_(host), timing_(timing), clock_(clock),
@@ -92,17 +149,19 @@ CHidCmd::~CHidCmd()
 
 bool CHidCmd::OpenDevice()
 {
+    writer_.WaitIdle();
     for (const std::string &path : backend_->Enumerate(MVT330_VENDOR_ID, MVT330_PRODUCT_ID))
         if (backend_->Open(path))
             return true;
     return false;
 }
 
-void CHidCmd::WriteFrame(const std::vector<uint8_t> &frame)
+bool CHidCmd::WriteFrame(const std::vector<uint8_t> &frame)
 {
     for (const auto &report : FrameReports(frame))
-        if (backend_->Write(report.data(), report.size()) < 0)
-            return;
+        if (!writer_.Write(report.data(), report.size(), std::chrono::milliseconds(timing_.reportWrite)))
+            return false;
+    return true;
 }
 
 bool CHidCmd::RequestAndWait(uint8_t command, const std::vector<uint8_t> &data, int timeoutMs)
@@ -113,7 +172,7 @@ bool CHidCmd::RequestAndWait(uint8_t command, const std::vector<uint8_t> &data, 
     SendFrame(command, data);
     bool replied = false;
     if (IsOpen())
-        replied = state_.replySemaphore.Wait(std::chrono::milliseconds(timeoutMs));
+        replied = state_.replySemaphore.Wait(std::chrono::milliseconds(timeoutMs), state_.linkRunning);
     state_.waitingForReply = 0;
     return replied;
 }
@@ -152,6 +211,7 @@ void CHidCmd::Close()
         reader_.join();
     stopReader_ = false;
     hidOpen_ = 0;
+    writer_.WaitIdle();
     backend_->Close();
 }
 

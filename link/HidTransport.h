@@ -11,8 +11,12 @@
 #include "link/LinkTiming.h"
 #include "link/Protocol.h"
 
+#include <array>
 #include <atomic>
+#include <chrono>
+#include <condition_variable>
 #include <memory>
+#include <mutex>
 #include <thread>
 #include <vector>
 
@@ -48,6 +52,39 @@ private:
     std::condition_variable wake_;
 };
 
+// Writes output reports on a thread of its own, so that a write the driver holds (a stalled
+// endpoint is given up only at the kernel's USB timeout) costs the link thread at most the write
+// bound. At most one write is outstanding: while one is, the next write fails at once.
+class ReportWriter {
+public:
+    explicit ReportWriter(HidBackend &backend);
+    // Lets an outstanding write finish, then ends the thread.
+    ~ReportWriter();
+    ReportWriter(const ReportWriter &) = delete;
+    ReportWriter &operator=(const ReportWriter &) = delete;
+
+    // True when the backend took the whole report within the timeout; a write that is still
+    // outstanding then (or was already) counts as failed.
+    bool Write(const uint8_t *report, size_t size, std::chrono::milliseconds timeout);
+    // Waits until no write is outstanding, so the device may be opened or closed.
+    void WaitIdle();
+
+private:
+    void run();
+
+    HidBackend &backend_;
+    std::mutex mutex_;
+    std::condition_variable wake_;
+    std::array<uint8_t, HID_REPORT_SIZE> report_{};
+    size_t size_ = 0;
+    bool queued_ = false; // a report waits for the thread
+    bool busy_ = false;   // a report is queued or being written
+    bool stop_ = false;
+    uint64_t issued_ = 0, completed_ = 0;
+    int result_ = -1;
+    std::thread thread_;
+};
+
 class CHidCmd {
 public:
     CHidCmd(std::unique_ptr<HidBackend> backend, RegisterImage &image, LinkState &state, LinkHost &host,
@@ -58,18 +95,19 @@ public:
 
     // Looks for the processor and opens it; true when found.
     bool OpenDevice();
-    // Wraps the frame and writes it as consecutive reports; a failed write ends the frame
-    // silently (the missing reply is what the sender notices).
-    void WriteFrame(const std::vector<uint8_t> &frame);
-    void SendFrame(uint8_t command, const std::vector<uint8_t> &data) { WriteFrame(BuildFrame(command, data)); }
+    // Wraps the frame and writes it as consecutive reports, each within the write bound; a
+    // failed write ends the frame (the missing reply is what the sender notices). False when a
+    // report failed.
+    bool WriteFrame(const std::vector<uint8_t> &frame);
+    bool SendFrame(uint8_t command, const std::vector<uint8_t> &data) { return WriteFrame(BuildFrame(command, data)); }
     // The request-and-wait pattern: raise the waiting flag, send, wait for any reply while the
     // transport is open, lower the flag. True when a reply (or StopLink) ended the wait.
     bool RequestAndWait(uint8_t command, const std::vector<uint8_t> &data, int timeoutMs);
     // Connects: searching state, channel lock, find the device, start the reader and read
     // register 0 until it answers. Returns true when the link is up, false when stopped.
     bool Connect();
-    // Stops the reader thread and then closes the device: a handle is never closed while
-    // another thread reads from it. Link thread only.
+    // Stops the reader thread, lets an outstanding write finish and then closes the device: a
+    // handle is never closed while another thread reads or writes it. Link thread only.
     void Close();
     // The reader thread runs; what "the transport is open" means for the link.
     bool IsOpen() const { return hidOpen_.load() == 1; }
@@ -82,6 +120,7 @@ private:
     void readerLoop();
 
     std::unique_ptr<HidBackend> backend_;
+    ReportWriter writer_{*backend_};
     RegisterImage &image_;
     LinkState &state_;
     LinkHost &host_;

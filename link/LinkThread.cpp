@@ -23,10 +23,90 @@ constexpr int kEncryptedMode = 50;
 constexpr int kModelWrong = 51;
 } // namespace
 
+class DeviceLink::Core {
+public:
+    Core(RegisterImage &image, LinkState &state, std::unique_ptr<HidBackend> backend, LinkHost &host,
+         std::shared_ptr<LinkHost> ownedHost, LinkTiming timing);
+
+    void threadMain();
+    // Wakes every wait of the thread; linkRunning is already 0.
+    void wake();
+    // Waits up to `bound` for threadMain to end.
+    bool waitFinished(std::chrono::milliseconds bound);
+
+    bool ReadAll();
+    void ReadAllAndRefresh();
+    void ModeNamePass(int currentMode);
+
+    struct FileRequest {
+        std::filesystem::path path;
+        std::vector<int> sceneList;
+    };
+    struct StoreRequest {
+        std::u16string name;
+    };
+
+    RegisterImage &image_;
+    LinkState &state_;
+    const std::shared_ptr<LinkHost> ownedHost_; // empty when the caller keeps the host alive
+    LinkHost &host_;
+    const LinkTiming timing_;
+    LinkClock clock_;
+    CHidCmd transport_;
+    std::mutex finishedMutex_;
+    std::condition_variable finishedWake_;
+    bool finished_ = false;
+
+    // Written by the user-interface thread when it raises a request, read by the link thread.
+    std::mutex requestMutex_;
+    FileRequest saveRequest_, sceneRequest_;
+    StoreRequest storeRequest_;
+    std::filesystem::path workingDirectory_, storeDirectory_;
+
+private:
+    bool probe();
+    void idleLoop();
+    bool writePass();
+    void notifyPass();
+    void dispatchOperations();
+    void showWifiConfirmations();
+    void keepAlive();
+
+    void saveToFile(const FileRequest &request);
+    void recallMode();
+    void loadScene(const FileRequest &request);
+    void storeMode(const StoreRequest &request);
+
+    void message(int row);
+    void progressShow(int total, int row, int position);
+    void progressHide();
+    int countReceived() const { return image_.CountReceived(); }
+    int settledCount() const;
+
+    // Link thread only.
+    int writeScan_ = 0;
+    int writeCursor_ = 0;
+    int readCursor_ = 0;
+    int idleCounter_ = 0;
+    bool progressVisible_ = false;
+};
+
+DeviceLink::Core::Core(RegisterImage &image, LinkState &state, std::unique_ptr<HidBackend> backend, LinkHost &host,
+                       std::shared_ptr<LinkHost> ownedHost, LinkTiming timing)
+    : image_(image), state_(state), ownedHost_(std::move(ownedHost)), host_(host), timing_(timing), clock_(state),
+      transport_(std::move(backend), image, state, host, timing_, clock_)
+{
+}
+
 DeviceLink::DeviceLink(RegisterImage &image, LinkState &state, std::unique_ptr<HidBackend> backend, LinkHost &host,
                        LinkTiming timing)
-    : image_(image), state_(state), host_(host), timing_(timing), clock_(state),
-      transport_(std::move(backend), image, state, host, timing_, clock_)
+    : core_(std::make_shared<Core>(image, state, std::move(backend), host, nullptr, timing))
+{
+}
+
+DeviceLink::DeviceLink(RegisterImage &image, LinkState &state, std::unique_ptr<HidBackend> backend,
+                       std::shared_ptr<LinkHost> host, LinkTiming timing)
+    : core_(std::make_shared<Core>(image, state, std::move(backend), *host, host, timing))
 {
 }
 
@@ -38,96 +118,127 @@ DeviceLink::~DeviceLink()
 
 bool DeviceLink::Start()
 {
-    if (thread_.joinable())
+    if (thread_.joinable() || letGo_)
         return false;
-    state_.linkRunning = 1;
-    finished_ = false;
+    core_->state_.linkRunning = 1;
+    core_->finished_ = false;
     try {
-        thread_ = std::thread([this] { threadMain(); });
+        // The thread holds the core too: it stays alive while the thread runs, however long.
+        thread_ = std::thread([core = core_] { core->threadMain(); });
     } catch (const std::system_error &) {
         return false;
     }
     return true;
 }
 
-bool DeviceLink::StopLink(std::chrono::milliseconds bound)
+void DeviceLink::Core::wake()
 {
-    state_.linkUp = 0;
-    state_.linkRunning = 0;
+    // The reply wait and every sleep look at linkRunning; these wake them to look now.
     state_.replySemaphore.Release();
     clock_.WakeAll();
+}
+
+bool DeviceLink::Core::waitFinished(std::chrono::milliseconds bound)
+{
+    std::unique_lock lock(finishedMutex_);
+    return finishedWake_.wait_for(lock, bound, [this] { return finished_; });
+}
+
+bool DeviceLink::StopLink(std::chrono::milliseconds bound)
+{
+    core_->state_.linkUp = 0;
+    core_->state_.linkRunning = 0;
+    core_->wake();
     if (!thread_.joinable())
         return true;
-    bool ended;
-    {
-        std::unique_lock lock(finishedMutex_);
-        ended = finishedWake_.wait_for(lock, bound, [this] { return finished_; });
-    }
+    const bool ended = core_->waitFinished(bound);
     if (ended)
         thread_.join();
-    else
-        thread_.detach(); // stuck in a device call; the process ends without it
+    else {
+        thread_.detach(); // held in a device call; it ends on its own and frees the core then
+        letGo_ = true;
+    }
     return ended;
 }
 
 void DeviceLink::RequestSaveToFile(const std::filesystem::path &path)
 {
     {
-        std::lock_guard lock(requestMutex_);
-        saveRequest_ = {path, {}};
+        std::lock_guard lock(core_->requestMutex_);
+        core_->saveRequest_ = {path, {}};
     }
-    state_.linkRequest[REQ_SAVE_TO_FILE] = 1;
+    core_->state_.linkRequest[REQ_SAVE_TO_FILE] = 1;
 }
 
 void DeviceLink::RequestLoadScene(const std::filesystem::path &path, std::vector<int> sceneList)
 {
     {
-        std::lock_guard lock(requestMutex_);
-        sceneRequest_ = {path, std::move(sceneList)};
+        std::lock_guard lock(core_->requestMutex_);
+        core_->sceneRequest_ = {path, std::move(sceneList)};
     }
-    state_.linkRequest[REQ_LOAD_SCENE] = 1;
+    core_->state_.linkRequest[REQ_LOAD_SCENE] = 1;
 }
 
 void DeviceLink::RequestRecallMode()
 {
-    state_.linkRequest[REQ_RECALL_MODE] = 1;
+    core_->state_.linkRequest[REQ_RECALL_MODE] = 1;
 }
 
 void DeviceLink::RequestStoreMode()
 {
     {
-        std::lock_guard lock(requestMutex_);
-        storeRequest_.name.clear();
+        std::lock_guard lock(core_->requestMutex_);
+        core_->storeRequest_.name.clear();
         for (int i = 0; i < MODE_NAME_UNITS; ++i)
-            storeRequest_.name.push_back(image_.ModeNameBufferUnit(i));
+            core_->storeRequest_.name.push_back(core_->image_.ModeNameBufferUnit(i));
     }
-    state_.linkRequest[REQ_STORE_MODE] = 1;
+    core_->state_.linkRequest[REQ_STORE_MODE] = 1;
 }
 
 void DeviceLink::Pause()
 {
-    state_.linkPaused = 1;
+    core_->state_.linkPaused = 1;
 }
 
 void DeviceLink::Resume()
 {
-    state_.linkPaused = 0;
-    state_.linkUp = 0;
+    core_->state_.linkPaused = 0;
+    core_->state_.linkUp = 0;
+}
+
+bool DeviceLink::IsTransportOpen() const
+{
+    return core_->transport_.IsOpen();
 }
 
 void DeviceLink::SetFileDirectories(std::filesystem::path workingDirectory, std::filesystem::path storeDirectory)
 {
-    std::lock_guard lock(requestMutex_);
-    workingDirectory_ = std::move(workingDirectory);
-    storeDirectory_ = std::move(storeDirectory);
+    std::lock_guard lock(core_->requestMutex_);
+    core_->workingDirectory_ = std::move(workingDirectory);
+    core_->storeDirectory_ = std::move(storeDirectory);
 }
 
-void DeviceLink::message(int row)
+bool DeviceLink::ReadAll()
+{
+    return core_->ReadAll();
+}
+
+void DeviceLink::ReadAllAndRefresh()
+{
+    core_->ReadAllAndRefresh();
+}
+
+void DeviceLink::ModeNamePass(int currentMode)
+{
+    core_->ModeNamePass(currentMode);
+}
+
+void DeviceLink::Core::message(int row)
 {
     host_.LinkMessage(Text(row), std::string());
 }
 
-void DeviceLink::progressShow(int total, int row, int position)
+void DeviceLink::Core::progressShow(int total, int row, int position)
 {
     host_.ProgressSetTotal(total);
     host_.ProgressSetText(Text(row));
@@ -136,13 +247,13 @@ void DeviceLink::progressShow(int total, int row, int position)
     progressVisible_ = true;
 }
 
-void DeviceLink::progressHide()
+void DeviceLink::Core::progressHide()
 {
     host_.ProgressHide();
     progressVisible_ = false;
 }
 
-void DeviceLink::threadMain()
+void DeviceLink::Core::threadMain()
 {
     host_.ConnectionState(3);
     state_.linkRunning = 1;
@@ -183,7 +294,7 @@ void DeviceLink::threadMain()
 
 // Identifies the device: accepted when register 0 reads 0x0FFF or the handshake reports model
 // 146. Returns false when the connection must start again.
-bool DeviceLink::probe()
+bool DeviceLink::Core::probe()
 {
     for (int handshakes = 0;;) {
         if (image_.GetRegister(REG_PROBE) == 0x0FFF)
@@ -205,7 +316,7 @@ bool DeviceLink::probe()
     }
 }
 
-bool DeviceLink::ReadAll()
+bool DeviceLink::Core::ReadAll()
 {
     image_.ClearReceived();
     transport_.RequestAndWait(CMD_IDENTIFY, {0}, timing_.handshakeReply);
@@ -223,7 +334,7 @@ bool DeviceLink::ReadAll()
         const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timing_.bulkWait);
         while (std::chrono::steady_clock::now() < deadline && countReceived() < REGISTER_COUNT &&
                state_.linkRunning.load())
-            clock_.Sleep(2);
+            clock_.Sleep(timing_.bulkPoll);
         if (countReceived() > 10)
             bulk = true;
         else if (!transport_.IsOpen())
@@ -277,7 +388,7 @@ bool DeviceLink::ReadAll()
     return true;
 }
 
-void DeviceLink::ReadAllAndRefresh()
+void DeviceLink::Core::ReadAllAndRefresh()
 {
     if (!ReadAll()) {
         state_.linkUp = 0;
@@ -298,7 +409,7 @@ void DeviceLink::ReadAllAndRefresh()
     progressHide();
 }
 
-void DeviceLink::ModeNamePass(int currentMode)
+void DeviceLink::Core::ModeNamePass(int currentMode)
 {
     for (int mode = 1; mode <= MODE_COUNT; ++mode) {
         state_.nameReceived[mode] = 0;
@@ -318,7 +429,7 @@ void DeviceLink::ModeNamePass(int currentMode)
     transport_.SendFrame(CMD_READ, ReadRegisterData(REG_CURRENT_MODE));
 }
 
-void DeviceLink::idleLoop()
+void DeviceLink::Core::idleLoop()
 {
     clock_.Sleep(timing_.idleStep);
     while (state_.linkPaused.load() && state_.linkRunning.load())
@@ -334,7 +445,7 @@ void DeviceLink::idleLoop()
     keepAlive();
 }
 
-void DeviceLink::showWifiConfirmations()
+void DeviceLink::Core::showWifiConfirmations()
 {
     struct Shown {
         uint32_t needs;
@@ -354,7 +465,7 @@ void DeviceLink::showWifiConfirmations()
         }
 }
 
-bool DeviceLink::writePass()
+bool DeviceLink::Core::writePass()
 {
     int reg = writeScan_;
     while (reg < REGISTER_COUNT && !image_.Slot(reg).writePending.load())
@@ -364,7 +475,8 @@ bool DeviceLink::writePass()
         return false;
     }
     writeScan_ = reg;
-    const WritePacket packet = BuildWritePacket(image_, reg);
+    writeCursor_ = reg;
+    const WritePacket packet = BuildWritePacket(image_, writeCursor_);
     if (packet.empty())
         return false;
     const bool replied = transport_.RequestAndWait(packet.command, packet.data, timing_.writeReply);
@@ -375,7 +487,7 @@ bool DeviceLink::writePass()
     return true;
 }
 
-void DeviceLink::notifyPass()
+void DeviceLink::Core::notifyPass()
 {
     for (int reg = 1; reg < REGISTER_COUNT; ++reg)
         if (image_.Slot(reg).received.load()) {
@@ -384,7 +496,7 @@ void DeviceLink::notifyPass()
         }
 }
 
-void DeviceLink::dispatchOperations()
+void DeviceLink::Core::dispatchOperations()
 {
     for (int operation = 1; operation < LINK_REQUEST_COUNT; ++operation) {
         if (state_.linkRequest[operation].load() <= 0)
@@ -420,7 +532,7 @@ void DeviceLink::dispatchOperations()
     }
 }
 
-void DeviceLink::keepAlive()
+void DeviceLink::Core::keepAlive()
 {
     if (idleCounter_ < 15) {
         ++idleCounter_;
@@ -433,7 +545,7 @@ void DeviceLink::keepAlive()
     clock_.Sleep(timing_.keepAlivePause);
 }
 
-void DeviceLink::saveToFile(const FileRequest &request)
+void DeviceLink::Core::saveToFile(const FileRequest &request)
 {
     clock_.Sleep(timing_.fileDelay);
     if (request.path.empty()) {
@@ -467,7 +579,7 @@ void DeviceLink::saveToFile(const FileRequest &request)
     clock_.Sleep(timing_.savedMessage);
 }
 
-void DeviceLink::recallMode()
+void DeviceLink::Core::recallMode()
 {
     RegisterSlot &command = image_.Slot(REG_MODE_COMMAND);
     const int mode = command.value.load() & 0xFF;
@@ -480,7 +592,7 @@ void DeviceLink::recallMode()
         transport_.SendFrame(CMD_RECALL, {uint8_t(mode)});
         clock_.Sleep(timing_.recallRetryDelay);
         if (transport_.IsOpen() && !state_.recallAck.load())
-            state_.replySemaphore.Wait(std::chrono::milliseconds(timing_.modeReply));
+            state_.replySemaphore.Wait(std::chrono::milliseconds(timing_.modeReply), state_.linkRunning);
         state_.waitingForReply = 0;
         if (!state_.linkRunning.load())
             return;
@@ -500,7 +612,7 @@ void DeviceLink::recallMode()
     ReadAllAndRefresh();
 }
 
-void DeviceLink::storeMode(const StoreRequest &request)
+void DeviceLink::Core::storeMode(const StoreRequest &request)
 {
     const int mode = image_.GetRegister(REG_MODE_COMMAND) & 0xFF;
     std::vector<uint8_t> data{uint8_t(mode)};
@@ -518,7 +630,16 @@ void DeviceLink::storeMode(const StoreRequest &request)
     image_.Slot(REG_MODE_COMMAND).writePending = 0;
 }
 
-void DeviceLink::loadScene(const FileRequest &request)
+// Registers among 0..1511 that no longer wait to be written: what the upload's progress shows.
+int DeviceLink::Core::settledCount() const
+{
+    int done = 0;
+    for (int reg = 0; reg < REGISTER_COUNT - 1; ++reg)
+        done += image_.Slot(reg).writePending.load() ? 0 : 1;
+    return done;
+}
+
+void DeviceLink::Core::loadScene(const FileRequest &request)
 {
     clock_.Sleep(timing_.fileDelay);
     auto finish = [this] {
@@ -571,12 +692,6 @@ void DeviceLink::loadScene(const FileRequest &request)
     for (int reg = 0; reg < REGISTER_COUNT; ++reg)
         image_.Slot(reg).retryCount = 0;
 
-    auto settled = [this] {
-        int done = 0;
-        for (int reg = 0; reg < REGISTER_COUNT - 1; ++reg)
-            done += image_.Slot(reg).writePending.load() ? 0 : 1;
-        return done;
-    };
     while (state_.linkUp.load() && state_.linkRunning.load()) {
         for (int reg = 0; reg < REGISTER_COUNT && state_.linkUp.load(); ++reg) {
             RegisterSlot &slot = image_.Slot(reg);
@@ -584,18 +699,20 @@ void DeviceLink::loadScene(const FileRequest &request)
                 host_.RegisterArrived(reg);
                 slot.received = 0;
             }
+            // Packets follow the write cursor, not the register scanned: after a lost echo the
+            // next packet carries the registers after the last one sent, not the same ones again.
             if (slot.writePending.load()) {
-                const WritePacket packet = BuildWritePacket(image_, reg);
+                const WritePacket packet = BuildWritePacket(image_, writeCursor_);
                 if (!packet.empty())
                     transport_.RequestAndWait(packet.command, packet.data, timing_.readReply);
-                host_.ProgressSetPosition(settled());
             }
+            host_.ProgressSetPosition(settledCount());
         }
-        if (settled() == REGISTER_COUNT - 1)
+        if (settledCount() == REGISTER_COUNT - 1)
             break;
         clock_.Sleep(timing_.sceneScanEnd);
     }
-    clock_.Sleep(timing_.operationDelay);
+    clock_.Sleep(timing_.sceneSettle);
     if (state_.linkUp.load())
         ReadAllAndRefresh();
     finish();

@@ -20,8 +20,12 @@
 
 class DeviceLink {
 public:
+    // The host must outlive the link's thread: a thread that missed its stop bound keeps running
+    // after the DeviceLink is gone (see StopLink). The second form keeps the host alive itself.
     DeviceLink(RegisterImage &image, LinkState &state, std::unique_ptr<HidBackend> backend, LinkHost &host,
                LinkTiming timing = {});
+    DeviceLink(RegisterImage &image, LinkState &state, std::unique_ptr<HidBackend> backend,
+               std::shared_ptr<LinkHost> host, LinkTiming timing = {});
     ~DeviceLink();
     DeviceLink(const DeviceLink &) = delete;
     DeviceLink &operator=(const DeviceLink &) = delete;
@@ -30,7 +34,9 @@ public:
     bool Start();
     // Clears linkUp and linkRunning, wakes every wait of the thread and waits up to `bound` for
     // it to end; true when it ended. The thread closes the device itself on its way out, so a
-    // handle is never closed under a running read.
+    // handle is never closed under a running read or write. A thread that misses the bound (a
+    // write the driver still holds) is let go: everything it uses stays alive until it ends,
+    // even when this DeviceLink is destroyed first.
     bool StopLink(std::chrono::milliseconds bound = std::chrono::milliseconds(2000));
     bool Running() const { return thread_.joinable(); }
 
@@ -47,7 +53,7 @@ public:
     void Pause();
     void Resume();
 
-    bool IsTransportOpen() const { return transport_.IsOpen(); }
+    bool IsTransportOpen() const;
     // Directory in which relative preset names resolve; the process's working directory when
     // empty (the default).
     void SetFileDirectories(std::filesystem::path workingDirectory, std::filesystem::path storeDirectory);
@@ -58,53 +64,10 @@ public:
     void ModeNamePass(int currentMode);
 
 private:
-    struct FileRequest {
-        std::filesystem::path path;
-        std::vector<int> sceneList;
-    };
-    struct StoreRequest {
-        std::u16string name;
-    };
-
-    void threadMain();
-    bool probe();
-    void idleLoop();
-    bool writePass();
-    void notifyPass();
-    void dispatchOperations();
-    void showWifiConfirmations();
-    void keepAlive();
-
-    void saveToFile(const FileRequest &request);
-    void recallMode();
-    void loadScene(const FileRequest &request);
-    void storeMode(const StoreRequest &request);
-
-    void message(int row);
-    void progressShow(int total, int row, int position);
-    void progressHide();
-    int countReceived() const { return image_.CountReceived(); }
-
-    RegisterImage &image_;
-    LinkState &state_;
-    LinkHost &host_;
-    const LinkTiming timing_;
-    LinkClock clock_;
-    CHidCmd transport_;
+    // Everything the thread touches; shared with the thread, so it outlives a thread that was
+    // let go.
+    class Core;
+    std::shared_ptr<Core> core_;
     std::thread thread_;
-    std::mutex finishedMutex_;
-    std::condition_variable finishedWake_;
-    bool finished_ = false;
-
-    // Written by the user-interface thread when it raises a request, read by the link thread.
-    std::mutex requestMutex_;
-    FileRequest saveRequest_, sceneRequest_;
-    StoreRequest storeRequest_;
-    std::filesystem::path workingDirectory_, storeDirectory_;
-
-    // Link thread only.
-    int writeScan_ = 0;
-    int readCursor_ = 0;
-    int idleCounter_ = 0;
-    bool progressVisible_ = false;
+    bool letGo_ = false; // a thread that missed its stop bound may still run: no second start
 };

@@ -23,6 +23,7 @@ struct LinkTiming {
 
     // Full read.
     int bulkWait = 500; // may end early once the registers have arrived
+    int bulkPoll = 2;   // how often the bulk wait counts what has arrived
     int bulkAttempts = 3;
     int settleStep = 150; // may end early once 1503 registers are in
     int settleSteps = 20;
@@ -49,7 +50,10 @@ struct LinkTiming {
     int savedMessage = 5;
     int modeNameStep = 20;
     int sceneScanEnd = 1;
+    int sceneSettle = 100; // after the upload's writes, before the device is read back
 
-    // Reader thread: the longest a read blocks before it looks at the stop flag again.
+    // Transport: the longest a read blocks before the reader looks at the stop flag again, and
+    // the longest the link thread waits for one report to be written.
     int readerPoll = 50;
+    int reportWrite = 100;
 };

@@ -192,10 +192,11 @@ std::string FrameReceiver::WifiSetting(const std::string &keyword) const
     return {};
 }
 
-WritePacket BuildWritePacket(RegisterImage &image, int start)
+WritePacket BuildWritePacket(RegisterImage &image, int &cursor)
 {
     WritePacket packet;
     std::vector<int> gathered;
+    const int start = ((cursor % REGISTER_COUNT) + REGISTER_COUNT) % REGISTER_COUNT;
     for (int visited = 0, reg = start; visited < REGISTER_COUNT && int(gathered.size()) < MAX_WRITE_REGISTERS;
          ++visited, reg = (reg + 1) % REGISTER_COUNT) {
         if (!image.Slot(reg).writePending.load())
@@ -206,6 +207,7 @@ WritePacket BuildWritePacket(RegisterImage &image, int start)
             packet.command = CMD_MODE_NAME;
             packet.data = {uint8_t(value & 0xFF)};
             packet.registers = {reg};
+            cursor = (reg + 1) % REGISTER_COUNT;
             return packet;
         }
         gathered.push_back(reg);
@@ -214,6 +216,8 @@ WritePacket BuildWritePacket(RegisterImage &image, int start)
         putWord(packet.data, reg);
         putWord(packet.data, image.TakeForWrite(reg));
     }
+    if (!gathered.empty())
+        cursor = (gathered.back() + 1) % REGISTER_COUNT;
     packet.registers = std::move(gathered);
     return packet;
 }

@@ -71,13 +71,13 @@ struct WritePacket {
     bool empty() const { return data.empty(); }
 };
 
-// Builds the write packet that starts at register `start`: up to 24 pending registers in
-// ascending order, wrapping past 1512 to 0, each counted by the give-up rule. A pending
-// register 1505 whose action is 0x05 (select a mode) turns the packet into a mode-name request
-// for that mode instead; registers gathered before it wait for a later pass and are not
-// counted. The mode-name request itself follows the same give-up rule, so a device that never
-// answers it cannot block every later write.
-WritePacket BuildWritePacket(RegisterImage &image, int start);
+// Builds the write packet that starts at the write cursor: up to 24 pending registers in
+// ascending order, wrapping past 1512 to 0, each counted by the give-up rule; the cursor then
+// moves past the last register taken. A pending register 1505 whose action is 0x05 (select a
+// mode) turns the packet into a mode-name request for that mode instead; registers gathered
+// before it wait for a later pass and are not counted. The mode-name request itself follows
+// the same give-up rule, so a device that never answers it cannot block every later write.
+WritePacket BuildWritePacket(RegisterImage &image, int &cursor);
 
 // One read request of the gap phase: up to 25 registers whose received flag is clear, from
 // `cursor` on; the cursor moves past them. Each register but the last of the request is counted

@@ -87,25 +87,38 @@ void RegisterImage::AcknowledgeWrite(int reg, int32_t echoedValue)
     if (!inImage(reg))
         return;
     RegisterSlot &slot = slots_[reg];
-    if (echoedValue == slot.value.load()) {
-        slot.writePending.store(0);
-        slot.retryCount.store(0);
-    } else {
+    if (echoedValue != slot.value.load()) {
         slot.writePending.store(1);
+        return;
     }
+    if (beforePendingCleared)
+        beforePendingCleared(reg);
+    slot.writePending.store(0);
+    slot.retryCount.store(0);
+    // A window may have stored a new value between the comparison and the clearing: it no
+    // longer equals what the device holds, so it is pending again. (The window stores the value
+    // before it raises the flag, so either it sees the flag cleared and raises it itself, or
+    // this second look sees its value.)
+    if (slot.value.load() != echoedValue)
+        slot.writePending.store(1);
 }
 
 uint16_t RegisterImage::TakeForWrite(int reg)
 {
     RegisterSlot &slot = slots_[reg];
-    const uint16_t wire = static_cast<uint16_t>(slot.value.load() & 0xFFFF);
+    const int32_t value = slot.value.load();
     if (slot.retryCount.load() >= WRITE_TRANSMISSIONS_MAX - 1) {
+        if (beforePendingCleared)
+            beforePendingCleared(reg);
         slot.retryCount.store(0);
         slot.writePending.store(0);
+        // Giving up drops this value only: a newer one stored meanwhile still has to go out.
+        if (slot.value.load() != value)
+            slot.writePending.store(1);
     } else {
         slot.retryCount.fetch_add(1);
     }
-    return wire;
+    return static_cast<uint16_t>(value & 0xFFFF);
 }
 
 void RegisterImage::NoteReadRequest(int reg)
@@ -141,7 +154,9 @@ bool RegisterImage::StoreModeName(int mode, const char16_t *name, int length)
     RegisterSlot &slot = slots_[REG_MODE_COMMAND];
     slot.value.store(mode);
     slot.received.store(1);
+    // The select is answered: its transmissions no longer count towards giving up.
     slot.writePending.store(0);
+    slot.retryCount.store(0);
     return true;
 }
 

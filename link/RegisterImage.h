@@ -10,6 +10,7 @@
 #include <array>
 #include <atomic>
 #include <cstdint>
+#include <functional>
 #include <string>
 
 inline constexpr int REGISTER_COUNT = 1513; // registers 0..1512 are addressed
@@ -76,16 +77,18 @@ public:
     // 1504 also updates currentModeLocked from the locked-mode mask.
     void StoreReadValue(int reg, int32_t value);
     // A write reply echoed (reg, value): a match with the current value ends the write; a
-    // mismatch (the value changed again while the packet was in flight) keeps it pending.
+    // mismatch (the value changed again while the packet was in flight) keeps it pending. A value
+    // stored while the flag is being cleared is pending afterwards.
     void AcknowledgeWrite(int reg, int32_t echoedValue);
     // A mode-name reply for mode 1..16: the trimmed name goes to ModeNameBuffer and the table,
-    // register 1505 := mode with received raised and writePending cleared. Returns false (and
+    // register 1505 := mode with received raised, writePending and retryCount cleared. Returns false (and
     // stores nothing) for a mode outside 1..16. name holds at most 25 units; see TrimModeName.
     bool StoreModeName(int mode, const char16_t *name, int length);
 
     // Called by the write pass for each register it puts into a write packet: returns the
     // 16-bit value to send and counts the transmission. On the eleventh transmission the
-    // register gives up: its count is reset and writePending cleared.
+    // register gives up: its count is reset and writePending cleared, unless a window stored a
+    // different value meanwhile.
     uint16_t TakeForWrite(int reg);
     // Called while building a read request, for each register except the request's last:
     // counts the request, wrapping the count to 0 after 10.
@@ -102,6 +105,11 @@ public:
     char16_t ModeNameBufferUnit(int index) const;
 
     DeviceStatus status;
+
+    // Test seam: called with the register number just before AcknowledgeWrite or a give-up in
+    // TakeForWrite clears writePending, after the value has been looked at. Tests store a new
+    // value there to force the race with a window. Unset in the program.
+    std::function<void(int)> beforePendingCleared;
 
 private:
     void updateLockedMode(int32_t mode);

@@ -2,6 +2,7 @@
 // while the link thread waits. Releasing it when it is already signalled changes nothing.
 #pragma once
 
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <mutex>
@@ -17,8 +18,16 @@ public:
     // True when a release arrived within the timeout (and consumes it).
     bool Wait(std::chrono::milliseconds timeout)
     {
+        static const std::atomic<int> running{1};
+        return Wait(timeout, running);
+    }
+    // The same, but the wait also ends at once while `running` is 0. The link stops by clearing
+    // its running flag and then releasing, so a stop is never lost, even when a Reset dropped
+    // its release before the wait began. True when a release or the stop ended the wait.
+    bool Wait(std::chrono::milliseconds timeout, const std::atomic<int> &running)
+    {
         std::unique_lock lock(mutex_);
-        if (!wake_.wait_for(lock, timeout, [this] { return signalled_; }))
+        if (!wake_.wait_for(lock, timeout, [&] { return signalled_ || running.load() == 0; }))
             return false;
         signalled_ = false;
         return true;

@@ -20,6 +20,7 @@
 // the file, so 1513 registers make 256 + 2 * (3542 - 256) + 2 = 6830 bytes.
 #include "presets/CZB_FileData.h"
 
+#include "platform/NewFile.h"
 #include "presets/Crc16.h"
 #include "presets/IniFile.h"
 
@@ -66,6 +67,59 @@ bool isRegularFile(const fs::path &path)
 {
     std::error_code error;
     return fs::is_regular_file(path, error);
+}
+
+// Something is under the path, a dangling link included.
+bool isTaken(const fs::path &path)
+{
+    std::error_code error;
+    return fs::exists(fs::symlink_status(path, error));
+}
+
+// A new, hidden name in the folder of the path. It does not grow with the file's name, so it
+// fits wherever the name fits, and its extension keeps it out of the preset listings.
+fs::path temporaryBeside(const fs::path &path, std::mt19937 &random)
+{
+    static const char digits[] = "0123456789abcdef";
+    std::string name = ".mvt330-";
+    for (int i = 0; i < 12; ++i)
+        name += digits[random() & 0xF];
+    return path.parent_path() / (name + ".tmp");
+}
+
+// Puts the bytes under the path in one step: they are written in full to a new file beside it,
+// flushed to the disk, and that file is renamed over whatever regular file was there, taking its
+// permissions. Until the rename the old file stays as it was, and after any failure it still
+// does, with nothing left beside it. The code WriteModeFile would give once an old file had been
+// removed: 0; 5 the bytes could not be written (a full disk, an I/O error) or something other
+// than a regular file is in the way; and where the folder refuses the new file or the rename, 1
+// if a file is there (as one that cannot be deleted would stay and refuse the write), else 5.
+int replaceWith(const fs::path &path, std::span<const uint8_t> bytes, std::mt19937 &random)
+{
+    const bool existed = isRegularFile(path);
+    if (!existed && isTaken(path))
+        return MODE_FILE_CANNOT_CREATE;
+    const fs::path temporary = temporaryBeside(path, random);
+    switch (WriteNewFile(temporary, bytes)) {
+    case NewFileResult::Written:
+        break;
+    case NewFileResult::NotCreated:
+        return existed ? MODE_FILE_EXISTS : MODE_FILE_CANNOT_CREATE;
+    case NewFileResult::NotWritten:
+        return MODE_FILE_CANNOT_CREATE;
+    }
+    std::error_code error;
+    if (existed) {
+        const fs::file_status old = fs::status(path, error);
+        if (!error)
+            fs::permissions(temporary, old.permissions() & fs::perms::all, error);
+    }
+    fs::rename(temporary, path, error);
+    if (error) {
+        fs::remove(temporary, error);
+        return existed ? MODE_FILE_EXISTS : MODE_FILE_CANNOT_CREATE;
+    }
+    return MODE_FILE_OK;
 }
 
 } // namespace
@@ -335,24 +389,19 @@ int CZB_FileData::WriteModeFile(const fs::path &name, std::span<const int32_t, k
     if (name.empty())
         return MODE_FILE_EMPTY_NAME;
     const fs::path path = resolve(name);
-    std::error_code error;
     // Anything under the name stops the write: a regular file (or a link to one) is "exists";
     // a directory, a dangling link or a device cannot become a preset file.
-    if (fs::exists(fs::symlink_status(path, error)))
+    if (isTaken(path))
         return isRegularFile(path) ? MODE_FILE_EXISTS : MODE_FILE_CANNOT_CREATE;
+    // A file that could not be written in full is removed: it would later read as damaged.
+    return WriteNewFile(path, encode(values)) == NewFileResult::Written ? MODE_FILE_OK : MODE_FILE_CANNOT_CREATE;
+}
 
-    const std::vector<uint8_t> bytes = encode(values);
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    if (!out)
-        return MODE_FILE_CANNOT_CREATE;
-    out.write(reinterpret_cast<const char *>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-    out.close();
-    if (out.fail()) {
-        // A partial file would later read as damaged; leave no file rather than a broken one.
-        fs::remove(path, error);
-        return MODE_FILE_CANNOT_CREATE;
-    }
-    return MODE_FILE_OK;
+int CZB_FileData::ReplaceModeFile(const fs::path &name, std::span<const int32_t, kPresetRegisterCount> values)
+{
+    if (name.empty())
+        return MODE_FILE_EMPTY_NAME;
+    return replaceWith(resolve(name), encode(values), random_);
 }
 
 int CZB_FileData::ReadModeFile(const fs::path &name)
@@ -403,16 +452,34 @@ int CZB_FileData::ReadModeFile(const fs::path &name)
 
 int CZB_FileData::SaveModeFile(const fs::path &name, std::span<const int32_t, kPresetRegisterCount> values)
 {
+    // The files end as RemoveModeFile followed by WriteModeFile (and the fallback write) would
+    // leave them, but every file is replaced in one step and a file that RemoveModeFile would
+    // have deleted goes only once the new one is in place: a save that fails keeps the old file.
     if (name.empty())
         return MODE_FILE_EMPTY_NAME;
-    RemoveModeFile(name);
-    const int result = WriteModeFile(name, values);
+    const fs::path path = resolve(name);
     const fs::path fallback = storePath(name);
+    // RemoveModeFile deletes the file under the name if there is one, else the store's copy.
+    const bool underName = isRegularFile(path);
+    const std::vector<uint8_t> bytes = encode(values);
+    std::error_code error;
+
+    int result = replaceWith(path, bytes, random_);
+    if (result == MODE_FILE_OK) {
+        if (!underName && !fallback.empty() && isRegularFile(fallback))
+            fs::remove(fallback, error);
+        return result;
+    }
     if (result != MODE_FILE_CANNOT_CREATE || fallback.empty())
         return result;
-    std::error_code error;
+    // The store's copy survives a removal of the file under the name and refuses the write.
+    if (underName && isRegularFile(fallback))
+        return MODE_FILE_EXISTS;
     fs::create_directories(storeDirectory(), error);
-    return WriteModeFile(fallback, values);
+    result = replaceWith(fallback, bytes, random_);
+    if (result == MODE_FILE_OK && underName)
+        fs::remove(path, error);
+    return result;
 }
 
 int CZB_FileData::LoadModeFile(const fs::path &name)

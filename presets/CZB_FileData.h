@@ -113,13 +113,26 @@ public:
     //
     // 0 written; 1 a file of that name exists (untouched); 2 empty name; 5 cannot be created or
     // written (a partly written file is removed). Writes kPresetRegisterCount values, each as
-    // its low 16 bits, with the model code, lock flag, reserved fields and save time.
+    // its low 16 bits, with the model code, lock flag, reserved fields and save time, and
+    // flushes them to the disk.
     int WriteModeFile(const std::filesystem::path &name, std::span<const int32_t, kPresetRegisterCount> values);
+    // Writes the file under the name only (never in the store directory), replacing a regular
+    // file there in one step: the new file is written in full beside it and renamed over it,
+    // keeping the old file's permissions, so a write that fails leaves the old file as it was.
+    // 0 written; 1 a file of that name exists and cannot be replaced (the folder refuses the
+    // change); 2 empty name; 5 cannot be created or written, or something other than a regular
+    // file is under the name.
+    int ReplaceModeFile(const std::filesystem::path &name, std::span<const int32_t, kPresetRegisterCount> values);
     // 0 read, members replaced; 2 empty name; 4 cannot open; 6 checksum mismatch (header
     // members replaced, values kept); 7 damaged or oversized (members unchanged).
     int ReadModeFile(const std::filesystem::path &name);
-    // Removes an existing file of the name, writes it; when that reports 5, writes the name in
-    // the store directory, creating the directory. The code of the last write.
+    // Removes an existing file of the name (RemoveModeFile), writes it; when that reports 5,
+    // writes the name in the store directory, creating the directory. The code of the last
+    // write. The files end as those steps leave them, but each is replaced in one step
+    // (ReplaceModeFile) and what RemoveModeFile would delete elsewhere goes only once the new
+    // file is in place, so a save that fails keeps the old file. A result of 1 leaves both files
+    // as they were: the file under the name could not be replaced, or it could not be written
+    // and the store directory holds a copy.
     int SaveModeFile(const std::filesystem::path &name, std::span<const int32_t, kPresetRegisterCount> values);
     // ReadModeFile on the name; when that reports 4, on the name in the store directory.
     int LoadModeFile(const std::filesystem::path &name);

@@ -111,8 +111,17 @@ int SimulatedHidBackend::Write(const uint8_t *report, size_t size)
         HidReport out{};
         std::memcpy(out.data(), report, std::min(size, HID_REPORT_SIZE));
         if (damage(Direction::ToDevice, out)) {
+            const uint64_t framesBefore = processor_->FramesReceived();
             const std::vector<HidReport> replies = processor_->ReceiveReport(out.data(), out.size());
-            if (repliesEnabled_)
+            bool lost = false;
+            if (processor_->FramesReceived() != framesBefore) {
+                int &drop = dropRepliesTo_[uint8_t(processor_->LastCommand())];
+                if (drop > 0) {
+                    --drop;
+                    lost = true;
+                }
+            }
+            if (repliesEnabled_ && !lost)
                 queueReplies(replies, slot + 1 + replyDelayMs_);
         }
     }
@@ -200,6 +209,12 @@ void SimulatedHidBackend::SetReplyDelay(int ms)
 {
     std::lock_guard lock(mutex_);
     replyDelayMs_ = std::max(ms, 0);
+}
+
+void SimulatedHidBackend::DropRepliesTo(uint8_t command, int frames)
+{
+    std::lock_guard lock(mutex_);
+    dropRepliesTo_[command] = frames;
 }
 
 void SimulatedHidBackend::SetRepliesEnabled(bool enabled)

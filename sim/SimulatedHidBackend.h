@@ -14,6 +14,7 @@
 #include "link/HidBackend.h"
 #include "sim/SimulatedProcessor.h"
 
+#include <array>
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
@@ -62,6 +63,8 @@ public:
     void SetReplyDelay(int ms);
     // When off, the device still receives and handles every frame but sends nothing.
     void SetRepliesEnabled(bool enabled);
+    // The device handles the next `frames` frames with this command but their replies are lost.
+    void DropRepliesTo(uint8_t command, int frames);
     // Reported model id (146 on a supported processor).
     void SetModelId(uint16_t id);
     // Locks or unlocks the mode the device is running (its bit in the locked-mode mask).
@@ -124,6 +127,7 @@ private:
     Faults toDevice_, fromDevice_;
     int replyDelayMs_ = 0;
     bool repliesEnabled_ = true;
+    std::array<int, 256> dropRepliesTo_{};
     std::mt19937_64 random_;
 
     std::atomic<uint64_t> reportsWritten_{0};

@@ -182,6 +182,7 @@ std::vector<std::vector<uint8_t>> SimulatedProcessor::HandleFrame(const uint8_t 
     const uint8_t command = frame[2];
     ++framesTotal_;
     ++framesByCommand_[command];
+    lastCommand_ = command;
     ReceivedFrame entry{command, std::vector<uint8_t>(frame + 3, frame + n)};
     if (log_.size() < FRAME_LOG_CAPACITY) {
         log_.push_back(std::move(entry));
@@ -368,6 +369,12 @@ uint64_t SimulatedProcessor::FramesReceived(uint8_t command) const
 {
     std::lock_guard lock(mutex_);
     return framesByCommand_[command];
+}
+
+int SimulatedProcessor::LastCommand() const
+{
+    std::lock_guard lock(mutex_);
+    return lastCommand_;
 }
 
 std::vector<ReceivedFrame> SimulatedProcessor::ReceivedFrames() const

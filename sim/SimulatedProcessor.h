@@ -101,6 +101,8 @@ public:
     // Frames received intact, all together or with one command.
     uint64_t FramesReceived() const;
     uint64_t FramesReceived(uint8_t command) const;
+    // Command of the last frame received intact; -1 before the first.
+    int LastCommand() const;
     // The most recent received frames, oldest first.
     std::vector<ReceivedFrame> ReceivedFrames() const;
     void ClearReceivedFrames();
@@ -124,6 +126,7 @@ private:
     FrameAssembler assembler_;
     std::array<uint64_t, 256> framesByCommand_{};
     uint64_t framesTotal_ = 0;
+    int lastCommand_ = -1;
     std::vector<ReceivedFrame> log_; // ring of FRAME_LOG_CAPACITY entries once full
     size_t logNext_ = 0;
 };

@@ -18,7 +18,7 @@
 #include <iostream>
 #include <optional>
 #include <string>
-#include <system_error>
+#include <string_view>
 
 namespace fs = std::filesystem;
 
@@ -100,7 +100,7 @@ void checkResult(int result, const char *action, const std::string &name)
         return;
     std::string message = std::string("cannot ") + action + " " + name + ": result code " + std::to_string(result) +
                           " (" + ModeFileResultName(result) + ")";
-    if (result == MODE_FILE_EXISTS)
+    if (result == MODE_FILE_EXISTS && std::string_view(action) == "write")
         message += "; use --force to replace it";
     throw Failure{message};
 }
@@ -188,13 +188,12 @@ int write(const std::string &name, bool force)
     }
 
     // Only the name given: the store directory is a fallback of the console, not of this tool.
+    // A replaced file is swapped for the new one in one step, so a failed write keeps it.
     const fs::path path = fs::path(name);
-    if (force) {
-        std::error_code error;
-        if (fs::is_regular_file(path, error) && !fs::remove(path, error))
-            throw Failure{"cannot replace " + name + ": " + error.message()};
-    }
-    checkResult(file.WriteModeFile(path, values), "write", name);
+    if (force)
+        checkResult(file.ReplaceModeFile(path, values), "replace", name);
+    else
+        checkResult(file.WriteModeFile(path, values), "write", name);
     return 0;
 }
 

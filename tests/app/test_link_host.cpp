@@ -1,11 +1,14 @@
 // The main window's side of the link: calls from the link thread reach the window in order,
-// the progress window ends on the newest position, and a cancel releases a waiting link thread.
+// the progress window ends on the newest position, a cancel releases a waiting link thread, and
+// only another holder blocks the channel.
+#include "UnusableRuntime.h"
 #include "app/CJinDuTiao.h"
 #include "app/MainLinkHost.h"
 #include "platform/MessageBox.h"
 #include "platform/WindowMessages.h"
 
 #include <QCoreApplication>
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -93,4 +96,33 @@ TEST(MainLinkHost, ConnectionStateWaitsForTheWindowUnlessCancelled)
     QCoreApplication::processEvents();
     EXPECT_EQ(window.link.size(), 1u) << "a cancelled notification is never delivered later";
     ResumeLinkMessages();
+}
+
+TEST(MainLinkHost, ChannelIsBlockedOnlyByAnotherHolder)
+{
+    const std::string channel = "HID_VID_4084_PID_4357";
+    QTemporaryDir runtime;
+    qputenv("XDG_RUNTIME_DIR", runtime.path().toLocal8Bit());
+    MainLinkHost host(nullptr, nullptr);
+    NamedLock other(QString::fromStdString(channel));
+    ASSERT_EQ(other.TryAcquire(), NamedLock::Result::Acquired);
+    EXPECT_FALSE(host.TryLockChannel(channel));
+    other.Release();
+    EXPECT_TRUE(host.TryLockChannel(channel));
+    EXPECT_EQ(other.TryAcquire(), NamedLock::Result::Held) << "the host holds the channel now";
+    host.UnlockChannel();
+    EXPECT_EQ(other.TryAcquire(), NamedLock::Result::Acquired);
+    other.Release();
+
+    for (const UnusableRuntime::Case &c : UnusableRuntime::Cases()) {
+        SCOPED_TRACE(c.name);
+        UnusableRuntime unusable(c.kind);
+        CapturedStderr standardError;
+        EXPECT_TRUE(host.TryLockChannel(channel));
+        const std::string said = standardError.Text();
+        EXPECT_NE(said.find("mvt330: cannot use the channel lock "), std::string::npos) << said;
+        EXPECT_NE(said.find(c.reason), std::string::npos) << said;
+        host.UnlockChannel();
+    }
+    qunsetenv("XDG_RUNTIME_DIR");
 }

@@ -1,5 +1,6 @@
 // Start-up of the main window: language from the settings file, single instance (in one
-// process and with two real processes), the exit question.
+// process and with two real processes, and without a usable lock), the exit question.
+#include "UnusableRuntime.h"
 #include "app/CMVT330Dlg.h"
 #include "platform/MessageBox.h"
 #include "presets/Language.h"
@@ -134,6 +135,24 @@ TEST_F(MainDialogTest, SecondCopyAsksTheFirstToComeForwardAndStops)
 
     waitFor([&] { return !first.isMinimized(); });
     EXPECT_FALSE(first.isMinimized());
+}
+
+// A lock that cannot be taken is no running copy: the console starts without it and says why.
+TEST_F(MainDialogTest, StartsWithoutTheLockWhenTheRuntimeFolderIsUnusable)
+{
+    for (const UnusableRuntime::Case &c : UnusableRuntime::Cases()) {
+        SCOPED_TRACE(c.name);
+        UnusableRuntime runtime(c.kind);
+        CapturedStderr standardError;
+        CMVT330Dlg dialog;
+        EXPECT_TRUE(dialog.OnInitDialog());
+        EXPECT_EQ(MainWindow(), &dialog);
+        const std::string said = standardError.Text();
+        EXPECT_NE(said.find("mvt330: cannot use the single-instance lock "), std::string::npos) << said;
+        EXPECT_NE(said.find(c.reason), std::string::npos) << said;
+        EXPECT_NE(said.find("; starting without it\n"), std::string::npos) << said;
+    }
+    EXPECT_TRUE(boxes.empty());
 }
 
 TEST_F(MainDialogTest, ComesForwardOnlyWhileTitledExactlyDSPZ3)

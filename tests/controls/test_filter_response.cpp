@@ -129,7 +129,19 @@ TEST_F(FilterResponseTest, CrossoversMatchTheCookbookWithTheSlopeMultiplier)
         }
     }
 
+    // The corner belongs to the code's side: a low-pass code in the high-pass row turns at the
+    // low-pass point (1), even with the high-pass point parked at the axis' end.
+    placeCorner(0, 19.0, 8);
+    placeCorner(1, 2000, 21);
+    response.highPassCode = 21;
+    response.CalcPointCurve(0);
+    response.CalcPointCurve(1);
+    EXPECT_FALSE(flat(0));
+    EXPECT_EQ(row(0), row(1));
+
     // The corner is the marker's column, not the stored frequency.
+    placeCorner(0, 80, 10);
+    response.CalcPointCurve(0);
     const std::vector<double> before = row(0);
     response.points[0].frequency = 85;
     response.CalcPointCurve(0);

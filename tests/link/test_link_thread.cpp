@@ -48,8 +48,18 @@ public:
         changed_.notify_all();
     }
     void ProgressSetTotal(int) override {}
-    void ProgressSetText(const std::string &) override {}
-    void ProgressSetPosition(int) override {}
+    void ProgressSetText(const std::string &format) override
+    {
+        if (onProgressText)
+            onProgressText(format);
+        std::lock_guard lock(mutex_);
+        progressText_ = format;
+    }
+    void ProgressSetPosition(int position) override
+    {
+        std::lock_guard lock(mutex_);
+        positions_.push_back({progressText_, position});
+    }
     void ProgressShow() override {}
     void ProgressHide() override {}
     bool TryLockChannel(const std::string &name) override
@@ -111,20 +121,89 @@ public:
         std::lock_guard lock(mutex_);
         return channel_;
     }
+    void Forget()
+    {
+        std::lock_guard lock(mutex_);
+        states_.clear();
+        arrived_.clear();
+        messages_.clear();
+    }
     void ClearArrived()
     {
         std::lock_guard lock(mutex_);
         arrived_.clear();
     }
+    // Positions the progress window was moved to while it showed a text.
+    size_t PositionsUnder(const std::string &text)
+    {
+        std::lock_guard lock(mutex_);
+        size_t count = 0;
+        for (const auto &[shown, position] : positions_)
+            count += shown == text ? 1 : 0;
+        return count;
+    }
+
     std::vector<int> states_;
     std::set<int> arrived_;
     bool channelBlocked_ = false;
+    // Runs on the link thread when it sets the progress window's text.
+    std::function<void(const std::string &)> onProgressText;
 
 private:
     std::mutex mutex_;
     std::condition_variable changed_;
     std::vector<std::pair<std::string, std::string>> messages_;
-    std::string title_, channel_;
+    std::string title_, channel_, progressText_;
+    std::vector<std::pair<std::string, int>> positions_;
+};
+
+// Reports pass through to the simulated processor, but writes can be held the way a driver
+// holds a write to a stalled endpoint until the kernel's USB timeout.
+class GateBackend final : public HidBackend {
+public:
+    explicit GateBackend(std::unique_ptr<HidBackend> inner) : inner_(std::move(inner)) {}
+    ~GateBackend() override { destroyed->store(true); }
+
+    std::vector<std::string> Enumerate(uint16_t vendorId, uint16_t productId) override
+    {
+        return inner_->Enumerate(vendorId, productId);
+    }
+    bool Open(const std::string &path) override { return inner_->Open(path); }
+    bool IsOpen() const override { return inner_->IsOpen(); }
+    int Read(uint8_t *report, size_t size, int timeoutMs) override { return inner_->Read(report, size, timeoutMs); }
+    int Write(const uint8_t *report, size_t size) override
+    {
+        {
+            std::unique_lock lock(mutex_);
+            if (holding_)
+                heldWrites.fetch_add(1);
+            opened_.wait(lock, [this] { return !holding_; });
+        }
+        return inner_->Write(report, size);
+    }
+    void Close() override { inner_->Close(); }
+
+    void Hold()
+    {
+        std::lock_guard lock(mutex_);
+        holding_ = true;
+    }
+    void LetGo()
+    {
+        std::lock_guard lock(mutex_);
+        holding_ = false;
+        opened_.notify_all();
+    }
+
+    std::atomic<int> heldWrites{0}; // writes that found the gate closed
+    // Set when the backend is destroyed; shared so a test can look after that.
+    std::shared_ptr<std::atomic<bool>> destroyed = std::make_shared<std::atomic<bool>>(false);
+
+private:
+    std::unique_ptr<HidBackend> inner_;
+    std::mutex mutex_;
+    std::condition_variable opened_;
+    bool holding_ = false;
 };
 
 // Waits that the tests do not examine are shortened; reply waits and the write give-up rule
@@ -143,14 +222,25 @@ LinkTiming fastTiming()
 
 class LinkThreadTest : public ::testing::Test {
 protected:
-    void SetUp() override
+    void SetUp() override { makeLink(); }
+    void TearDown() override
     {
+        if (gate)
+            gate->LetGo();
+        if (link)
+            link->StopLink();
+    }
+    // A new link with a fresh simulated processor behind a gate; call before Start.
+    void makeLink()
+    {
+        link.reset();
         auto owned = std::make_unique<SimulatedHidBackend>();
         device = owned.get();
-        link = std::make_unique<DeviceLink>(image, state, std::move(owned), host, timing);
+        auto gated = std::make_unique<GateBackend>(std::move(owned));
+        gate = gated.get();
+        link = std::make_unique<DeviceLink>(image, state, std::move(gated), host, timing);
         link->SetFileDirectories(files, files / "store");
     }
-    void TearDown() override { link->StopLink(); }
     void connect()
     {
         ASSERT_TRUE(link->Start());
@@ -185,6 +275,7 @@ protected:
     RecordingHost host;
     LinkTiming timing = fastTiming();
     SimulatedHidBackend *device = nullptr;
+    GateBackend *gate = nullptr;
     std::unique_ptr<DeviceLink> link;
     TempDir directory{"mvt330-link"};
     const std::filesystem::path &files = directory.path();
@@ -295,10 +386,24 @@ TEST_F(LinkThreadTest, WrongModelIsReportedAfterTwelveHandshakes)
 
 TEST_F(LinkThreadTest, ModelOrProbeAloneIsEnough)
 {
-    // Register 0 does not read 0x0FFF, but the model is right.
-    device->Processor().SetRegister(REG_PROBE, 0x0123);
-    connect();
-    EXPECT_TRUE(host.Messages().empty());
+    struct Case {
+        uint16_t model, probe;
+    } cases[] = {
+        {146, 0x0123}, // register 0 does not read 0x0FFF, but the model is right
+        {145, 0x0FFF}, // the model is wrong, but register 0 answers as this family does
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.model);
+        host.Forget();
+        image.status.deviceId = 0;
+        makeLink();
+        device->SetModelId(c.model);
+        device->Processor().SetRegister(REG_PROBE, c.probe);
+        connect();
+        EXPECT_TRUE(host.Messages().empty());
+        EXPECT_GT(framesOf(CMD_SEND_ALL), 0u) << "accepted and read";
+        link->StopLink();
+    }
 }
 
 // The locked flag follows the reads of register 1504, the first of which ends the first
@@ -316,15 +421,23 @@ TEST_F(LinkThreadTest, LockedModeIsNotReadAndNotSaved)
     EXPECT_FALSE(std::filesystem::exists(files / "locked.vxb"));
 }
 
+// An acknowledged recall ends the mode command (value and flag of register 1505 cleared, so it
+// is never written as a register) and reads the recalled mode back.
 TEST_F(LinkThreadTest, RecallLoadsTheModeAndReadsItBack)
 {
     connect();
-    device->Processor().SetRegister(48, 541);
+    image.SetRegister(48, 0x5A5A, false); // only a read after the recall brings mode 2's value
     image.SetRegister(REG_MODE_COMMAND, 0x0000 + 2, false);
+    host.ClearArrived();
     link->RequestRecallMode();
     ASSERT_TRUE(waitUntil([&] { return framesOf(CMD_RECALL) == 1 && device->Processor().CurrentMode() == 2; }));
-    ASSERT_TRUE(waitUntil([&] { return image.GetRegister(REG_CURRENT_MODE) == 2; }));
-    EXPECT_EQ(image.GetRegister(48), device->Processor().Register(48));
+    ASSERT_TRUE(host.WaitFor([&] { return host.arrived_.size() >= REGISTER_COUNT; })) << "read back";
+    EXPECT_EQ(image.GetRegister(48), device->Processor().StoredRegister(2, 48));
+    EXPECT_EQ(image.GetRegister(REG_CURRENT_MODE), 2);
+    EXPECT_EQ(image.Slot(REG_MODE_COMMAND).writePending.load(), 0);
+    EXPECT_EQ(image.GetRegister(REG_MODE_COMMAND), device->Processor().Register(REG_MODE_COMMAND));
+    std::this_thread::sleep_for(300ms); // a few idle write passes
+    EXPECT_EQ(framesOf(CMD_WRITE), 0u) << "the recall command is not written as a register";
     EXPECT_FALSE(host.hasMessage(Text(TXT_INVOCATION_FAILED)));
 }
 
@@ -420,6 +533,95 @@ TEST_F(LinkThreadTest, StopWhileWaitingForAModeReplyReturnsPromptly)
     ASSERT_TRUE(waitUntil([&] { return framesOf(CMD_RECALL) >= 1; }));
     std::this_thread::sleep_for(150ms); // inside the 2000 ms wait now
     EXPECT_TRUE(link->StopLink(500ms)) << "the thread ended well before its reply wait would";
+}
+
+// A stop that comes just before a reply wait resets the semaphore (here: while the recall
+// shows its progress, right before the read-back's handshake) still ends that wait at once.
+TEST_F(LinkThreadTest, StopJustBeforeAReplyWaitIsNotLost)
+{
+    timing.handshakeReply = 3000;
+    timing.readerPoll = 200; // the reader notices the stop late, so the transport looks open
+    makeLink();
+    connect();
+    std::atomic<bool> stopped{false}, hooked{false}, launched{false};
+    std::thread stopper;
+    host.onProgressText = [&](const std::string &text) {
+        if (text.rfind(Text(13), 0) != 0 || hooked.exchange(true))
+            return;
+        device->SetRepliesEnabled(false);
+        stopper = std::thread([&] { stopped = link->StopLink(1000ms); });
+        launched = true;
+        while (state.linkRunning.load())
+            std::this_thread::yield();
+    };
+    image.SetRegister(REG_MODE_COMMAND, 2, false);
+    link->RequestRecallMode();
+    ASSERT_TRUE(waitUntil([&] { return launched.load(); }));
+    stopper.join();
+    EXPECT_TRUE(stopped.load()) << "the handshake wait after the stop ran its full course";
+}
+
+// A write the driver holds costs the link thread the write bound, not the driver's timeout: the
+// link goes on, later writes fail at once while one is outstanding, and the register is given
+// up after its eleventh transmission like any unanswered write.
+TEST_F(LinkThreadTest, HeldWriteCostsTheLinkOnlyTheWriteBound)
+{
+    connect();
+    gate->Hold();
+    image.SetRegister(700, 1234, true);
+    ASSERT_TRUE(waitUntil([&] { return image.Slot(700).writePending.load() == 0; }, 20s));
+    EXPECT_EQ(gate->heldWrites.load(), 1) << "at most one write is outstanding";
+    gate->LetGo();
+    image.SetRegister(701, 4321, true);
+    EXPECT_TRUE(waitUntil([&] { return device->Processor().Register(701) == 4321; })) << "writes again";
+}
+
+// The owner destroys its link after a stop that missed its bound, as the main window does at
+// exit. The thread still runs: nothing it uses may be freed until it has ended.
+TEST_F(LinkThreadTest, StopThatMissesItsBoundFreesNothingUnderTheThread)
+{
+    connect();
+    gate->Hold();
+    image.SetRegister(700, 1234, true);
+    ASSERT_TRUE(waitUntil([&] { return gate->heldWrites.load() == 1; }));
+    EXPECT_FALSE(link->StopLink(300ms)) << "the thread waits for the held write before closing the device";
+    const std::shared_ptr<std::atomic<bool>> destroyed = gate->destroyed;
+    link.reset();
+    EXPECT_FALSE(destroyed->load()) << "the backend went away under the thread";
+    gate->LetGo();
+    gate = nullptr; // freed with the rest once the thread ends
+    EXPECT_TRUE(waitUntil([&] { return destroyed->load(); })) << "freed once the thread has ended";
+}
+
+// An upload's packets follow the write cursor: when the echo of the first packet is lost, the
+// next packet carries the 24 registers after it, not 23 of the same again; the lost ones go
+// once more when the cursor comes round. The progress moves after every register.
+TEST_F(LinkThreadTest, UploadFollowsTheWriteCursorAfterALostEcho)
+{
+    connect();
+    std::vector<int32_t> values(REGISTER_COUNT);
+    for (int reg = 0; reg < REGISTER_COUNT; ++reg)
+        values[reg] = (device->Processor().Register(reg) + 1) & 0xFFFF;
+    std::vector<int> scene;
+    for (int reg = 241; reg < 241 + 96; ++reg)
+        scene.push_back(reg);
+    CZB_FileData file(files, files / "store");
+    file.SetModelCode(146);
+    ASSERT_EQ(file.WriteModeFile("scene.vxb", std::span<const int32_t, 1513>(values.data(), 1513)), 0);
+
+    const size_t bulkReads = framesOf(CMD_SEND_ALL);
+    device->Processor().ClearReceivedFrames();
+    device->DropRepliesTo(CMD_WRITE, 1);
+    link->RequestLoadScene(files / "scene.vxb", scene);
+    ASSERT_TRUE(waitUntil([&] { return framesOf(CMD_SEND_ALL) > bulkReads; })) << "read back after the upload";
+    std::vector<int> starts;
+    for (const ReceivedFrame &frame : device->ReceivedFrames())
+        if (frame.command == CMD_WRITE)
+            starts.push_back(frame.data[0] << 8 | frame.data[1]);
+    EXPECT_EQ(starts, (std::vector<int>{241, 265, 289, 313, 241}));
+    for (int reg : scene)
+        ASSERT_EQ(device->Processor().Register(reg), values[reg]) << reg;
+    EXPECT_GE(host.PositionsUnder(Text(TXT_UPDATE_SCENE_DATA)), size_t(REGISTER_COUNT));
 }
 
 TEST_F(LinkThreadTest, BlockedChannelIsReportedUntilFreed)

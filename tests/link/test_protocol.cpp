@@ -1,4 +1,5 @@
 // Frames, the receive buffer and the packet builders, with a recorded session replayed.
+#include "link/HidTransport.h"
 #include "link/Protocol.h"
 #include "presets/Crc16.h"
 
@@ -163,23 +164,50 @@ TEST(Frames, RecordedSessionReplays)
     EXPECT_EQ(link.receiver.Buffered(), 0u);
 }
 
+// Input reports back into frames: a frame over two reports, and a new envelope that discards
+// the unfinished frame before it.
+TEST(Reports, AssemblerJoinsReportsAndANewEnvelopeDiscardsAnUnfinishedFrame)
+{
+    const Bytes longFrame = BuildFrame(CMD_READ, Bytes(96, 0x11));
+    const Bytes shortFrame = BuildFrame(CMD_IDENTIFY, {0, 146});
+    const auto longReports = FrameReports(longFrame);
+    const auto shortReports = FrameReports(shortFrame);
+    ASSERT_EQ(longReports.size(), 2u);
+    ASSERT_EQ(shortReports.size(), 1u);
+
+    ReportAssembler assembler;
+    EXPECT_TRUE(assembler.AddPayload(longReports[0].data() + 1, 64).empty());
+    EXPECT_EQ(assembler.AddPayload(longReports[1].data() + 1, 64), longFrame);
+
+    EXPECT_TRUE(assembler.AddPayload(longReports[0].data() + 1, 64).empty());
+    EXPECT_EQ(assembler.AddPayload(shortReports[0].data() + 1, 64), shortFrame)
+        << "the unfinished long frame is dropped, not joined to the new one";
+}
+
 TEST(WritePackets, ThirtyPendingRegistersGoAs24Then6)
 {
     RegisterImage image;
     for (int reg = 100; reg < 130; ++reg)
         image.SetRegister(reg, reg * 2, true);
-    WritePacket first = BuildWritePacket(image, 100);
+    int cursor = 100;
+    WritePacket first = BuildWritePacket(image, cursor);
     ASSERT_EQ(first.registers.size(), 24u);
     EXPECT_EQ(first.command, CMD_WRITE);
     EXPECT_EQ(first.data.size(), 96u);
     EXPECT_EQ(BuildFrame(first.command, first.data).size(), 101u);
     EXPECT_EQ(first.registers.front(), 100);
     EXPECT_EQ(Bytes(first.data.begin(), first.data.begin() + 4), (Bytes{0x00, 100, 0x00, 200}));
-    for (int reg : first.registers)
+    EXPECT_EQ(cursor, 124) << "the cursor moves past the last register taken";
+    // Still unacknowledged, the first ones come after the rest: the next packet starts at the
+    // cursor and wraps round to them.
+    WritePacket second = BuildWritePacket(image, cursor);
+    ASSERT_EQ(second.registers.size(), 24u);
+    EXPECT_EQ(second.registers.front(), 124);
+    EXPECT_EQ(second.registers[6], 100);
+    for (int reg = 100; reg < 130; ++reg)
         image.AcknowledgeWrite(reg, image.GetRegister(reg));
-    WritePacket second = BuildWritePacket(image, 124);
-    ASSERT_EQ(second.registers.size(), 6u);
-    EXPECT_EQ(second.registers.back(), 129);
+    image.SetRegister(105, 1, true);
+    EXPECT_EQ(BuildWritePacket(image, cursor).registers, std::vector<int>{105});
 }
 
 TEST(WritePackets, WrapAndModeSelect)
@@ -187,14 +215,17 @@ TEST(WritePackets, WrapAndModeSelect)
     RegisterImage image;
     image.SetRegister(1510, 1, true);
     image.SetRegister(3, 2, true);
-    WritePacket wrapped = BuildWritePacket(image, 1510);
+    int cursor = 1510;
+    WritePacket wrapped = BuildWritePacket(image, cursor);
     EXPECT_EQ(wrapped.registers, (std::vector<int>{1510, 3}));
+    EXPECT_EQ(cursor, 4);
 
     // A pending select of mode 7 becomes a mode-name request; registers found before it wait.
     RegisterImage modes;
     modes.SetRegister(1500, 9, true);
     modes.SetRegister(REG_MODE_COMMAND, 0x0507, true);
-    WritePacket select = BuildWritePacket(modes, 1500);
+    cursor = 1500;
+    WritePacket select = BuildWritePacket(modes, cursor);
     EXPECT_EQ(select.command, CMD_MODE_NAME);
     EXPECT_EQ(select.data, Bytes{7});
     EXPECT_EQ(modes.Slot(1500).retryCount.load(), 0);
@@ -203,14 +234,16 @@ TEST(WritePackets, WrapAndModeSelect)
     // A device that never answers the request cannot keep the write pass on it for ever.
     int requests = 1;
     while (modes.Slot(REG_MODE_COMMAND).writePending.load() && requests < 50) {
-        BuildWritePacket(modes, REG_MODE_COMMAND);
+        cursor = REG_MODE_COMMAND;
+        BuildWritePacket(modes, cursor);
         ++requests;
     }
     EXPECT_EQ(requests, WRITE_TRANSMISSIONS_MAX);
 
     // Recall and store commands in 1505 travel as ordinary register writes.
     modes.SetRegister(REG_MODE_COMMAND, 0x0603, true);
-    EXPECT_EQ(BuildWritePacket(modes, REG_MODE_COMMAND).command, CMD_WRITE);
+    cursor = REG_MODE_COMMAND;
+    EXPECT_EQ(BuildWritePacket(modes, cursor).command, CMD_WRITE);
 }
 
 TEST(ReadRequests, MissingRegistersFromTheCursor)

@@ -1,5 +1,5 @@
-// Register image: marking, acknowledgement, give-up, reads, clearing, mode names, and a
-// three-thread hammer that ThreadSanitizer checks.
+// Register image: marking, acknowledgement, give-up, reads, clearing, mode names, and edits
+// racing the threads that clear the flags.
 #include "link/RegisterImage.h"
 
 #include <gtest/gtest.h>
@@ -199,43 +199,110 @@ TEST(RegisterImage, ModeNamesAreTrimmedAndRaiseTheModeRegister)
     EXPECT_EQ(image.Slot(REG_MODE_COMMAND).received.load(), 0);
 }
 
-// The user-interface thread edits, the reader thread stores replies and echoes, the link
-// thread takes writes and clears flags, all at once. ThreadSanitizer reports any unsynchronised
-// access; the end state must still converge once the device echoes the final values.
-TEST(RegisterImage, ThreeThreadsShareTheImage)
+// Each answered select starts the next afresh: after twenty selects that were answered at once,
+// an unanswered one is still transmitted eleven times.
+TEST(RegisterImage, AnsweredSelectsDoNotUseUpLaterRetries)
 {
     RegisterImage image;
+    for (int select = 0; select < 20; ++select) {
+        image.SetRegister(REG_MODE_COMMAND, (MODE_ACTION_SELECT << 8) + 3, true);
+        image.TakeForWrite(REG_MODE_COMMAND);
+        ASSERT_TRUE(image.StoreModeName(3, u"Hall", 4));
+    }
+    image.SetRegister(REG_MODE_COMMAND, (MODE_ACTION_SELECT << 8) + 4, true);
+    EXPECT_EQ(transmissionsUntilGiveUp(image, REG_MODE_COMMAND), WRITE_TRANSMISSIONS_MAX);
+}
+
+// A window stores a new value at the worst moment: after the echo of the old value (or the
+// give-up of its eleventh transmission) has been compared, before the flag is cleared. The new
+// value must stay pending and reach the device.
+TEST(RegisterImage, EditBetweenComparisonAndClearingStaysPending)
+{
+    constexpr int reg = 77;
+    for (const bool giveUp : {false, true}) {
+        RegisterImage image;
+        image.SetRegister(reg, 100, true);
+        uint16_t held = 0; // what the device holds
+        if (giveUp) {
+            for (int sent = 1; sent < WRITE_TRANSMISSIONS_MAX; ++sent)
+                image.TakeForWrite(reg); // unanswered
+        }
+        image.beforePendingCleared = [&](int r) { image.SetRegister(r, 200, true); };
+        if (giveUp) {
+            held = image.TakeForWrite(reg); // reaches the device, its echo is lost
+        } else {
+            held = image.TakeForWrite(reg);
+            image.AcknowledgeWrite(reg, held);
+        }
+        image.beforePendingCleared = nullptr;
+        EXPECT_EQ(held, 100);
+        EXPECT_EQ(image.Slot(reg).writePending.load(), 1) << (giveUp ? "give-up" : "echo");
+        for (int sent = 0; image.Slot(reg).writePending.load() && sent < 20; ++sent) {
+            held = image.TakeForWrite(reg);
+            image.AcknowledgeWrite(reg, held);
+        }
+        EXPECT_EQ(held, 200) << (giveUp ? "give-up" : "echo");
+    }
+}
+
+// Two threads start together and run one step each: a window stores a new value while the
+// reader thread handles the echo of the old one, or while the link thread gives the old one up.
+// However they interleave, once the traffic settles the device must hold what the window shows.
+// Many short rounds with a varying head start hit the narrow window between a comparison and
+// the clearing of the flag.
+TEST(RegisterImage, EditRacingAnEchoOrAGiveUpReachesTheDevice)
+{
+    constexpr int reg = 321;
     constexpr int rounds = 20000;
-    std::atomic<bool> editing{true};
+    for (const bool giveUp : {false, true}) {
+        RegisterImage image;
+        std::atomic<int> go{-1};
+        std::atomic<int> finished{0};
+        std::atomic<int> taken{0};
+        auto spin = [](int n) {
+            std::atomic<int> sink{0};
+            for (int k = 0; k < n; ++k)
+                sink.store(k, std::memory_order_relaxed);
+        };
+        auto racer = [&](bool window) {
+            for (int round = 0; round < rounds; ++round) {
+                while (go.load() != round)
+                    std::this_thread::yield();
+                spin(window ? round % 37 : (round / 37) % 29);
+                if (window)
+                    image.SetRegister(reg, 0x8000 + round % 0x7FFF, true);
+                else if (giveUp)
+                    taken = image.TakeForWrite(reg); // reaches the device, its echo is lost
+                else
+                    image.AcknowledgeWrite(reg, round % 0x7FFF);
+                finished.fetch_add(1);
+            }
+        };
+        std::thread window(racer, true), device(racer, false);
 
-    std::thread ui([&] {
-        for (int i = 0; i < rounds; ++i)
-            image.SetRegister(i % 64, i & 0xFFFF, true);
-        editing = false;
-    });
-    std::thread reader([&] {
-        for (int i = 0; editing.load(); ++i) {
-            image.StoreReadValue(64 + i % 64, i & 0xFFFF);
-            image.AcknowledgeWrite(i % 64, i & 0xFFFF);
+        int lost = 0;
+        for (int round = 0; round < rounds; ++round) {
+            // The device holds `old` and echoes it now, or `old` goes out for the eleventh time
+            // and its echo is lost.
+            const int32_t old = round % 0x7FFF;
+            uint16_t held = uint16_t(old);
+            image.SetRegister(reg, old, true);
+            image.Slot(reg).retryCount = giveUp ? WRITE_TRANSMISSIONS_MAX - 1 : 0;
+            finished = 0;
+            go = round;
+            while (finished.load() != 2)
+                std::this_thread::yield();
+            if (giveUp)
+                held = uint16_t(taken.load());
+            // Settle: every pending value is sent and echoed.
+            for (int sent = 0; image.Slot(reg).writePending.load() && sent < 20; ++sent) {
+                held = image.TakeForWrite(reg);
+                image.AcknowledgeWrite(reg, held);
+            }
+            lost += held == uint16_t(image.GetRegister(reg)) ? 0 : 1;
         }
-    });
-    std::thread link([&] {
-        while (editing.load()) {
-            for (int reg = 0; reg < 64; ++reg)
-                if (image.Slot(reg).writePending.load())
-                    image.TakeForWrite(reg);
-            if (image.CountReceived() > 32)
-                image.ClearReceived();
-        }
-    });
-    ui.join();
-    reader.join();
-    link.join();
-
-    for (int reg = 0; reg < 64; ++reg) {
-        image.SetRegister(reg, reg, true);
-        image.AcknowledgeWrite(reg, image.TakeForWrite(reg));
-        EXPECT_EQ(image.Slot(reg).writePending.load(), 0);
-        EXPECT_EQ(image.GetRegister(reg), reg);
+        window.join();
+        device.join();
+        EXPECT_EQ(lost, 0) << (giveUp ? "give-up" : "echo") << ": rounds whose edit never reached the device";
     }
 }

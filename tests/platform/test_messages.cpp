@@ -1,4 +1,5 @@
 // Window messages, message boxes with their language identifiers, named locks and resources.
+#include "UnusableRuntime.h"
 #include "platform/MessageBox.h"
 #include "platform/NamedLock.h"
 #include "platform/Resources.h"
@@ -190,15 +191,31 @@ TEST(NamedLocks, OneHolderPerNameAndSafeFileNames)
     NamedLock first(QStringLiteral("HID_VID_4084_PID_4357"));
     NamedLock second(QStringLiteral("HID_VID_4084_PID_4357"));
     NamedLock other(QStringLiteral("DSP-Z3"));
-    EXPECT_TRUE(first.TryAcquire());
-    EXPECT_FALSE(second.TryAcquire());
-    EXPECT_TRUE(other.TryAcquire());
+    EXPECT_EQ(first.TryAcquire(), NamedLock::Result::Acquired);
+    EXPECT_EQ(second.TryAcquire(), NamedLock::Result::Held);
+    EXPECT_EQ(other.TryAcquire(), NamedLock::Result::Acquired);
     first.Release();
-    EXPECT_TRUE(second.TryAcquire());
+    EXPECT_EQ(second.TryAcquire(), NamedLock::Result::Acquired);
 
     NamedLock hostile(QStringLiteral("../../etc/x y"));
     EXPECT_EQ(hostile.Path(), runtime.path() + QStringLiteral("/.._.._etc_x_y.lock"));
     qunsetenv("XDG_RUNTIME_DIR");
+}
+
+// A runtime folder where no lock file can be made is not a lock someone holds.
+TEST(NamedLocks, UnusableRuntimeFolderIsNotHeld)
+{
+    for (const UnusableRuntime::Case &c : UnusableRuntime::Cases()) {
+        SCOPED_TRACE(c.name);
+        UnusableRuntime runtime(c.kind);
+        NamedLock lock(QStringLiteral("DSP-Z3"));
+        EXPECT_EQ(lock.TryAcquire(), NamedLock::Result::Unusable);
+        EXPECT_FALSE(lock.Held());
+        EXPECT_TRUE(lock.Error().contains(QString::fromLocal8Bit(c.reason))) << lock.Error().toStdString();
+        EXPECT_TRUE(lock.Error().startsWith(
+            qEnvironmentVariable(c.kind == UnusableRuntime::ReadOnlyRuntimeDir ? "XDG_RUNTIME_DIR" : "TMPDIR")))
+            << "names the folder that failed: " << lock.Error().toStdString();
+    }
 }
 
 TEST(Resources, MissingPictureLeavesTheSlotUnchanged)

@@ -7,15 +7,22 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <array>
+#include <csignal>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <iterator>
+#include <map>
 #include <random>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace fs = std::filesystem;
@@ -346,6 +353,111 @@ TEST_F(PresetFile, WriteRefusesAnExistingNameAndSaveReplacesIt)
     ASSERT_EQ(reader.ReadModeFile("a.vxb"), MODE_FILE_OK);
     EXPECT_EQ(reader.Values(), asVector(patternValues(2)));
     EXPECT_FALSE(fs::exists(store() / "a.vxb"));
+}
+
+// Saving puts the files where removing the old one and writing the new one would.
+TEST_F(PresetFile, SaveEndsWithTheFilesOfRemoveAndWrite)
+{
+    enum Expect { Absent, Old, New };
+    struct Case {
+        const char *name;
+        bool underName, inStore, workUsable;
+        Expect underNameAfter, inStoreAfter;
+    } cases[] = {
+        {"both: the file under the name is replaced", true, true, true, New, Old},
+        {"store only, working folder usable: the new file moves under the name", false, true, true, New, Absent},
+        {"store only, working folder unusable: the store copy is replaced", false, true, false, Absent, New},
+    };
+    // Tests run as root, where permission bits do not stop writes: a working folder below a
+    // regular file cannot hold anything.
+    writeBytes(dir.path() / "plain", {});
+    const Values saved = patternValues(2);
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::remove_all(store());
+        fs::create_directories(store());
+        fs::remove(work() / "a.vxb");
+        const fs::path workFolder = c.workUsable ? work() : dir.path() / "plain" / "work";
+        const Bytes before = writeSample("a.vxb", values);
+        if (c.inStore)
+            fs::copy_file(work() / "a.vxb", store() / "a.vxb");
+        if (!c.underName)
+            fs::remove(work() / "a.vxb");
+
+        CZB_FileData data(workFolder, store());
+        ASSERT_EQ(data.SaveModeFile("a.vxb", saved), MODE_FILE_OK);
+        const std::pair<fs::path, Expect> places[] = {{workFolder / "a.vxb", c.underNameAfter},
+                                                      {store() / "a.vxb", c.inStoreAfter}};
+        for (const auto &[path, expect] : places) {
+            std::error_code error;
+            EXPECT_EQ(fs::exists(path, error), expect != Absent) << path;
+            if (expect == Old) {
+                EXPECT_EQ(readBytes(path), before) << path;
+            } else if (expect == New) {
+                CZB_FileData reader = fileData();
+                ASSERT_EQ(reader.ReadModeFile(path), MODE_FILE_OK) << path;
+                EXPECT_EQ(reader.Values(), asVector(saved)) << path;
+            }
+        }
+    }
+}
+
+// Runs the save in a child process whose files cannot grow beyond 4 KiB, as on a full disk
+// (SIGXFSZ ignored, so that writing fails rather than ends the child); its result code.
+int saveOnAFullDisk(CZB_FileData &data, const fs::path &name, const Values &values)
+{
+    const pid_t child = fork();
+    if (child == 0) {
+        std::signal(SIGXFSZ, SIG_IGN);
+        const rlimit limit{4096, 4096};
+        setrlimit(RLIMIT_FSIZE, &limit);
+        _exit(data.SaveModeFile(name, values));
+    }
+    int status = 0;
+    if (child < 0 || waitpid(child, &status, 0) != child || !WIFEXITED(status))
+        return -1;
+    return WEXITSTATUS(status);
+}
+
+// The regular files below a folder with their contents.
+std::map<fs::path, Bytes> files(const fs::path &folder)
+{
+    std::map<fs::path, Bytes> found;
+    for (const fs::directory_entry &entry : fs::recursive_directory_iterator(folder))
+        if (entry.is_regular_file())
+            found[entry.path()] = readBytes(entry.path());
+    return found;
+}
+
+TEST_F(PresetFile, ASaveThatFailsKeepsTheOldFile)
+{
+    struct Case {
+        const char *name;
+        bool underName, inStore;
+        int expected;
+    } cases[] = {
+        {"under the name", true, false, MODE_FILE_CANNOT_CREATE},
+        {"in the store", false, true, MODE_FILE_CANNOT_CREATE},
+        // Removing deletes only the file under the name; the store's copy stays and refuses the
+        // fallback write.
+        {"in both places", true, true, MODE_FILE_EXISTS},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::remove_all(dir.path());
+        fs::create_directories(work());
+        fs::create_directories(store());
+        writeSample("a.vxb", values);
+        if (c.inStore)
+            fs::copy_file(work() / "a.vxb", store() / "a.vxb");
+        if (!c.underName)
+            fs::remove(work() / "a.vxb");
+        const std::map<fs::path, Bytes> before = files(dir.path());
+
+        CZB_FileData data = fileData();
+        EXPECT_EQ(saveOnAFullDisk(data, "a.vxb", patternValues(2)), c.expected);
+        EXPECT_EQ(files(dir.path()), before); // the old file, and nothing beside it
+    }
 }
 
 TEST_F(PresetFile, DirectoriesAreNeverWrittenOverOrDeleted)

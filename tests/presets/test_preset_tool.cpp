@@ -10,9 +10,12 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <map>
+#include <optional>
 #include <random>
 #include <sstream>
 #include <string>
+#include <vector>
 
 namespace fs = std::filesystem;
 
@@ -26,6 +29,20 @@ std::string readText(const fs::path &path)
     std::ostringstream text;
     text << in.rdbuf();
     return text.str();
+}
+
+// The regular files below a folder, by path relative to it, with their contents (as a vector,
+// which a failed comparison prints shortened).
+std::map<std::string, std::vector<char>> files(const fs::path &folder)
+{
+    std::map<std::string, std::vector<char>> found;
+    for (const fs::directory_entry &entry : fs::recursive_directory_iterator(folder)) {
+        if (!entry.is_regular_file())
+            continue;
+        const std::string text = readText(entry.path());
+        found[fs::relative(entry.path(), folder).string()].assign(text.begin(), text.end());
+    }
+    return found;
 }
 
 Values patternValues(int seed)
@@ -66,12 +83,15 @@ protected:
         fs::remove_all(dir, error);
     }
 
-    // Runs the tool in dir/run with the arguments (shell words) and the given standard input.
-    Result run(const std::string &arguments, const std::string &input = "")
+    // Runs the tool in dir/run with the arguments (shell words) and the given standard input,
+    // its data folder (XDG_DATA_HOME) being dir/data. Shell commands in setup run first, in the
+    // same shell.
+    Result run(const std::string &arguments, const std::string &input = "", const std::string &setup = "")
     {
         std::ofstream(dir / "in", std::ios::binary) << input;
-        const std::string command = "cd '" + (dir / "run").string() + "' && '" MVT330_PRESET_TOOL "' " + arguments +
-                                    " <'" + (dir / "in").string() + "' >'" + (dir / "out").string() + "' 2>'" +
+        const std::string command = "cd '" + (dir / "run").string() + "' && " + setup + "XDG_DATA_HOME='" +
+                                    (dir / "data").string() + "' '" MVT330_PRESET_TOOL "' " + arguments + " <'" +
+                                    (dir / "in").string() + "' >'" + (dir / "out").string() + "' 2>'" +
                                     (dir / "err").string() + "'";
         const int status = std::system(command.c_str());
         return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, readText(dir / "out"), readText(dir / "err")};
@@ -134,6 +154,7 @@ TEST_F(PresetTool, WritesFromJsonAndShowsItBack)
 TEST_F(PresetTool, ReplacesAnExistingFileOnlyWithForce)
 {
     writeSample("a.vxb", patternValues(1));
+    fs::permissions(dir / "run" / "a.vxb", fs::perms::owner_read | fs::perms::owner_write);
     const std::string before = readText(dir / "run" / "a.vxb");
     const std::string json = showText(146, 0, "2026-01-01 00:00:00", patternValues(2));
 
@@ -145,7 +166,53 @@ TEST_F(PresetTool, ReplacesAnExistingFileOnlyWithForce)
 
     EXPECT_EQ(run("write a.vxb --force", json).status, 0);
     EXPECT_EQ(run("show a.vxb").out, json);
-    EXPECT_FALSE(fs::exists(dir / "store")); // never the console's fallback
+    EXPECT_EQ(fs::status(dir / "run" / "a.vxb").permissions(), fs::perms::owner_read | fs::perms::owner_write);
+    EXPECT_EQ(files(dir / "run").size(), 1u); // nothing left beside it
+}
+
+// The store folder is a fallback of the console, not of the tool: a name found only there is
+// neither read nor replaced, and a name that cannot be written in the working folder does not
+// go there.
+TEST_F(PresetTool, LeavesTheConsolesStoreFolderAlone)
+{
+    // The store folder of a console whose XDG_DATA_HOME is the tool's.
+    const char *dataHome = std::getenv("XDG_DATA_HOME");
+    const std::optional<std::string> saved = dataHome ? std::optional<std::string>(dataHome) : std::nullopt;
+    setenv("XDG_DATA_HOME", (dir / "data").c_str(), 1);
+    const fs::path store = DefaultStoreDirectory();
+    if (saved)
+        setenv("XDG_DATA_HOME", saved->c_str(), 1);
+    else
+        unsetenv("XDG_DATA_HOME");
+    ASSERT_EQ(store, dir / "data" / "mvt330" / "CP950" / "");
+
+    fs::create_directories(store);
+    CZB_FileData console(dir / "run", store);
+    ASSERT_EQ(console.WriteModeFile(store / "b.vxb", patternValues(1)), MODE_FILE_OK);
+    const auto before = files(dir / "data");
+    const std::string json = showText(146, 0, "2026-01-01 00:00:00", patternValues(2));
+
+    EXPECT_EQ(run("show b.vxb").err, "mvt330-preset: cannot read b.vxb: result code 4 (cannot open)\n");
+    EXPECT_EQ(run("write b.vxb --force", json).status, 0);
+    EXPECT_EQ(run("show b.vxb").out, json);
+    // A working folder that has been deleted takes no file.
+    const Result refused = run("write c.vxb --force", json, "mkdir gone && cd gone && rmdir ../gone && ");
+    EXPECT_EQ(refused.status, 1) << refused.err;
+    EXPECT_EQ(files(dir / "data"), before);
+}
+
+// A disk that is full after 2 KiB: the shell's limit on file sizes, SIGXFSZ ignored so that
+// writing fails rather than ends the tool.
+TEST_F(PresetTool, AForcedWriteThatFailsKeepsTheOldFile)
+{
+    writeSample("a.vxb", patternValues(1));
+    const auto before = files(dir / "run");
+    const std::string json = showText(146, 0, "2026-01-01 00:00:00", patternValues(2));
+
+    const Result result = run("write a.vxb --force", json, "trap '' XFSZ; ulimit -f 4; ");
+    EXPECT_EQ(result.status, 1);
+    EXPECT_EQ(result.err, "mvt330-preset: cannot replace a.vxb: result code 5 (cannot create)\n");
+    EXPECT_EQ(files(dir / "run"), before); // the old file, and nothing left beside it
 }
 
 TEST_F(PresetTool, NamesTheResultCodeOfAFileItCannotRead)

@@ -17,8 +17,8 @@ using Bytes = std::vector<uint8_t>;
 using Dir = SimulatedHidBackend::Direction;
 using namespace std::chrono_literals;
 
-// The PC's end: writes frames in envelopes and reassembles input reports the way the console's
-// reader does, handing each finished frame to the FrameReceiver.
+// The PC's end: writes frames in envelopes and reassembles input reports with the console's own
+// ReportAssembler, handing each finished frame to the FrameReceiver.
 struct Pc {
     explicit Pc(HidBackend &device) : device(device) {}
 
@@ -26,8 +26,7 @@ struct Pc {
     RegisterImage image;
     LinkState state;
     FrameReceiver receiver{image, state};
-    Bytes assembly;
-    size_t expected = 0;
+    ReportAssembler assembler;
     int reportsRead = 0;
 
     void send(uint8_t command, const Bytes &data)
@@ -38,18 +37,9 @@ struct Pc {
 
     void feed(const uint8_t *report)
     {
-        const uint8_t *payload = report + 1;
-        if (payload[0] == 0xAE && payload[1] == 0x1E && payload[4] == 0xC8) {
-            expected = size_t(payload[2]) << 8 | payload[3];
-            assembly.assign(payload + 5, payload + REPORT_PAYLOAD);
-        } else {
-            assembly.insert(assembly.end(), payload, payload + REPORT_PAYLOAD);
-        }
-        if (expected && assembly.size() >= expected) {
-            receiver.ReceiveBytes(assembly.data(), expected);
-            expected = 0;
-            assembly.clear();
-        }
+        const std::vector<uint8_t> frame = assembler.AddPayload(report + 1, REPORT_PAYLOAD);
+        if (!frame.empty())
+            receiver.ReceiveBytes(frame.data(), frame.size());
     }
 
     // One read; its result as Read gave it.
@@ -153,7 +143,8 @@ TEST(SimulatedDevice, WritesAreEchoedAndReadBack)
     // 24 registers need a two-report frame; 0xFFFF shows that all 16 bits travel.
     for (int k = 0; k < 24; ++k)
         image.SetRegister(241 + k, k == 0 ? 0xFFFF : 1000 + k, true);
-    const WritePacket packet = BuildWritePacket(image, 0);
+    int cursor = 0;
+    const WritePacket packet = BuildWritePacket(image, cursor);
     ASSERT_EQ(packet.registers.size(), 24u);
     d.pc.send(packet.command, packet.data);
     EXPECT_EQ(d.backend.ReportsWritten(), 2u);

@@ -14,7 +14,7 @@ namespace {
 
 TEST(ValueTables, CountsEndsAndOrder)
 {
-    ASSERT_EQ(FREQUENCY_STEPS.size(), 363u);
+    static_assert(FREQUENCY_STEPS.size() == 363);
     EXPECT_EQ(FREQUENCY_STEPS.front(), 19.0);
     EXPECT_EQ(FREQUENCY_STEPS[1], 19.7);
     EXPECT_EQ(FREQUENCY_STEPS[2], 20.1);
@@ -23,7 +23,7 @@ TEST(ValueTables, CountsEndsAndOrder)
     for (int i = 1; i < FREQUENCY_STEP_COUNT; ++i)
         EXPECT_LT(FREQUENCY_STEPS[i - 1], FREQUENCY_STEPS[i]) << i;
 
-    ASSERT_EQ(Q_STEPS.size(), 102u);
+    static_assert(Q_STEPS.size() == 102);
     EXPECT_EQ(Q_STEPS.front(), 0.4);
     EXPECT_EQ(Q_STEPS[19], 1.19);
     EXPECT_EQ(Q_STEPS[99], 121.0);
@@ -32,7 +32,7 @@ TEST(ValueTables, CountsEndsAndOrder)
     for (int i = 1; i <= 100; ++i)
         EXPECT_LT(Q_STEPS[i - 1], Q_STEPS[i]) << i;
 
-    ASSERT_EQ(ATTACK_TIMES.size(), 108u);
+    static_assert(ATTACK_TIMES.size() == 108);
     EXPECT_EQ(ATTACK_TIMES.front(), 0.3);
     EXPECT_EQ(ATTACK_TIMES[6], 0.9);
     EXPECT_EQ(ATTACK_TIMES[7], 1.0);

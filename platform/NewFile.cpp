@@ -1,0 +1,84 @@
+#include "platform/NewFile.h"
+
+#include <cerrno>
+#include <cstddef>
+#include <system_error>
+
+#if defined(_WIN32)
+#include <fcntl.h>
+#include <io.h>
+#include <share.h>
+#include <sys/stat.h>
+#else
+#include <fcntl.h>
+#include <unistd.h>
+#endif
+
+namespace {
+
+#if defined(_WIN32)
+int openNew(const std::filesystem::path &path)
+{
+    int fd = -1;
+    const int flags = _O_WRONLY | _O_CREAT | _O_EXCL | _O_BINARY;
+    if (_wsopen_s(&fd, path.c_str(), flags, _SH_DENYNO, _S_IREAD | _S_IWRITE) != 0)
+        return -1;
+    return fd;
+}
+long writeSome(int fd, const uint8_t *data, size_t size)
+{
+    return _write(fd, data, static_cast<unsigned>(size < (1u << 30) ? size : (1u << 30)));
+}
+bool flushToDisk(int fd)
+{
+    return _commit(fd) == 0;
+}
+bool closeFile(int fd)
+{
+    return _close(fd) == 0;
+}
+#else
+int openNew(const std::filesystem::path &path)
+{
+    return ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+}
+long writeSome(int fd, const uint8_t *data, size_t size)
+{
+    return ::write(fd, data, size);
+}
+bool flushToDisk(int fd)
+{
+    return ::fsync(fd) == 0;
+}
+bool closeFile(int fd)
+{
+    return ::close(fd) == 0;
+}
+#endif
+
+} // namespace
+
+NewFileResult WriteNewFile(const std::filesystem::path &path, std::span<const uint8_t> bytes)
+{
+    const int fd = openNew(path);
+    if (fd < 0)
+        return NewFileResult::NotCreated;
+    bool written = true;
+    for (size_t done = 0; written && done < bytes.size();) {
+        const long count = writeSome(fd, bytes.data() + done, bytes.size() - done);
+        if (count > 0)
+            done += static_cast<size_t>(count);
+        else if (count < 0 && errno == EINTR)
+            continue;
+        else
+            written = false; // EFBIG, ENOSPC, EIO, or no progress at all
+    }
+    written = written && flushToDisk(fd);
+    written = closeFile(fd) && written; // some file systems report a failed write only here
+    if (!written) {
+        std::error_code error;
+        std::filesystem::remove(path, error);
+        return NewFileResult::NotWritten;
+    }
+    return NewFileResult::Written;
+}

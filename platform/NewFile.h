@@ -1,0 +1,19 @@
+// New files written through to the disk. C++ only: the preset files below the widgets use it.
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <span>
+
+enum class NewFileResult {
+    Written,    // the file holds the bytes and they have been flushed to the disk
+    NotCreated, // no file could be created under the path (something is there, or the folder refuses)
+    NotWritten, // the file was created but the bytes could not all be written or flushed (a full
+                // disk, an I/O error); it has been removed again
+};
+
+// Creates a file under the path, which must name nothing yet (not even a dangling link: nothing
+// is followed or replaced), writes the bytes, and flushes them to the disk before closing it, so
+// that a rename of the file that follows never publishes a file whose content is not yet stored.
+// The file gets the mode of a newly created file (0666 less the umask on POSIX systems).
+NewFileResult WriteNewFile(const std::filesystem::path &path, std::span<const uint8_t> bytes);
