@@ -1,10 +1,15 @@
-// Main window start-up, title strip, About entry and the exit question.
+// The main window: start-up, layout and skin, the messages of the link and the pages, channel
+// selection, pairing, the main volume, the buttons, the title strip and the exit question.
 #include "app/CMVT330Dlg.h"
 
 #include "app/CAboutDlg.h"
 #include "app/CJinDuTiao.h"
 #include "app/MainLinkHost.h"
 #include "app/SingleInstance.h"
+#include "controls/CEQ_G_1.h"
+#include "controls/CGDI_Button.h"
+#include "controls/CMy_Edit_0.h"
+#include "controls/Cvox_CStatic.h"
 #include "link/LinkThread.h"
 #include "platform/ConsoleTrace.h"
 #include "platform/MessageBox.h"
@@ -12,12 +17,18 @@
 #include "platform/UiText.h"
 #include "presets/CZB_FileData.h"
 #include "presets/Language.h"
+#include "tuning/CCH_Two.h"
+#include "tuning/CWinCH_n.h"
+#include "tuning/CWinDelay.h"
+#include "tuning/CWin_EQ.h"
+#include "tuning/ParameterModel.h"
 
 #include <QCloseEvent>
 #include <QContextMenuEvent>
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QScreen>
 #include <QWindow>
 
 #include <cstdio>
@@ -25,6 +36,37 @@
 namespace {
 const QString kInstanceName = QStringLiteral("DSP-Z3");
 const QString kTitle = QStringLiteral("DSP-Z3");
+const QString kFace = QStringLiteral("微软雅黑");
+
+// Text rows of the main window's own captions.
+constexpr int kTextConnect = 6;
+constexpr int kTextSave = 12;
+constexpr int kTextCall = 13;
+constexpr int kTextMainVolume = 101;
+constexpr int kTextOption = 112;
+
+// Design rectangle, skin and font size of every button; an empty rectangle is never shown.
+struct ButtonLook {
+    int left, top, right, bottom;
+    int png;
+    double fontSize;
+};
+constexpr std::array<ButtonLook, BUTTON_COUNT> kButtons{{
+    {1121, 5, 1149, 25, 136, 12},  // minimise
+    {1149, 5, 1177, 25, 137, 12},  // maximise / restore
+    {1177, 5, 1224, 25, 135, 12},  // close
+    {81, 76, 147, 100, 139, 14.5}, // connection state, pause / resume
+    {1034, 5, 1095, 27, 173, 15},  // system dialog
+    {0, 0, 0, 0, 0, 15},           {0, 0, 0, 0, 0, 15},
+    {0, 0, 0, 0, 0, 15},           {169, 139, 255, 166, 170, 15}, // store the selected mode
+    {261, 139, 347, 166, 170, 15},                                // recall the selected mode
+    {175, 75, 196, 96, 171, 15},                                  // modes 1..4
+    {223, 75, 244, 96, 171, 15},   {271, 75, 292, 96, 171, 15},
+    {319, 75, 340, 96, 171, 15},   {175, 105, 196, 126, 171, 15}, // modes 5..8
+    {223, 105, 244, 126, 171, 15}, {271, 105, 292, 126, 171, 15},
+    {319, 105, 340, 126, 171, 15}, {0, 0, 0, 0, 0, 15}, // 18..20 exist without their visibility flag
+    {0, 0, 0, 0, 0, 15},           {0, 0, 0, 0, 0, 15},
+}};
 } // namespace
 
 CMVT330Dlg::CMVT330Dlg() : MessageWindow(nullptr, Qt::Window | Qt::FramelessWindowHint)
@@ -33,6 +75,7 @@ CMVT330Dlg::CMVT330Dlg() : MessageWindow(nullptr, Qt::Window | Qt::FramelessWind
     if (LoadPngResource(128, picture))
         icon_ = QIcon(QPixmap::fromImage(picture));
     setAttribute(Qt::WA_OpaquePaintEvent);
+    setFocusPolicy(Qt::ClickFocus);
 }
 
 CMVT330Dlg::~CMVT330Dlg()
@@ -94,15 +137,146 @@ bool CMVT330Dlg::OnInitDialog()
     instance_->onComeForward = [this] { ComeForward(); };
 
     setWindowTitle(kTitle);
+    createControls();
     resize(DESIGN_WIDTH, DESIGN_HEIGHT);
     move(0, 0);
+    layoutControls();
     SetMainWindow(this);
     // The progress window exists before the link thread that drives it.
     progress_ = new CJinDuTiao(this);
     startLink();
     postMessage(MSG_RETRANSLATE);
+    postMessage(MSG_SELECT_CHANNEL, 0, 0);
     initialised_ = 1;
     return true;
+}
+
+void CMVT330Dlg::createControls()
+{
+    if (delay_)
+        return;
+    for (int i = 0; i < BUTTON_COUNT; ++i) {
+        auto *button = new CGDI_Button(this, int(MSG_FIRST_BUTTON) + i);
+        button->SetUserValue(i);
+        button->SetWindowText(QStringLiteral(" "));
+        const ButtonLook &look = kButtons[size_t(i)];
+        if (look.png)
+            button->SetImage(look.png, &skin_);
+        button->SetState(i >= BUTTON_FIRST_MODE && i < BUTTON_FIRST_MODE + 8 ? 1 : 0);
+        if (i >= BUTTON_FIRST_MODE && i < BUTTON_FIRST_MODE + 8)
+            button->SetWindowText(QString::asprintf("%d", i - BUTTON_FIRST_MODE + 1));
+        button->setVisible(look.right > look.left && i < 18);
+        buttons_[size_t(i)] = button;
+    }
+    buttons_[BUTTON_CONNECTION]->SetState(1);
+    buttons_[BUTTON_CONNECTION]->SetWindowText(UiText(TXT_SEARCH));
+
+    auto label = [this](int id) {
+        auto *l = new Cvox_CStatic(this, id);
+        l->SetOwnerBackground(&skin_);
+        return l;
+    };
+    titleLabel_ = label(4024);
+    connectLabel_ = label(13314);
+    volumeLabel_ = label(6035);
+
+    volumeFader_ = new CEQ_G_1(this, int(MSG_MAIN_VOLUME_FADER));
+    volumeFader_->SetVertical(0);
+    volumeFader_->SetImage(9, &skin_, 144);
+    volumeFader_->SetRange(-60, 0);
+    volumeFader_->SetMultiplier(1);
+    volumeFader_->SetPosition(-60);
+
+    volumeBox_ = new CMy_Edit_0(this, int(MSG_MAIN_VOLUME_BOX));
+    volumeBox_->SetType(VALUE_LEVEL);
+    volumeBox_->SetRange(-60, 0);
+    volumeBox_->SetFormat(QStringLiteral("%0.0fdB"));
+    volumeBox_->SetTextColour(0xFFFFFF);
+    volumeBox_->SetBackgroundColours(0x3E3430, 0xD1AC89);
+    volumeBox_->SetOwnerBackground(&skin_);
+    volumeBox_->SetPosition(-60);
+
+    for (int c = 0; c < CHANNEL_COUNT; ++c) {
+        strips_[size_t(c)] = new CWinCH_n(this, c);
+        equalisers_[size_t(c)] = new CWin_EQ(this, c);
+        equalisers_[size_t(c)]->hide();
+    }
+    delay_ = new CWinDelay(this);
+}
+
+QRect CMVT330Dlg::designRect(double left, double top, double right, double bottom) const
+{
+    const double sx = ScaleX(), sy = ScaleY(), s = Scale();
+    return QRect(int(left * sx), int(top * sy), std::max(1, int((right - left) * sx)),
+                 std::max(1, int((bottom - top) * s + 0.5)));
+}
+
+// On every size change: the skin stretched to the client, then every control and page at its
+// design place for the new factors.
+void CMVT330Dlg::layoutControls()
+{
+    if (!delay_ || width() <= 0 || height() <= 0)
+        return;
+    const double sx = ScaleX(), sy = ScaleY(), s = Scale();
+    if (skinSource_.IsEmpty())
+        skinSource_ = CMemDcClass(CMemDcClass::Skin{});
+    skin_ = CMemDcClass();
+    skin_.StretchDraw(skinSource_, rect(), QRect(0, 0, skinSource_.Right(), skinSource_.Bottom()));
+
+    for (int i = 0; i < BUTTON_COUNT; ++i) {
+        const ButtonLook &look = kButtons[size_t(i)];
+        CGDI_Button *button = buttons_[size_t(i)];
+        if (look.right <= look.left)
+            continue;
+        // Buttons without their visibility flag lie 1000 design pixels to the left, off the window.
+        const double shift = i < 18 ? 0 : -1000;
+        button->setGeometry(designRect(look.left + shift, look.top, look.right + shift, look.bottom));
+        button->SetTextStyle(float(look.fontSize * s), kFace, PAGE_TEXT_CENTRED, PAGE_CAPTION_COLOUR, PAGE_CAPTION_ON);
+    }
+    titleLabel_->setGeometry(designRect(100, 0, 300, 30));
+    titleLabel_->SetTextStyle(int(15 * s + 0.5), kFace, PAGE_TEXT_LEFT, PAGE_CAPTION_COLOUR);
+    connectLabel_->setGeometry(designRect(10, 76, 76, 100));
+    connectLabel_->SetTextStyle(int(15 * s + 0.5), kFace, PAGE_TEXT_LEFT, PAGE_LABEL_COLOUR);
+    volumeLabel_->setGeometry(designRect(10, 109, 78, 131));
+    volumeLabel_->SetTextStyle(int(15 * s + 0.5), kFace, PAGE_TEXT_LEFT, PAGE_LABEL_COLOUR);
+    volumeFader_->setGeometry(QRect(int(12 * sx), int(146 * sy), int(132 * s + 0.5), int(17 * s + 0.5)));
+    volumeBox_->setGeometry(designRect(83, 109, 151, 131));
+    volumeBox_->SetFont(int(14 * s + 0.5), QStringLiteral("黑体"));
+
+    for (int c = 0; c < CHANNEL_COUNT; ++c) {
+        const double left = 358 + 145 * c;
+        strips_[size_t(c)]->setGeometry(designRect(left, 64, left + 142, 64 + 107));
+        equalisers_[size_t(c)]->setGeometry(designRect(408, 172, 1229, 680));
+    }
+    delay_->setGeometry(designRect(0, 172, 408, 680));
+    for (TuningPage *p : pages()) {
+        p->SetScale(sx, sy, s);
+        p->SetBackground(&skin_);
+    }
+    update();
+}
+
+std::vector<TuningPage *> CMVT330Dlg::pages() const
+{
+    std::vector<TuningPage *> all(strips_.begin(), strips_.end());
+    all.insert(all.end(), equalisers_.begin(), equalisers_.end());
+    all.push_back(delay_);
+    return all;
+}
+
+void CMVT330Dlg::showEvent(QShowEvent *event)
+{
+    MessageWindow::showEvent(event);
+    // The window itself takes the keyboard first: a value box that took it would count as
+    // edited and report its value.
+    if (!event->spontaneous())
+        setFocus(Qt::OtherFocusReason);
+}
+
+void CMVT330Dlg::resizeEvent(QResizeEvent *event)
+{
+    MessageWindow::resizeEvent(event);
+    layoutControls();
 }
 
 void CMVT330Dlg::ComeForward()
@@ -119,16 +293,34 @@ void CMVT330Dlg::ComeForward()
 
 LRESULT CMVT330Dlg::onMessage(unsigned message, WPARAM wParam, LPARAM lParam)
 {
+    if (message >= MSG_FIRST_BUTTON && message < MSG_FIRST_BUTTON + BUTTON_COUNT) {
+        buttonPressed(int(lParam));
+        return 0;
+    }
     switch (message) {
     case MSG_LINK:
-        if (wParam == 4) {
-            connectionState_ = int(lParam);
-            ConsoleTrace(QStringLiteral("connection %1 %2").arg(connectionState_).arg(windowTitle()));
-            update();
-        }
+        if (wParam == 0)
+            registerArrived(int(lParam));
+        else if (wParam == 4)
+            showConnection(int(lParam));
         break;
     case MSG_RETRANSLATE:
-        update();
+        retranslate();
+        break;
+    case MSG_SELECT_CHANNEL:
+        selectChannel(int(lParam));
+        break;
+    case MSG_PARAMETER_CHANGED:
+        parameterChanged(int(wParam), int(lParam));
+        break;
+    case MSG_PAIRING_REQUEST:
+        pairingRequest(int(lParam));
+        break;
+    case MSG_MAIN_VOLUME_FADER:
+        mainVolumeFromFader();
+        break;
+    case MSG_MAIN_VOLUME_BOX:
+        mainVolumeFromBox();
         break;
     default:
         break;
@@ -136,41 +328,285 @@ LRESULT CMVT330Dlg::onMessage(unsigned message, WPARAM wParam, LPARAM lParam)
     return 0;
 }
 
+TuningPage *CMVT330Dlg::page(int window) const
+{
+    if (window >= WINDOW_FIRST_STRIP && window < WINDOW_FIRST_STRIP + CHANNEL_COUNT)
+        return strips_[size_t(window - WINDOW_FIRST_STRIP)];
+    if (window >= WINDOW_FIRST_EQUALISER && window < WINDOW_FIRST_EQUALISER + CHANNEL_COUNT)
+        return equalisers_[size_t(window - WINDOW_FIRST_EQUALISER)];
+    if (window == WINDOW_DELAY)
+        return delay_;
+    return nullptr;
+}
+
+// A register has a new value (from the device, or from a link copy): the page that shows it
+// decodes it; nothing is reported back.
+void CMVT330Dlg::registerArrived(int reg)
+{
+    if (reg < 0 || reg >= REGISTER_COUNT || !delay_)
+        return;
+    const int value = Registers().GetRegister(reg);
+    if (reg == REG_CURRENT_MODE) {
+        if (value >= 1 && value <= 8)
+            selectMode(value);
+        return;
+    }
+    const std::optional<ParameterAddress> at = LocateRegister(reg);
+    if (!at)
+        return;
+    if (at->kind == ParameterKind::MainVolume)
+        showMainVolume(DecodeMainVolume(value));
+    if (TuningPage *target = page(at->window))
+        target->Decode(at->parameter, value);
+}
+
+void CMVT330Dlg::showConnection(int state)
+{
+    connectionState_ = state;
+    ConsoleTrace(QStringLiteral("connection %1 %2").arg(connectionState_).arg(windowTitle()));
+    if (!delay_)
+        return;
+    titleLabel_->SetText(windowTitle());
+    CGDI_Button *button = buttons_[BUTTON_CONNECTION];
+    button->SetState(state == LINK_CONNECTED ? 2 : 1);
+    button->SetWindowText(UiText(state == LINK_CONNECTED ? TXT_SUCCESSFUL : TXT_SEARCH));
+    button->update();
+}
+
+void CMVT330Dlg::retranslate()
+{
+    if (!delay_)
+        return;
+    // The connection button keeps its state in the new language.
+    CGDI_Button *connection = buttons_[BUTTON_CONNECTION];
+    for (int row : {TXT_SUCCESSFUL, TXT_SEARCH, TXT_SUSPENDED})
+        for (int language = 0; language < 3; ++language)
+            if (connection->GetWindowText() == QString::fromUtf8(Text(row, language)))
+                connection->SetWindowText(UiText(row));
+    buttons_[BUTTON_OPTION]->SetWindowText(UiText(kTextOption));
+    buttons_[BUTTON_SAVE]->SetWindowText(UiText(kTextSave));
+    buttons_[BUTTON_CALL]->SetWindowText(UiText(kTextCall));
+    for (CGDI_Button *button : buttons_)
+        button->update();
+    titleLabel_->SetText(windowTitle());
+    connectLabel_->SetText(UiText(kTextConnect));
+    volumeLabel_->SetText(UiText(kTextMainVolume) + u':');
+
+    for (TuningPage *p : pages())
+        p->Retranslate();
+    // Values from the register image: every register a page shows.
+    for (int reg = 0; reg < REGISTER_COUNT; ++reg)
+        registerArrived(reg);
+}
+
+// Shows channel L's equaliser page and frames L with the partners of the groups now on.
+void CMVT330Dlg::selectChannel(int channel)
+{
+    if (channel < 0 || channel >= CHANNEL_COUNT || !delay_)
+        return;
+    selectedChannel_ = channel;
+    const LinkGroups groups = delay_->Groups();
+    std::array<bool, CHANNEL_COUNT> framed{};
+    framed[size_t(channel)] = true;
+    auto frame = [&](int first, int last) {
+        for (int c = first; c <= last; ++c)
+            framed[size_t(c)] = true;
+    };
+    if (channel <= 1) {
+        if (groups.all)
+            frame(0, 3);
+        else if (groups.front)
+            frame(0, 1);
+    } else if (channel <= 3) {
+        if (groups.all)
+            frame(0, 3);
+        else if (groups.rear)
+            frame(2, 3);
+    } else if (groups.bass) {
+        frame(4, 5);
+    }
+    for (int c = 0; c < CHANNEL_COUNT; ++c) {
+        equalisers_[size_t(c)]->setVisible(c == channel);
+        equalisers_[size_t(c)]->SetWindowNumber(WINDOW_FIRST_EQUALISER + c);
+        delay_->SetSpeakerSelected(c, framed[size_t(c)]);
+        strips_[size_t(c)]->SetSelected(framed[size_t(c)]);
+    }
+}
+
+// The one road of an edit: the page's encoder gives the register value, SetRegister stores it
+// (marked for sending once the window is initialised) and linked channels get a copy.
+void CMVT330Dlg::parameterChanged(int window, int parameter)
+{
+    const std::optional<ParameterRegisters> target = ParameterTarget(window, parameter);
+    TuningPage *source = page(window);
+    if (!target || !source)
+        return;
+    const int value = source->Encode(parameter);
+    if (value < 0)
+        return;
+    RegisterImage &image = Registers();
+    for (int k = 0; k < target->count; ++k)
+        image.SetRegister(target->registers[size_t(k)], value, initialised_ == 1);
+    if (target->kind == ParameterKind::MainVolume)
+        showMainVolume(DecodeMainVolume(value)); // the window's own volume follows the delay page's
+    if (target->linkRow >= 0 && target->channel >= 0)
+        LinkCopy(image, target->channel, target->linkRow, delay_->Groups(), initialised_ == 1,
+                 [this](int reg) { postMessage(MSG_LINK, 0, reg); });
+}
+
+// A link group was switched on: store every page's values, ask for the reference channel and
+// copy it to the partners, or leave the group off.
+void CMVT330Dlg::pairingRequest(int group)
+{
+    if (group < 1 || group > 4 || !delay_)
+        return;
+    initialised_ = 0;
+    for (int c = 0; c < CHANNEL_COUNT; ++c) {
+        for (int n = 0; n < CWin_EQ::PARAMETER_COUNT; ++n)
+            parameterChanged(WINDOW_FIRST_EQUALISER + c, n);
+        for (int n = STRIP_LEVEL; n <= STRIP_MUTE; ++n)
+            parameterChanged(WINDOW_FIRST_STRIP + c, n);
+    }
+    for (int n = DELAY_CHANNEL_FIRST; n <= DELAY_MAIN_VOLUME; ++n)
+        parameterChanged(WINDOW_DELAY, n);
+    initialised_ = 1;
+
+    const int reference = CCH_Two::Ask(this, group - 1);
+    if (reference < 1 || reference > CHANNEL_COUNT) {
+        delay_->SetGroupOn(group - 1, false);
+        return;
+    }
+    delay_->SetGroupOn(group - 1, true);
+    // Selected after the group is on, so that the partners are framed at once.
+    selectChannel(reference - 1);
+    CopyToPartners(Registers(), reference - 1, delay_->Groups(), [this](int reg) { postMessage(MSG_LINK, 0, reg); });
+}
+
+void CMVT330Dlg::mainVolumeFromFader()
+{
+    const int db = volumeFader_->Position();
+    volumeBox_->SetValue(db);
+    writeMainVolume(db);
+}
+
+void CMVT330Dlg::mainVolumeFromBox()
+{
+    const double db = volumeBox_->GetValue();
+    volumeFader_->SetPosition(int(db));
+    writeMainVolume(db);
+}
+
+void CMVT330Dlg::writeMainVolume(double db)
+{
+    const int value = EncodeMainVolume(db);
+    for (int reg : MAIN_VOLUME_REGISTERS)
+        Registers().SetRegister(reg, value, initialised_ == 1);
+    delay_->Decode(DELAY_MAIN_VOLUME, value);
+}
+
+void CMVT330Dlg::showMainVolume(double db)
+{
+    volumeFader_->SetPosition(int(db));
+    volumeBox_->SetValue(db);
+}
+
+int CMVT330Dlg::SelectedMode() const
+{
+    for (int m = 1; m <= 8; ++m)
+        if (buttons_[size_t(BUTTON_FIRST_MODE + m - 1)] && buttons_[size_t(BUTTON_FIRST_MODE + m - 1)]->State() == 2)
+            return m;
+    return 0;
+}
+
+void CMVT330Dlg::selectMode(int mode)
+{
+    for (int m = 1; m <= 8; ++m)
+        buttons_[size_t(BUTTON_FIRST_MODE + m - 1)]->SetState(m == mode ? 2 : 1);
+}
+
+void CMVT330Dlg::buttonPressed(int index)
+{
+    RegisterImage &image = Registers();
+    switch (index) {
+    case BUTTON_MINIMISE:
+        showMinimized();
+        break;
+    case BUTTON_MAXIMISE:
+        // A frameless window is sized by hand as well, so that it fills the screen's work area
+        // whether or not a window manager maximises it.
+        if (isMaximized()) {
+            setWindowState(windowState() & ~Qt::WindowMaximized);
+            if (normalGeometry_.isValid())
+                setGeometry(normalGeometry_);
+        } else {
+            normalGeometry_ = geometry();
+            setWindowState(windowState() | Qt::WindowMaximized);
+            if (screen())
+                setGeometry(screen()->availableGeometry());
+        }
+        break;
+    case BUTTON_CLOSE:
+        QMetaObject::invokeMethod(this, &QWidget::close, Qt::QueuedConnection);
+        break;
+    case BUTTON_CONNECTION: {
+        CGDI_Button *button = buttons_[BUTTON_CONNECTION];
+        if (!link_) {
+            button->SetState(connectionState_ == LINK_CONNECTED ? 2 : 1);
+            break;
+        }
+        if (TheLinkState().linkPaused.load()) {
+            // Resuming drops the link: the thread reconnects and reads everything again, and
+            // the button follows the connection states it reports.
+            link_->Resume();
+            button->SetState(1);
+            button->SetWindowText(UiText(TXT_SEARCH));
+        } else {
+            link_->Pause();
+            button->SetState(1);
+            button->SetWindowText(UiText(TXT_SUSPENDED));
+        }
+        button->update();
+        break;
+    }
+    case BUTTON_OPTION:
+        // The system dialog opens here.
+        break;
+    case BUTTON_SAVE:
+        image.SetRegister(REG_MODE_COMMAND, (MODE_ACTION_STORE << 8) + SelectedMode(), false);
+        if (link_)
+            link_->RequestStoreMode();
+        break;
+    case BUTTON_CALL:
+        image.SetRegister(REG_MODE_COMMAND, (MODE_ACTION_RECALL << 8) + SelectedMode(), true);
+        if (link_)
+            link_->RequestRecallMode();
+        break;
+    default:
+        if (index >= BUTTON_FIRST_MODE && index < BUTTON_FIRST_MODE + 8) {
+            const int mode = index - BUTTON_FIRST_MODE + 1;
+            selectMode(mode);
+            image.SetRegister(REG_MODE_COMMAND, (MODE_ACTION_SELECT << 8) + mode, true);
+            image.SetRegister(REG_CURRENT_MODE, mode, false);
+        }
+        break;
+    }
+}
+
 bool CMVT330Dlg::inTitleStrip(const QPoint &pos) const
 {
     return pos.y() < TITLE_STRIP_HEIGHT * ScaleY();
 }
 
-void CMVT330Dlg::paintEvent(QPaintEvent *)
+void CMVT330Dlg::paintEvent(QPaintEvent *event)
 {
     QPainter painter(this);
-    const double sy = ScaleY();
-    const double s = std::min(ScaleX(), sy);
-    painter.fillRect(rect(), QColor(0x12, 0x14, 0x17));
-    const QRectF strip(0, 0, width(), TITLE_STRIP_HEIGHT * sy);
-    painter.fillRect(strip, QColor(0x1b, 0x1f, 0x24));
-    painter.fillRect(QRectF(0, strip.bottom(), width(), std::max(1.0, s)), QColor(0x2c, 0x8c, 0xd6));
-
-    QFont font = painter.font();
-    font.setPixelSize(std::max(8, int(15 * s)));
-    font.setBold(true);
-    painter.setFont(font);
-    painter.setPen(QColor(0xe6, 0xea, 0xee));
-    // The title label's place: (100, 0)..(300, 30) in design pixels.
-    painter.drawText(QRectF(100 * ScaleX(), 0, 200 * ScaleX(), 30 * sy), Qt::AlignVCenter | Qt::AlignLeft,
-                     windowTitle());
-
-    // The connection state at the connection button's place, (81, 76)..(147, 100).
-    const bool connected = connectionState_ == LINK_CONNECTED;
-    const QRectF button(81 * ScaleX(), 76 * sy, 66 * ScaleX(), 24 * s);
-    painter.setPen(QPen(connected ? QColor(0x2c, 0x8c, 0xd6) : QColor(0x4a, 0x54, 0x60), 1));
-    painter.setBrush(connected ? QColor(0x1d, 0x4a, 0x6e) : QColor(0x2a, 0x30, 0x38));
-    painter.drawRoundedRect(button.adjusted(0.5, 0.5, -0.5, -0.5), 3, 3);
-    font.setBold(false);
-    font.setPixelSize(std::max(8, int(13 * s)));
-    painter.setFont(font);
-    painter.setPen(QColor(0xe6, 0xea, 0xee));
-    painter.drawText(button, Qt::AlignCenter, UiText(connected ? TXT_SUCCESSFUL : TXT_SEARCH));
+    painter.setCompositionMode(QPainter::CompositionMode_Source);
+    if (skin_.IsEmpty()) {
+        painter.fillRect(event->rect(), QColor(0x12, 0x14, 0x17));
+        return;
+    }
+    // The pages and controls paint themselves over their own areas.
+    painter.drawImage(event->rect(), skin_.Image(), event->rect());
 }
 
 void CMVT330Dlg::mousePressEvent(QMouseEvent *event)

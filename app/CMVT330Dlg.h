@@ -1,24 +1,53 @@
-// The main window: a borderless 1229 x 680 window that hosts every page of the console.
+// The main window: a borderless, skinned 1229 x 680 window that hosts every page of the console
+// and is the one place where an edit becomes a register write.
 #pragma once
 
+#include "platform/CMemDcClass.h"
 #include "platform/WindowMessages.h"
 
 #include <QIcon>
 
+#include <algorithm>
+#include <array>
 #include <memory>
+#include <vector>
 
+class CEQ_G_1;
+class CGDI_Button;
 class CJinDuTiao;
+class CMy_Edit_0;
+class CWinCH_n;
+class CWinDelay;
+class CWin_EQ;
+class Cvox_CStatic;
 class DeviceLink;
 class HidBackend;
 class SingleInstance;
+class TuningPage;
 
-// Messages the main window handles.
+// Messages the main window handles (the pages' messages are in tuning/TuningPage.h).
 inline constexpr unsigned MSG_LINK = WM_USER + 1;   // wParam 0: register lParam arrived;
                                                     // wParam 4: connection state lParam
 inline constexpr unsigned MSG_RETRANSLATE = 0x5860; // apply the current language's texts
+inline constexpr unsigned MSG_MAIN_VOLUME_FADER = 0x1792;
+inline constexpr unsigned MSG_MAIN_VOLUME_BOX = 0x179C;
+inline constexpr unsigned MSG_FIRST_BUTTON = 0x0BD0; // + button index
 
 // Connection states of message 1025 code 4.
 enum : int { LINK_CONNECTED = 0, LINK_SEARCHING = 1, LINK_STARTING = 3 };
+
+// The buttons of the main window by index.
+enum MainButton : int {
+    BUTTON_MINIMISE = 0,
+    BUTTON_MAXIMISE = 1,
+    BUTTON_CLOSE = 2,
+    BUTTON_CONNECTION = 3,
+    BUTTON_OPTION = 4,
+    BUTTON_SAVE = 8,
+    BUTTON_CALL = 9,
+    BUTTON_FIRST_MODE = 10, // .. 17: modes 1..8
+    BUTTON_COUNT = 21,
+};
 
 class CMVT330Dlg : public MessageWindow {
 public:
@@ -38,7 +67,8 @@ public:
     // the process with exit code 0.
     bool OnInitDialog();
 
-    // 0 until the end of start-up, then 1: tells every window whether an edit is sent.
+    // 0 until the end of start-up (and while a pairing stores every value), then 1: whether an
+    // edit is marked for sending.
     int Initialised() const { return initialised_; }
 
     // Called when a later copy of the program asks this one to come forward.
@@ -47,29 +77,80 @@ public:
     int ConnectionState() const { return connectionState_; }
     DeviceLink *Link() const { return link_.get(); }
     CJinDuTiao *Progress() const { return progress_; }
-    // Horizontal and vertical factors of the current size against the design size.
+    // Horizontal, vertical and uniform factors of the current size against the design size.
     double ScaleX() const { return width() / double(DESIGN_WIDTH); }
     double ScaleY() const { return height() / double(DESIGN_HEIGHT); }
+    double Scale() const { return std::min(ScaleX(), ScaleY()); }
+
+    int SelectedChannel() const { return selectedChannel_; }
+    // The mode button in the selected state, 1..8, or 0.
+    int SelectedMode() const;
+
+    // The window's parts, for the tests and the pages' owner.
+    CGDI_Button *Button(int index) const { return buttons_[size_t(index)]; }
+    CWinCH_n *Strip(int channel) const { return strips_[size_t(channel)]; }
+    CWin_EQ *Equaliser(int channel) const { return equalisers_[size_t(channel)]; }
+    CWinDelay *Delay() const { return delay_; }
+    CEQ_G_1 *VolumeFader() const { return volumeFader_; }
+    CMy_Edit_0 *VolumeBox() const { return volumeBox_; }
+    Cvox_CStatic *TitleLabel() const { return titleLabel_; }
+    const CMemDcClass &SkinPicture() const { return skin_; }
 
 protected:
     LRESULT onMessage(unsigned message, WPARAM wParam, LPARAM lParam) override;
     void paintEvent(QPaintEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+    void showEvent(QShowEvent *event) override;
     void mousePressEvent(QMouseEvent *event) override;
     void contextMenuEvent(QContextMenuEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
 
 private:
+    void createControls();
+    void layoutControls();
+    // A design rectangle in pixels: positions by the horizontal and vertical factors, the width
+    // by the horizontal one and the height by the uniform one.
+    QRect designRect(double left, double top, double right, double bottom) const;
+    std::vector<TuningPage *> pages() const;
     bool inTitleStrip(const QPoint &pos) const;
     void showAbout();
 
     void startLink();
     void stopLink();
 
+    TuningPage *page(int window) const;
+    void registerArrived(int reg);
+    void showConnection(int state);
+    void retranslate();
+    void selectChannel(int channel);
+    void parameterChanged(int window, int parameter);
+    void pairingRequest(int group);
+    void mainVolumeFromFader();
+    void mainVolumeFromBox();
+    void showMainVolume(double db);
+    void writeMainVolume(double db);
+    void buttonPressed(int index);
+    void selectMode(int mode);
+
     QIcon icon_;
     int initialised_ = 0;
     int connectionState_ = LINK_STARTING;
+    int selectedChannel_ = 0;
+    QRect normalGeometry_; // the size to restore after maximising
     std::unique_ptr<HidBackend> backend_;
     CJinDuTiao *progress_ = nullptr;
     std::unique_ptr<DeviceLink> link_;
     std::unique_ptr<SingleInstance> instance_;
+
+    CMemDcClass skinSource_; // bitmap 131 as loaded
+    CMemDcClass skin_;       // stretched to the client on every size change
+    std::array<CGDI_Button *, BUTTON_COUNT> buttons_{};
+    Cvox_CStatic *titleLabel_ = nullptr;
+    Cvox_CStatic *connectLabel_ = nullptr;
+    Cvox_CStatic *volumeLabel_ = nullptr;
+    CEQ_G_1 *volumeFader_ = nullptr;
+    CMy_Edit_0 *volumeBox_ = nullptr;
+    std::array<CWinCH_n *, 6> strips_{};
+    std::array<CWin_EQ *, 6> equalisers_{};
+    CWinDelay *delay_ = nullptr;
 };

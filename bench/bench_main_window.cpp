@@ -1,0 +1,161 @@
+// The main window's speed, offscreen:
+//   (a) process start -> the first painted frame of the whole window (strips, delay page,
+//       equaliser page), measured by starting this program again as a child that reports when
+//       its first frame has been painted;
+//   (b) one relayout and full repaint at 1920 x 1080 (the size alternates by a few pixels, so
+//       every iteration lays the window out again);
+//   (c) resident memory once connected to the simulated processor and read.
+//
+//   bench_main_window [runs]
+#include "app/CMVT330Dlg.h"
+#include "link/LinkThread.h"
+#include "platform/MessageBox.h"
+#include "sim/SimulatedHidBackend.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTimer>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <ctime>
+#include <fstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+double monotonicMs()
+{
+    timespec now{};
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    return now.tv_sec * 1e3 + now.tv_nsec / 1e6;
+}
+
+double median(std::vector<double> values)
+{
+    std::sort(values.begin(), values.end());
+    return values[values.size() / 2];
+}
+
+long residentKiB()
+{
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    while (std::getline(status, line))
+        if (line.rfind("VmRSS:", 0) == 0)
+            return std::strtol(line.c_str() + 6, nullptr, 10);
+    return -1;
+}
+
+// Marks the end of the first paint: the first event-loop turn after the window's first paint.
+class FirstPaint : public QObject {
+public:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::Paint && !seen_) {
+            seen_ = true;
+            QTimer::singleShot(0, [] {
+                std::printf("painted %.3f\n", monotonicMs());
+                std::fflush(stdout);
+                std::_Exit(0); // what happens after the first frame is not measured
+            });
+        }
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    bool seen_ = false;
+};
+
+int child()
+{
+    SetMessageBoxHook([](const MessageBoxRequest &) { return IDOK; });
+    CMVT330Dlg dialog;
+    dialog.SetBackend(std::make_unique<SimulatedHidBackend>());
+    if (!dialog.OnInitDialog())
+        return 1;
+    FirstPaint first;
+    dialog.installEventFilter(&first);
+    dialog.show();
+    return QApplication::exec();
+}
+
+void spin(int ms)
+{
+    QElapsedTimer timer;
+    timer.start();
+    while (timer.elapsed() < ms)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    if (qgetenv("QT_QPA_PLATFORM").isEmpty())
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    // A private runtime and working directory: no lock or settings of a running console.
+    QTemporaryDir scratch;
+    qputenv("XDG_RUNTIME_DIR", scratch.path().toLocal8Bit());
+    QApplication app(argc, argv);
+    if (argc > 1 && std::string(argv[1]) == "--child")
+        return child();
+    const int runs = argc > 1 ? std::max(1, std::atoi(argv[1])) : 7;
+
+    // (a) process start -> first frame
+    std::vector<double> starts;
+    for (int run = 0; run < runs; ++run) {
+        QProcess process;
+        process.setProgram(QCoreApplication::applicationFilePath());
+        process.setArguments({QStringLiteral("--child")});
+        process.setWorkingDirectory(scratch.path());
+        const double before = monotonicMs();
+        process.start();
+        if (!process.waitForFinished(30000)) {
+            std::fprintf(stderr, "child did not finish\n");
+            return 1;
+        }
+        const QByteArray out = process.readAllStandardOutput();
+        const int at = out.indexOf("painted ");
+        if (at < 0) {
+            std::fprintf(stderr, "child said: %s\n", out.constData());
+            return 1;
+        }
+        starts.push_back(out.mid(at + 8).trimmed().toDouble() - before);
+    }
+
+    // (b) relayout + repaint at 1920 x 1080, and (c) memory once connected
+    SetMessageBoxHook([](const MessageBoxRequest &) { return IDOK; });
+    CMVT330Dlg dialog;
+    dialog.SetBackend(std::make_unique<SimulatedHidBackend>());
+    if (!dialog.OnInitDialog())
+        return 1;
+    dialog.show();
+    QElapsedTimer connecting;
+    connecting.start();
+    while ((dialog.ConnectionState() != LINK_CONNECTED || Registers().GetRegister(REG_PROBE) != 0x0FFF) &&
+           connecting.elapsed() < 10000)
+        spin(20);
+    spin(2500); // the first read, the refresh and the mode names
+    const long rss = residentKiB();
+
+    std::vector<double> relayouts;
+    for (int i = 0; i < 15 * runs; ++i) {
+        const int shrink = (i % 2) * 8;
+        QElapsedTimer timer;
+        timer.start();
+        dialog.resize(1920 - shrink, 1080 - shrink);
+        dialog.repaint();
+        relayouts.push_back(timer.nsecsElapsed() / 1e6);
+    }
+
+    std::printf("runs: %d\n", runs);
+    std::printf("(a) process start -> first painted frame: median %.1f ms (goal <= 300)\n", median(starts));
+    std::printf("(b) relayout + repaint at 1920 x 1080:    median %.2f ms (goal <= 16)\n", median(relayouts));
+    std::printf("(c) resident memory after connecting:     %.1f MB (goal <= 80)\n", rss / 1024.0);
+    return 0;
+}

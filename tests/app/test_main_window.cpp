@@ -1,0 +1,343 @@
+// The main window at work: layout at other sizes, the main volume, the mode buttons, channel
+// selection and pairing, and the whole loop against the simulated processor.
+#include "app/CMVT330Dlg.h"
+#include "controls/CEQ_G_1.h"
+#include "controls/CGDI_Button.h"
+#include "controls/CMy_Edit_0.h"
+#include "link/LinkThread.h"
+#include "platform/MessageBox.h"
+#include "presets/Language.h"
+#include "sim/SimulatedHidBackend.h"
+#include "tuning/CCH_Two.h"
+#include "tuning/CWinCH_n.h"
+#include "tuning/CWinDelay.h"
+#include "tuning/CWin_EQ.h"
+#include "tuning/ParameterModel.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QLineEdit>
+#include <QMouseEvent>
+#include <QTemporaryDir>
+#include <QThread>
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <functional>
+
+namespace {
+
+void click(QWidget *widget)
+{
+    const QPointF centre(widget->width() / 2.0, widget->height() / 2.0);
+    QMouseEvent press(QEvent::MouseButtonPress, centre, widget->mapToGlobal(centre), Qt::LeftButton, Qt::LeftButton,
+                      Qt::NoModifier);
+    QMouseEvent release(QEvent::MouseButtonRelease, centre, widget->mapToGlobal(centre), Qt::LeftButton, Qt::NoButton,
+                        Qt::NoModifier);
+    QCoreApplication::sendEvent(widget, &press);
+    QCoreApplication::sendEvent(widget, &release);
+    QCoreApplication::sendPostedEvents();
+}
+
+bool waitFor(const std::function<bool()> &condition, int ms = 10000)
+{
+    QElapsedTimer timer;
+    timer.start();
+    while (!condition()) {
+        if (timer.elapsed() > ms)
+            return false;
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    }
+    return true;
+}
+
+// A main window in a private working, runtime and data directory, with message boxes and the
+// reference-channel dialog answered by the test.
+class MainWindowTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        previous_ = std::filesystem::current_path();
+        std::filesystem::current_path(work_.path().toStdString());
+        qputenv("XDG_RUNTIME_DIR", runtime_.path().toLocal8Bit());
+        qputenv("XDG_DATA_HOME", data_.path().toLocal8Bit());
+        SetMessageBoxHook([this](const MessageBoxRequest &request) {
+            boxes.push_back(request);
+            return IDOK;
+        });
+        CCH_Two::SetHook([this](CCH_Two &dialog) {
+            asked.push_back(dialog.Group());
+            return reference;
+        });
+        Registers().ClearImage();
+        TheLinkState().linkPaused = 0;
+    }
+    void TearDown() override
+    {
+        dialog.reset();
+        ResumeLinkMessages(); // the window's shutdown let go of waiting link messages for good
+        CCH_Two::SetHook(nullptr);
+        SetMessageBoxHook(nullptr);
+        SetCurrentLanguage(LANG_ENGLISH);
+        std::filesystem::current_path(previous_);
+    }
+    // Starts the window, on the simulated processor when given; runs the posted start-up.
+    void start(std::shared_ptr<SimulatedProcessor> processor = nullptr)
+    {
+        dialog = std::make_unique<CMVT330Dlg>();
+        if (processor)
+            dialog->SetBackend(std::make_unique<SimulatedHidBackend>(processor));
+        ASSERT_TRUE(dialog->OnInitDialog());
+        dialog->show();
+        QCoreApplication::sendPostedEvents();
+    }
+    void arrive(int reg, int value)
+    {
+        Registers().SetRegister(reg, value, false);
+        dialog->sendMessage(MSG_LINK, 0, reg);
+    }
+    static int pendingCount()
+    {
+        int count = 0;
+        for (int reg = 0; reg < REGISTER_COUNT; ++reg)
+            count += Registers().Slot(reg).writePending.load() ? 1 : 0;
+        return count;
+    }
+
+    QTemporaryDir work_, runtime_, data_;
+    std::filesystem::path previous_;
+    std::vector<MessageBoxRequest> boxes;
+    std::vector<int> asked;
+    int reference = 0;
+    std::unique_ptr<CMVT330Dlg> dialog;
+};
+
+} // namespace
+
+// Half the width halves every horizontal position, while heights and fonts follow the smaller
+// factor.
+TEST_F(MainWindowTest, HalfWidthHalvesPositionsWhileHeightsAndFontsFollowTheSmallerFactor)
+{
+    start();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(pendingCount(), 0) << "showing the window edits nothing";
+    EXPECT_EQ(QApplication::focusWidget(), dialog.get());
+    CGDI_Button *save = dialog->Button(BUTTON_SAVE);
+    EXPECT_EQ(save->geometry(), QRect(169, 139, 86, 27));
+    EXPECT_EQ(dialog->Strip(1)->geometry(), QRect(503, 64, 142, 107));
+    EXPECT_EQ(dialog->Delay()->geometry(), QRect(0, 172, 408, 508));
+    const int fullFont = dialog->VolumeBox()->EditField()->font().pixelSize();
+
+    dialog->resize(1229 / 2, 680);
+    const double sx = (1229 / 2) / 1229.0;
+    EXPECT_EQ(save->x(), int(169 * sx));
+    EXPECT_EQ(save->y(), 139);
+    EXPECT_EQ(save->height(), int(27 * sx + 0.5)) << "the height follows the smaller factor";
+    EXPECT_EQ(dialog->Strip(1)->x(), int(503 * sx));
+    EXPECT_EQ(dialog->Strip(1)->height(), int(107 * sx + 0.5));
+    EXPECT_DOUBLE_EQ(dialog->Strip(1)->Scale(), sx);
+    EXPECT_EQ(dialog->Equaliser(0)->x(), int(408 * sx));
+    EXPECT_NEAR(dialog->VolumeBox()->EditField()->font().pixelSize(), fullFont * sx, 1.0);
+    EXPECT_EQ(dialog->SkinPicture().Image().size(), QSize(1229 / 2, 680)) << "the skin is stretched to the client";
+}
+
+// The main volume at -60 writes "off" (500) to all six registers; register 22 = 541 shows -59 dB
+// on the fader, the box and the delay page.
+TEST_F(MainWindowTest, MainVolumeWritesAllSixRegistersAndShowsWhatArrives)
+{
+    start();
+    dialog->VolumeFader()->SetPosition(-60);
+    dialog->sendMessage(MSG_MAIN_VOLUME_FADER, 0, -60);
+    for (int reg : {22, 23, 24, 25, 28, 29}) {
+        EXPECT_EQ(Registers().GetRegister(reg), 500) << reg;
+        EXPECT_EQ(Registers().Slot(reg).writePending.load(), 1) << reg;
+    }
+    EXPECT_EQ(dialog->VolumeBox()->Text(), QStringLiteral("OFF"));
+
+    arrive(22, 541);
+    EXPECT_EQ(dialog->VolumeFader()->Position(), -59);
+    EXPECT_EQ(dialog->VolumeBox()->Text(), QStringLiteral("-59dB"));
+    EXPECT_EQ(dialog->Delay()->VolumeSlider()->Position(), -59);
+}
+
+TEST_F(MainWindowTest, ModeButtonsSelectStoreAndFollowTheDevice)
+{
+    start();
+    // Register 1504 = 8 on the device lights mode button 8; other values change nothing.
+    arrive(REG_CURRENT_MODE, 8);
+    EXPECT_EQ(dialog->SelectedMode(), 8);
+    arrive(REG_CURRENT_MODE, 12);
+    EXPECT_EQ(dialog->SelectedMode(), 8);
+
+    // Selecting mode 3 asks the device for its name and notes it as the current mode.
+    click(dialog->Button(BUTTON_FIRST_MODE + 2));
+    EXPECT_EQ(dialog->SelectedMode(), 3);
+    EXPECT_EQ(dialog->Button(BUTTON_FIRST_MODE + 7)->State(), 1);
+    EXPECT_EQ(Registers().GetRegister(REG_MODE_COMMAND), 0x0503);
+    EXPECT_EQ(Registers().Slot(REG_MODE_COMMAND).writePending.load(), 1);
+    EXPECT_EQ(Registers().GetRegister(REG_CURRENT_MODE), 3);
+    EXPECT_EQ(Registers().Slot(REG_CURRENT_MODE).writePending.load(), 0);
+    click(dialog->Button(BUTTON_FIRST_MODE + 2));
+    EXPECT_EQ(dialog->SelectedMode(), 3) << "a second click keeps the mode selected";
+
+    // "Save" with no mode selected stores mode 0, without marking the register.
+    Registers().ClearFlags();
+    for (int m = 0; m < 8; ++m)
+        dialog->Button(BUTTON_FIRST_MODE + m)->SetState(1);
+    click(dialog->Button(BUTTON_SAVE));
+    EXPECT_EQ(Registers().GetRegister(REG_MODE_COMMAND), 0x0700);
+    EXPECT_EQ(Registers().Slot(REG_MODE_COMMAND).writePending.load(), 0);
+}
+
+// Channel selection shows one equaliser page and frames the channel with its partners.
+TEST_F(MainWindowTest, SelectionFramesTheChannelAndItsPartners)
+{
+    start();
+    auto framed = [&] {
+        std::vector<int> channels;
+        for (int c = 0; c < 6; ++c) {
+            EXPECT_EQ(dialog->Strip(c)->Selected(), dialog->Delay()->SpeakerSelected(c)) << c;
+            if (dialog->Strip(c)->Selected())
+                channels.push_back(c);
+        }
+        return channels;
+    };
+    EXPECT_EQ(framed(), std::vector<int>{0}) << "channel 0 is selected at start-up";
+    EXPECT_TRUE(dialog->Equaliser(0)->isVisible());
+
+    struct Case {
+        int group; // -1: none
+        int channel;
+        std::vector<int> framed;
+    } cases[] = {
+        {-1, 2, {2}}, {2, 0, {0, 1, 2, 3}}, {2, 3, {0, 1, 2, 3}}, {2, 4, {4}},
+        {0, 2, {2}},  {0, 1, {0, 1}},       {3, 5, {4, 5}},       {1, 3, {2, 3}},
+    };
+    for (const Case &c : cases) {
+        for (int g = 0; g < 4; ++g)
+            dialog->Delay()->SetGroupOn(g, g == c.group);
+        dialog->sendMessage(MSG_SELECT_CHANNEL, 0, c.channel);
+        EXPECT_EQ(framed(), c.framed) << "group " << c.group << " channel " << c.channel;
+        for (int e = 0; e < 6; ++e)
+            EXPECT_EQ(dialog->Equaliser(e)->isVisible(), e == c.channel);
+        EXPECT_EQ(dialog->SelectedChannel(), c.channel);
+    }
+}
+
+// Front on with CH2 as the reference copies channel 1's equaliser, crossovers, limiter, level
+// and phase to channel 0, but neither its delay nor its mute.
+TEST_F(MainWindowTest, PairingCopiesTheReferenceButNotDelayOrMute)
+{
+    start();
+    const ChannelRegisters ch0 = RegistersOfChannel(0), ch1 = RegistersOfChannel(1);
+    struct Row {
+        int reg0, reg1, value1;
+        bool copied;
+    } rows[] = {
+        {ch0.BandGain(3), ch1.BandGain(3), EncodeGain(-4.5), true},
+        {ch0.BandFrequency(7), ch1.BandFrequency(7), EncodeFrequency(6000), true},
+        {ch0.highPassCorner, ch1.highPassCorner, EncodeFrequency(80), true},
+        {ch0.lowPassCode, ch1.lowPassCode, 21, true},
+        {ch0.limiterThreshold, ch1.limiterThreshold, EncodeThreshold(-6), true},
+        {ch0.level, ch1.level, EncodeLevel(-12, true), true},
+        {ch0.delay, ch1.delay, 1000, false},
+        {ch0.mute, ch1.mute, 1, false},
+    };
+    for (const Row &r : rows)
+        arrive(r.reg1, r.value1);
+    const int delay0 = Registers().GetRegister(ch0.delay), mute0 = Registers().GetRegister(ch0.mute);
+    QCoreApplication::sendPostedEvents();
+    Registers().ClearFlags();
+
+    reference = 2;
+    click(dialog->Delay()->LinkButton(0));
+    ASSERT_EQ(asked, std::vector<int>{0}) << "the dialog is asked for the Front group";
+    EXPECT_TRUE(dialog->Delay()->Groups().front);
+    EXPECT_EQ(dialog->SelectedChannel(), 1);
+    QCoreApplication::sendPostedEvents();
+    for (const Row &r : rows) {
+        if (r.copied) {
+            EXPECT_EQ(Registers().GetRegister(r.reg0), r.value1) << r.reg0;
+            EXPECT_EQ(Registers().Slot(r.reg0).writePending.load(), 1) << r.reg0;
+        }
+    }
+    EXPECT_EQ(Registers().GetRegister(ch0.delay), delay0);
+    EXPECT_EQ(Registers().GetRegister(ch0.mute), mute0);
+    EXPECT_EQ(Registers().Slot(ch0.delay).writePending.load(), 0);
+    EXPECT_EQ(Registers().Slot(ch0.mute).writePending.load(), 0);
+    // The partner's controls follow the copy.
+    EXPECT_EQ(dialog->Strip(0)->LevelBox()->Text(), QStringLiteral("-12dB"));
+    EXPECT_EQ(dialog->Strip(0)->PhaseButton()->State(), 2);
+    EXPECT_EQ(dialog->Equaliser(0)->Encode(EQ_BAND_GAIN + 3), EncodeGain(-4.5));
+
+    // From now on an edit of channel 0 reaches channel 1 as well.
+    dialog->Strip(0)->Decode(STRIP_LEVEL, EncodeLevel(-20, false));
+    dialog->sendMessage(MSG_PARAMETER_CHANGED, 0, STRIP_LEVEL);
+    EXPECT_EQ(Registers().GetRegister(ch1.level), EncodeLevel(-20, false));
+}
+
+// Cancelling the dialog leaves the group off and sends nothing; switching "Bass" off selects
+// channel 4; changing the delay unit sends nothing.
+TEST_F(MainWindowTest, CancelledPairingAndUnitChangesSendNothing)
+{
+    start();
+    arrive(RegistersOfChannel(1).level, EncodeLevel(-3, false));
+    QCoreApplication::sendPostedEvents();
+    Registers().ClearFlags();
+
+    reference = 0;
+    click(dialog->Delay()->LinkButton(2));
+    EXPECT_EQ(asked, std::vector<int>{2});
+    EXPECT_FALSE(dialog->Delay()->Groups().all);
+    EXPECT_EQ(dialog->Delay()->LinkButton(2)->State(), 1);
+    QCoreApplication::sendPostedEvents();
+    EXPECT_EQ(pendingCount(), 0);
+
+    click(dialog->Delay()->UnitButton(1));
+    click(dialog->Delay()->UnitButton(2));
+    EXPECT_EQ(pendingCount(), 0);
+
+    reference = 5;
+    click(dialog->Delay()->LinkButton(3));
+    EXPECT_TRUE(dialog->Delay()->Groups().bass);
+    dialog->sendMessage(MSG_SELECT_CHANNEL, 0, 1);
+    click(dialog->Delay()->LinkButton(3));
+    EXPECT_FALSE(dialog->Delay()->Groups().bass);
+    EXPECT_EQ(dialog->SelectedChannel(), 4);
+    EXPECT_TRUE(dialog->Equaliser(4)->isVisible());
+}
+
+// The whole loop on the simulated processor: an edit in a strip reaches the device's register;
+// a value changed in the device shows after the next full read; pausing is silent and resuming
+// reconnects and reads everything again.
+TEST_F(MainWindowTest, EditsReachTheSimulatedProcessorAndItsValuesComeBack)
+{
+    auto processor = std::make_shared<SimulatedProcessor>();
+    start(processor);
+    ASSERT_TRUE(waitFor([&] { return dialog->ConnectionState() == LINK_CONNECTED; }));
+    EXPECT_EQ(dialog->Button(BUTTON_CONNECTION)->GetWindowText(), QStringLiteral("Successful"));
+    const ChannelRegisters ch2 = RegistersOfChannel(2);
+    // Wait for the first read to reach the window.
+    ASSERT_TRUE(waitFor([&] { return Registers().GetRegister(ch2.level) == processor->Register(ch2.level); }));
+    QCoreApplication::processEvents();
+
+    dialog->Strip(2)->LevelSlider()->SetPosition(-7);
+    dialog->Strip(2)->sendMessage(6524, 0, -7);
+    EXPECT_TRUE(waitFor([&] { return processor->Register(ch2.level) % 500 == 93; })) << "the edit reached the device";
+
+    click(dialog->Button(BUTTON_CONNECTION));
+    EXPECT_EQ(dialog->Button(BUTTON_CONNECTION)->GetWindowText(), QStringLiteral("Suspended"));
+    QThread::msleep(300);
+    const uint64_t frames = processor->FramesReceived();
+    processor->SetRegister(ch2.level, EncodeLevel(-25, false));
+    QThread::msleep(1000);
+    EXPECT_EQ(processor->FramesReceived(), frames) << "nothing is sent while paused";
+
+    const uint64_t bulkReads = processor->FramesReceived(CMD_SEND_ALL);
+    click(dialog->Button(BUTTON_CONNECTION));
+    EXPECT_TRUE(waitFor([&] { return processor->FramesReceived(CMD_SEND_ALL) > bulkReads; })) << "read again";
+    EXPECT_TRUE(waitFor([&] { return dialog->Strip(2)->LevelBox()->Text() == QStringLiteral("-25dB"); }))
+        << "the device's value shows";
+    EXPECT_TRUE(waitFor([&] { return dialog->ConnectionState() == LINK_CONNECTED; }));
+}

@@ -1,0 +1,81 @@
+// The common part of the tuning pages.
+#include "tuning/TuningPage.h"
+
+#include "controls/SkinFrame.h"
+#include "platform/CMemDcClass.h"
+
+#include <QPaintEvent>
+#include <QPainter>
+
+#include <algorithm>
+
+TuningPage::TuningPage(QWidget *parent, int windowNumber) : MessageWindow(parent), windowNumber_(windowNumber)
+{
+    setAttribute(Qt::WA_OpaquePaintEvent);
+}
+
+void TuningPage::SetBackground(const CMemDcClass *skin)
+{
+    skin_ = skin;
+    relayout();
+    update();
+}
+
+void TuningPage::SetScale(double sx, double sy, double s)
+{
+    sx_ = sx;
+    sy_ = sy;
+    s_ = s;
+    relayout();
+}
+
+void TuningPage::relayout()
+{
+    if (skin_)
+        layoutChildren();
+}
+
+void TuningPage::report(int parameter)
+{
+    sendToMain(MSG_PARAMETER_CHANGED, WPARAM(windowNumber_), LPARAM(parameter));
+}
+
+LRESULT TuningPage::sendToMain(unsigned message, WPARAM wParam, LPARAM lParam)
+{
+    return SendMessageTo(parentWidget(), message, wParam, lParam);
+}
+
+QRect TuningPage::place(double left, double top, double right, double bottom) const
+{
+    return placeSized(left, top, right - left, bottom - top);
+}
+
+QRect TuningPage::placeSized(double left, double top, double width, double height) const
+{
+    return QRect(int(left * sx_), int(top * sy_), std::max(1, int(width * s_ + 0.5)),
+                 std::max(1, int(height * s_ + 0.5)));
+}
+
+double TuningPage::fontSize(double design) const
+{
+    return std::max(1.0, design * s_);
+}
+
+void TuningPage::paintEvent(QPaintEvent *event)
+{
+    QPainter painter(this);
+    if (!skin_ || skin_->IsEmpty()) {
+        painter.fillRect(event->rect(), skin::noOwnerBackground());
+        return;
+    }
+    // The piece of the skin behind the page, in the main window's client coordinates.
+    const QRect onSkin = skin::topLevelRect(this);
+    painter.setCompositionMode(QPainter::CompositionMode_Source);
+    painter.drawImage(event->rect(), skin_->Image(), event->rect().translated(onSkin.topLeft()));
+}
+
+void TuningPage::resizeEvent(QResizeEvent *event)
+{
+    MessageWindow::resizeEvent(event);
+    relayout();
+}
