@@ -220,7 +220,11 @@ void CMVT330Dlg::layoutControls()
     const double sx = ScaleX(), sy = ScaleY(), s = Scale();
     if (skinSource_.IsEmpty())
         skinSource_ = CMemDcClass(CMemDcClass::Skin{});
-    skin_ = CMemDcClass();
+    // The picture is made once as large as the screen, so that a resize drag stretches into the
+    // same memory instead of allocating a new picture at every step.
+    const QSize screenSize = screen() ? screen()->geometry().size() : size();
+    if (skin_.Image().width() < width() || skin_.Image().height() < height())
+        skin_.Recreate(0, 0, std::max(width(), screenSize.width()), std::max(height(), screenSize.height()));
     skin_.StretchDraw(skinSource_, rect(), QRect(0, 0, skinSource_.Right(), skinSource_.Bottom()));
 
     for (int i = 0; i < BUTTON_COUNT; ++i) {
@@ -281,6 +285,7 @@ void CMVT330Dlg::resizeEvent(QResizeEvent *event)
 
 void CMVT330Dlg::ComeForward()
 {
+    ConsoleTrace(QStringLiteral("come-forward asked"));
     // Only while the title is still exactly the start-up title, as a later copy looks for the
     // window by that title.
     if (windowTitle() != kTitle)

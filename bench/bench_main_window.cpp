@@ -143,19 +143,22 @@ int main(int argc, char **argv)
     spin(2500); // the first read, the refresh and the mode names
     const long rss = residentKiB();
 
-    std::vector<double> relayouts;
+    std::vector<double> relayouts, layouts, paints;
     for (int i = 0; i < 15 * runs; ++i) {
         const int shrink = (i % 2) * 8;
         QElapsedTimer timer;
         timer.start();
         dialog.resize(1920 - shrink, 1080 - shrink);
+        layouts.push_back(timer.nsecsElapsed() / 1e6);
         dialog.repaint();
         relayouts.push_back(timer.nsecsElapsed() / 1e6);
+        paints.push_back(relayouts.back() - layouts.back());
     }
 
     std::printf("runs: %d\n", runs);
     std::printf("(a) process start -> first painted frame: median %.1f ms (goal <= 300)\n", median(starts));
     std::printf("(b) relayout + repaint at 1920 x 1080:    median %.2f ms (goal <= 16)\n", median(relayouts));
+    std::printf("    of which the layout %.2f ms, the repaint %.2f ms\n", median(layouts), median(paints));
     std::printf("(c) resident memory after connecting:     %.1f MB (goal <= 80)\n", rss / 1024.0);
     return 0;
 }

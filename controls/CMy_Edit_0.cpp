@@ -125,7 +125,10 @@ std::string ValueBoxText(const ValueScale &scale, int position)
     case VALUE_LEVEL:
         return position == scale.minimum ? std::string("OFF") : FormatValue(scale.format, value);
     case VALUE_DELAY_MS:
-        return FormatValue("%0.3f", value);
+        // The microseconds the register carries: rounding the milliseconds, already rounded to
+        // tenths of a microsecond, to three places again would show 0.001 for no delay and
+        // 0.126 for 6 samples (125 µs).
+        return FormatValue("%0.3f", DelayMicroseconds(position) / 1000.0);
     case VALUE_DELAY_CM:
     case VALUE_DELAY_INCH: {
         const double travelled = static_cast<double>(position * SOUND_PER_48_SAMPLES / 48) / divisor;

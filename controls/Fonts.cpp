@@ -2,6 +2,7 @@
 #include "controls/Fonts.h"
 
 #include <QFontDatabase>
+#include <QHash>
 
 #include <algorithm>
 #include <cmath>
@@ -50,6 +51,12 @@ const FaceMapping *mappingFor(const QString &family)
 
 QStringList fontFamiliesFor(const QString &face)
 {
+    // Asking the font database whether a family is installed costs a fontconfig lookup each
+    // time, and every label and button asks whenever it draws its text: the answer per face is
+    // kept for the run. Fonts belong to the user-interface thread, so no lock is needed.
+    static QHash<QString, QStringList> known;
+    if (const auto found = known.constFind(face); found != known.constEnd())
+        return *found;
     QString family;
     splitWeight(face, family);
     QStringList families;
@@ -61,6 +68,7 @@ QStringList fontFamiliesFor(const QString &face)
             if (QFontDatabase::hasFamily(s))
                 families << s;
     }
+    known.insert(face, families);
     return families;
 }
 

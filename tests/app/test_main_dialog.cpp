@@ -1,5 +1,6 @@
 // Start-up of the main window: language from the settings file, single instance (in one
 // process and with two real processes, and without a usable lock), the exit question.
+#include "ConsoleTestFixture.h"
 #include "UnusableRuntime.h"
 #include "app/CMVT330Dlg.h"
 #include "platform/MessageBox.h"
@@ -11,36 +12,17 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
-#include <QTemporaryDir>
 #include <QThread>
 
 #include <gtest/gtest.h>
 
-#include <filesystem>
 #include <fstream>
 
 namespace {
 
-// A private working directory, runtime directory and data directory for each test.
-class MainDialogTest : public ::testing::Test {
+// The console in its private directories (see ConsoleTestFixture).
+class MainDialogTest : public ConsoleTestFixture {
 protected:
-    void SetUp() override
-    {
-        previous_ = std::filesystem::current_path();
-        std::filesystem::current_path(work_.path().toStdString());
-        qputenv("XDG_RUNTIME_DIR", runtime_.path().toLocal8Bit());
-        qputenv("XDG_DATA_HOME", data_.path().toLocal8Bit());
-        SetMessageBoxHook([this](const MessageBoxRequest &request) {
-            boxes.push_back(request);
-            return answer;
-        });
-    }
-    void TearDown() override
-    {
-        SetMessageBoxHook(nullptr);
-        SetCurrentLanguage(LANG_ENGLISH);
-        std::filesystem::current_path(previous_);
-    }
     void writeLanguageFile(const char *contents)
     {
         std::ofstream(work_.filePath(QStringLiteral("Language.ini")).toStdString(), std::ios::binary) << contents;
@@ -52,11 +34,6 @@ protected:
         while (!condition() && timer.elapsed() < 5000)
             QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
     }
-
-    QTemporaryDir work_, runtime_, data_;
-    std::filesystem::path previous_;
-    std::vector<MessageBoxRequest> boxes;
-    int answer = IDOK;
 };
 
 } // namespace
@@ -202,11 +179,14 @@ TEST_F(MainDialogTest, SingleInstanceAcrossProcesses)
     QByteArray firstOutput;
     QElapsedTimer timer;
     timer.start();
-    while (!firstOutput.contains("come-forward") && timer.elapsed() < 5000) {
+    // The request arrives whatever the first copy's title; whether it comes forward then is the
+    // title rule, checked in ComesForwardOnlyWhileTitledExactlyDSPZ3 (the link renames the window
+    // half a second after the start, which a slow second start may miss).
+    while (!firstOutput.contains("come-forward asked") && timer.elapsed() < 5000) {
         first.waitForReadyRead(100);
         firstOutput += first.readAllStandardOutput();
     }
-    EXPECT_TRUE(firstOutput.contains("come-forward"));
+    EXPECT_TRUE(firstOutput.contains("come-forward asked"));
 
     first.kill();
     first.waitForFinished(5000);

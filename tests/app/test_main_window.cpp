@@ -1,12 +1,11 @@
 // The main window at work: layout at other sizes, the main volume, the mode buttons, channel
 // selection and pairing, and the whole loop against the simulated processor.
+#include "ConsoleTestFixture.h"
 #include "app/CMVT330Dlg.h"
 #include "controls/CEQ_G_1.h"
 #include "controls/CGDI_Button.h"
 #include "controls/CMy_Edit_0.h"
 #include "link/LinkThread.h"
-#include "platform/MessageBox.h"
-#include "presets/Language.h"
 #include "sim/SimulatedHidBackend.h"
 #include "tuning/CCH_Two.h"
 #include "tuning/CWinCH_n.h"
@@ -18,12 +17,10 @@
 #include <QElapsedTimer>
 #include <QLineEdit>
 #include <QMouseEvent>
-#include <QTemporaryDir>
 #include <QThread>
 
 #include <gtest/gtest.h>
 
-#include <filesystem>
 #include <functional>
 
 namespace {
@@ -54,18 +51,11 @@ bool waitFor(const std::function<bool()> &condition, int ms = 10000)
 
 // A main window in a private working, runtime and data directory, with message boxes and the
 // reference-channel dialog answered by the test.
-class MainWindowTest : public ::testing::Test {
+class MainWindowTest : public ConsoleTestFixture {
 protected:
     void SetUp() override
     {
-        previous_ = std::filesystem::current_path();
-        std::filesystem::current_path(work_.path().toStdString());
-        qputenv("XDG_RUNTIME_DIR", runtime_.path().toLocal8Bit());
-        qputenv("XDG_DATA_HOME", data_.path().toLocal8Bit());
-        SetMessageBoxHook([this](const MessageBoxRequest &request) {
-            boxes.push_back(request);
-            return IDOK;
-        });
+        ConsoleTestFixture::SetUp();
         CCH_Two::SetHook([this](CCH_Two &dialog) {
             asked.push_back(dialog.Group());
             return reference;
@@ -78,9 +68,7 @@ protected:
         dialog.reset();
         ResumeLinkMessages(); // the window's shutdown let go of waiting link messages for good
         CCH_Two::SetHook(nullptr);
-        SetMessageBoxHook(nullptr);
-        SetCurrentLanguage(LANG_ENGLISH);
-        std::filesystem::current_path(previous_);
+        ConsoleTestFixture::TearDown();
     }
     // Starts the window, on the simulated processor when given; runs the posted start-up.
     void start(std::shared_ptr<SimulatedProcessor> processor = nullptr)
@@ -105,9 +93,6 @@ protected:
         return count;
     }
 
-    QTemporaryDir work_, runtime_, data_;
-    std::filesystem::path previous_;
-    std::vector<MessageBoxRequest> boxes;
     std::vector<int> asked;
     int reference = 0;
     std::unique_ptr<CMVT330Dlg> dialog;
@@ -139,7 +124,8 @@ TEST_F(MainWindowTest, HalfWidthHalvesPositionsWhileHeightsAndFontsFollowTheSmal
     EXPECT_DOUBLE_EQ(dialog->Strip(1)->Scale(), sx);
     EXPECT_EQ(dialog->Equaliser(0)->x(), int(408 * sx));
     EXPECT_NEAR(dialog->VolumeBox()->EditField()->font().pixelSize(), fullFont * sx, 1.0);
-    EXPECT_EQ(dialog->SkinPicture().Image().size(), QSize(1229 / 2, 680)) << "the skin is stretched to the client";
+    EXPECT_EQ(QSize(dialog->SkinPicture().Right(), dialog->SkinPicture().Bottom()), QSize(1229 / 2, 680))
+        << "the skin is stretched to the client";
 }
 
 // The main volume at -60 writes "off" (500) to all six registers; register 22 = 541 shows -59 dB

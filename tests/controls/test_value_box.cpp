@@ -141,6 +141,8 @@ TEST_F(ValueBoxTest, TextOfEveryType)
         {GAIN, 200, "20.0"},
         {THRESHOLD, -300, "-30.0 dBu"},
         {THRESHOLD, 60, "6.0 dBu"},
+        {DELAY_MS, 0, "0.000"}, // no delay, not 0.001
+        {DELAY_MS, 6, "0.125"}, // 125 µs are sent, so 0.125 shows, not 0.126
         {DELAY_MS, 1, "0.021"},
         {DELAY_MS, 139, "2.896"},
         {DELAY_MS, 960, "20.000"},

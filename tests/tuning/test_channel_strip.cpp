@@ -4,21 +4,17 @@
 #include "tuning/CCH_Two.h"
 #include "tuning/CWinCH_n.h"
 
+#include "PageTestSupport.h"
 #include "controls/CEQ_G_1.h"
 #include "controls/CGDI_Button.h"
 #include "controls/CMy_Edit_0.h"
 #include "controls/Cvox_CStatic.h"
-#include "platform/CMemDcClass.h"
 #include "platform/UiText.h"
 #include "presets/Language.h"
 #include "tuning/ParameterModel.h"
 
-#include <QCoreApplication>
-#include <QFocusEvent>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMouseEvent>
 #include <QPushButton>
 #include <QRadioButton>
 #include <gtest/gtest.h>
@@ -34,64 +30,11 @@ void PrintTo(const QString &text, std::ostream *out)
 
 namespace {
 
-struct Message {
-    unsigned message;
-    WPARAM wParam;
-    LPARAM lParam;
-    bool operator==(const Message &) const = default;
-};
-
-std::ostream &operator<<(std::ostream &out, const Message &m)
-{
-    return out << "{0x" << std::hex << m.message << std::dec << ", " << m.wParam << ", " << m.lParam << "}";
-}
+using namespace pagetest;
 
 Message changed(int window, int parameter)
 {
     return {MSG_PARAMETER_CHANGED, WPARAM(window), LPARAM(parameter)};
-}
-
-// Stands in for the main window: records what the strip sends and posts to it.
-class MainWindowStandIn : public MessageWindow {
-public:
-    MainWindowStandIn() { resize(1229, 680); }
-    // Posted messages (the buttons' clicks) are delivered first.
-    const std::vector<Message> &received()
-    {
-        QCoreApplication::sendPostedEvents();
-        return messages;
-    }
-    std::vector<Message> messages;
-
-protected:
-    LRESULT onMessage(unsigned message, WPARAM wParam, LPARAM lParam) override
-    {
-        messages.push_back({message, wParam, lParam});
-        return 0;
-    }
-};
-
-void mouse(QWidget *w, QEvent::Type type, QPointF pos, Qt::MouseButton button, Qt::MouseButtons held)
-{
-    QMouseEvent event(type, pos, w->mapToGlobal(pos), button, held, Qt::NoModifier);
-    QCoreApplication::sendEvent(w, &event);
-}
-
-void click(QWidget *w, QPointF pos)
-{
-    mouse(w, QEvent::MouseButtonPress, pos, Qt::LeftButton, Qt::LeftButton);
-    mouse(w, QEvent::MouseButtonRelease, pos, Qt::LeftButton, Qt::NoButton);
-}
-
-void clickCentre(QWidget *w)
-{
-    click(w, QPointF(w->width() / 2.0, w->height() / 2.0));
-}
-
-void key(QWidget *w, int k)
-{
-    QKeyEvent event(QEvent::KeyPress, k, Qt::NoModifier);
-    QCoreApplication::sendEvent(w, &event);
 }
 
 class LanguageGuard {
@@ -111,14 +54,13 @@ protected:
     {
         strip = new CWinCH_n(&main, CHANNEL);
         strip->setGeometry(358 + 145 * CHANNEL, 64, 142, 107);
-        strip->SetBackground(&skin);
+        strip->SetBackground(&main.skin);
         main.received();
         main.messages.clear();
     }
 
     LanguageGuard english{LANG_ENGLISH};
     MainWindowStandIn main;
-    CMemDcClass skin{CMemDcClass::Skin{}};
     CWinCH_n *strip = nullptr;
 };
 
@@ -251,8 +193,8 @@ TEST_F(ChannelStripTest, PaintsOverTheSkinWithOnePixelSelectionFrame)
 {
     const QColor frameColour(0x95, 0x93, 0x1A);
     const QPoint onSkin = strip->geometry().topLeft();
-    const auto skinAt = [&](QPoint p) { return skin.Image().pixelColor(onSkin + p); };
-    ASSERT_FALSE(skin.IsEmpty());
+    const auto skinAt = [&](QPoint p) { return main.skin.Image().pixelColor(onSkin + p); };
+    ASSERT_FALSE(main.skin.IsEmpty());
 
     QImage picture = strip->grab().toImage();
     // Bottom right corner of the "CH3" label, clear of its text.

@@ -3,36 +3,23 @@
 // and layout.
 #include "tuning/CWinDelay.h"
 
+#include "PageTestSupport.h"
 #include "controls/CEQ_G_1.h"
 #include "controls/CGDI_Button.h"
 #include "controls/CMy_Edit_0.h"
 #include "controls/Cvox_CStatic.h"
-#include "platform/CMemDcClass.h"
 #include "presets/Language.h"
 
 #include <QCoreApplication>
-#include <QKeyEvent>
 #include <QLineEdit>
-#include <QMouseEvent>
 #include <QWheelEvent>
 #include <gtest/gtest.h>
 
-#include <ostream>
 #include <vector>
 
 namespace {
 
-struct Message {
-    unsigned message;
-    WPARAM wParam;
-    LPARAM lParam;
-    bool operator==(const Message &) const = default;
-};
-
-std::ostream &operator<<(std::ostream &out, const Message &m)
-{
-    return out << "{0x" << std::hex << m.message << std::dec << ", " << m.wParam << ", " << m.lParam << "}";
-}
+using namespace pagetest;
 
 Message changed(int parameter)
 {
@@ -47,21 +34,6 @@ Message pairingRequest(int group)
     return {MSG_PAIRING_REQUEST, 0, LPARAM(group)};
 }
 
-// The main window as far as the page sees it: it owns the skin and records what it receives.
-class MainWindow : public MessageWindow {
-public:
-    MainWindow() { resize(1229, 680); }
-    CMemDcClass skin{CMemDcClass::Skin{}};
-    std::vector<Message> messages;
-
-protected:
-    LRESULT onMessage(unsigned message, WPARAM wParam, LPARAM lParam) override
-    {
-        messages.push_back({message, wParam, lParam});
-        return 0;
-    }
-};
-
 enum Unit { MS = 0, CM = 1, IN = 2 };
 
 class DelayPageTest : public ::testing::Test {
@@ -75,22 +47,6 @@ protected:
     }
     ~DelayPageTest() override { SetCurrentLanguage(savedLanguage); }
 
-    // A click as the user makes it; the button posts its message, which is delivered here.
-    void click(QWidget *button)
-    {
-        const QPointF centre(button->width() / 2.0, button->height() / 2.0);
-        for (QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
-            QMouseEvent event(type, centre, button->mapToGlobal(centre), Qt::LeftButton,
-                              type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton, Qt::NoModifier);
-            QCoreApplication::sendEvent(button, &event);
-        }
-        QCoreApplication::sendPostedEvents();
-    }
-    void key(QWidget *target, int k)
-    {
-        QKeyEvent event(QEvent::KeyPress, k, Qt::NoModifier);
-        QCoreApplication::sendEvent(target, &event);
-    }
     // Types into a delay box's line edit and confirms with Enter.
     void type(CMy_Edit_0 *box, const QString &text)
     {
@@ -103,7 +59,7 @@ protected:
     }
 
     const int savedLanguage = CurrentLanguage();
-    MainWindow main;
+    MainWindowStandIn main;
     CWinDelay *page = nullptr;
 };
 
@@ -132,7 +88,7 @@ TEST_F(DelayPageTest, DelayShowsInEveryUnitAndEncodesMicroseconds)
         {MS, "20.000", {2, 1, 1}}, // pressing the unit already chosen keeps it chosen
     };
     for (const Case &c : cases) {
-        click(page->UnitButton(c.unit));
+        clickCentre(page->UnitButton(c.unit));
         EXPECT_EQ(unitStates(), c.states) << c.shown;
         EXPECT_EQ(page->DelayBox(0)->Text().toStdString(), c.shown);
         EXPECT_EQ(page->DelayBox(4)->Text().toStdString(), c.shown);
@@ -144,7 +100,7 @@ TEST_F(DelayPageTest, DelayShowsInEveryUnitAndEncodesMicroseconds)
 
 TEST_F(DelayPageTest, TypedCentimetresBecomeSamplesAndReportTheChannel)
 {
-    click(page->UnitButton(CM));
+    clickCentre(page->UnitButton(CM));
     type(page->DelayBox(2), QStringLiteral("100"));
     EXPECT_EQ(main.messages, std::vector<Message>{changed(2)});
     EXPECT_EQ(page->DelayBox(2)->Position(), 139) << "100 * 48 / 34.6 + 0.5, truncated";
@@ -152,13 +108,13 @@ TEST_F(DelayPageTest, TypedCentimetresBecomeSamplesAndReportTheChannel)
     EXPECT_EQ(page->Encode(2), 2896);
     EXPECT_EQ(page->Encode(3), 0) << "the neighbour keeps its delay";
 
-    click(page->UnitButton(MS));
+    clickCentre(page->UnitButton(MS));
     EXPECT_EQ(page->DelayBox(2)->Position(), 139);
     EXPECT_EQ(page->DelayBox(2)->Text(), "2.896");
     EXPECT_EQ(main.messages.size(), 1u) << "switching the unit reports nothing";
 
     // Typed in inches: 10 in -> 10 * 48 / 34.6 * 2.54 + 0.5 -> 35 samples.
-    click(page->UnitButton(IN));
+    clickCentre(page->UnitButton(IN));
     type(page->DelayBox(5), QStringLiteral("10"));
     EXPECT_EQ(page->DelayBox(5)->Position(), 35);
     EXPECT_EQ(main.messages.back(), changed(5));
@@ -216,7 +172,7 @@ TEST_F(DelayPageTest, LinkButtonsAskForPairingOrSelectTheGroupsChannel)
     for (const Case &c : cases) {
         page->SetGroupOn(c.group, c.wasOn);
         main.messages.clear();
-        click(page->LinkButton(c.group));
+        clickCentre(page->LinkButton(c.group));
         EXPECT_EQ(main.messages, std::vector<Message>{c.sent}) << "group " << c.group << " was on " << c.wasOn;
         EXPECT_EQ(page->LinkButton(c.group)->State(), c.nowOn ? 2 : 1) << "group " << c.group;
         const LinkGroups groups = page->Groups();
@@ -246,8 +202,7 @@ TEST_F(DelayPageTest, GroupsFollowSetGroupOnSilently)
     EXPECT_TRUE(groups.rear);
     EXPECT_TRUE(groups.all);
     EXPECT_FALSE(groups.bass);
-    QCoreApplication::sendPostedEvents();
-    EXPECT_TRUE(main.messages.empty());
+    EXPECT_TRUE(main.received().empty());
 }
 
 TEST_F(DelayPageTest, SpeakerClickSelectsItsChannelAndLeavesTheSelectionToTheMainWindow)
@@ -255,7 +210,7 @@ TEST_F(DelayPageTest, SpeakerClickSelectsItsChannelAndLeavesTheSelectionToTheMai
     page->SetSpeakerSelected(2, true);
     for (int c = 0; c < CHANNEL_COUNT; ++c) {
         main.messages.clear();
-        click(page->SpeakerButton(c));
+        clickCentre(page->SpeakerButton(c));
         EXPECT_EQ(main.messages, std::vector<Message>{selectChannel(c)});
         for (int s = 0; s < CHANNEL_COUNT; ++s) {
             EXPECT_EQ(page->SpeakerButton(s)->State(), s == 2 ? 2 : 1) << "speaker " << s << " after a click on " << c;
