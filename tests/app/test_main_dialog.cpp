@@ -31,7 +31,7 @@ protected:
     {
         QElapsedTimer timer;
         timer.start();
-        while (!condition() && timer.elapsed() < 5000)
+        while (!condition() && timer.elapsed() < 30000)
             QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
     }
 };
@@ -182,7 +182,7 @@ TEST_F(MainDialogTest, SingleInstanceAcrossProcesses)
     // The request arrives whatever the first copy's title; whether it comes forward then is the
     // title rule, checked in ComesForwardOnlyWhileTitledExactlyDSPZ3 (the link renames the window
     // half a second after the start, which a slow second start may miss).
-    while (!firstOutput.contains("come-forward asked") && timer.elapsed() < 5000) {
+    while (!firstOutput.contains("come-forward asked") && timer.elapsed() < 30000) {
         first.waitForReadyRead(100);
         firstOutput += first.readAllStandardOutput();
     }

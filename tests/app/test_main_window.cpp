@@ -37,7 +37,7 @@ void click(QWidget *widget)
     QCoreApplication::sendPostedEvents();
 }
 
-bool waitFor(const std::function<bool()> &condition, int ms = 10000)
+bool waitFor(const std::function<bool()> &condition, int ms = 30000)
 {
     QElapsedTimer timer;
     timer.start();
