@@ -1,12 +1,27 @@
-// The equaliser page of one output. This form keeps the page's parameters (bands, crossovers,
-// limiter) as the register values they encode to, so that the main window can decode into it,
-// read it back and copy it between linked channels; the graph, the band table and the crossover
-// and limiter panel are laid over it by the page's controls.
+// The equaliser page of one output: the response graph across the top, the table of ten bands
+// (number, frequency, Q, gain, a gain slider and a bypass switch each), the buttons "RST",
+// "Pass" and the graphic/parametric mode switch, and on the left the crossover panel (high-pass
+// and low-pass corner, type and slope) with the limiter (threshold, attack, release), whose
+// controls lie outside the visible page but follow the device and take part in keyboard
+// navigation.
+//
+// Every edit updates the graph, the boxes and the slider together and is reported to the main
+// window (0x57FC, window number, parameter), which encodes it through Encode and writes the
+// register. Values from the device arrive through Decode, which never reports.
 #pragma once
 
 #include "tuning/TuningPage.h"
 
+#include <QImage>
+
 #include <array>
+
+class CEQ_G_1;
+class CGDI_Button;
+class CMy_Edit_0;
+class CVox_ComboBox;
+class CVox_Scope;
+class Cvox_CStatic;
 
 class CWin_EQ : public TuningPage {
 public:
@@ -17,15 +32,110 @@ public:
 
     int Channel() const { return WindowNumber() - 6; }
 
-    // The register value of a band, crossover or limiter parameter; -1 for the numbers that
-    // carry none (10..30, 41..61, 72..92, 95, 98).
+    // The register value of a band, crossover or limiter parameter, read from the page's
+    // controls; -1 for the numbers that carry none (10..30, 41..61, 72..92, 95, 98).
     int Encode(int parameter) const override;
+    // Shows a register value: 0..9 band frequencies, 31..40 band Q, 62..71 band gains, 93..101
+    // crossovers and limiter. Never reports.
     void Decode(int parameter, int value) override;
+    // Row titles, titles, button captions, panel labels and the filter type lists.
     void Retranslate() override;
 
+    // Graphic mode: Q fixed at 1.19, frequency and Q read-only, band markers move vertically.
+    bool GraphicMode() const;
+    // The parameter number last edited or focused, where keyboard navigation starts.
+    int FocusField() const { return focusField_; }
+    // The widget that takes the keyboard for a parameter number; nullptr for numbers that are
+    // not fields.
+    QWidget *FieldWidget(int parameter) const;
+
+    CVox_Scope *Graph() const { return graph_; }
+    Cvox_CStatic *NumberLabel(int band) const { return numberLabels_[size_t(band)]; }
+    CMy_Edit_0 *FrequencyBox(int band) const { return frequencyBoxes_[size_t(band)]; }
+    CMy_Edit_0 *QBox(int band) const { return qBoxes_[size_t(band)]; }
+    CMy_Edit_0 *GainBox(int band) const { return gainBoxes_[size_t(band)]; }
+    CEQ_G_1 *Slider(int band) const { return sliders_[size_t(band)]; }
+    CGDI_Button *BypassSwitch(int band) const { return bypassSwitches_[size_t(band)]; }
+    CGDI_Button *ResetButton() const { return buttons_[0]; }
+    CGDI_Button *PassButton() const { return buttons_[1]; }
+    CGDI_Button *ModeButton() const { return buttons_[2]; }
+    // Side 0 high-pass, 1 low-pass.
+    CMy_Edit_0 *CornerBox(int side) const { return panelBoxes_[size_t(side)]; }
+    CVox_ComboBox *TypeList(int side) const { return lists_[size_t(2 * side)]; }
+    CVox_ComboBox *SlopeList(int side) const { return lists_[size_t(2 * side + 1)]; }
+    CMy_Edit_0 *ThresholdBox() const { return panelBoxes_[2]; }
+    CMy_Edit_0 *AttackBox() const { return panelBoxes_[3]; }
+    CVox_ComboBox *ReleaseList() const { return lists_[4]; }
+
 protected:
+    LRESULT onMessage(unsigned message, WPARAM wParam, LPARAM lParam) override;
     void layoutChildren() override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+    bool focusNextPrevChild(bool next) override;
 
 private:
-    std::array<int, PARAMETER_COUNT> values_{};
+    void createBandTable();
+    void createPanel();
+    void setUpGraph();
+    void watchKeys(QWidget *widget);
+
+    // Reports parameter n and makes `focus` the focus field (n unless told otherwise).
+    void reportChange(int parameter, int focus = -1);
+    void graphMoved(int which, int band);
+    void bandFrequencyEdited(int band);
+    void bandQEdited(int band);
+    void bandGainEdited(int band);
+    void sliderMoved(int band);
+    void bypassToggled(int band);
+    void panelBoxEdited(int box);
+    void listPicked(int list);
+    void resetPressed();
+    void passPressed();
+    void modePressed();
+
+    // b 0..9 marks band b; any other value clears the mark.
+    void highlight(int band);
+    // Switches, "Pass" and the graph's "EQ PASS" from the gain boxes; saves non-zero gains.
+    void refreshBypass();
+    // A box shows a value or a position; a box that already shows it is left alone.
+    void showValue(CMy_Edit_0 *box, double value);
+    void showPosition(CMy_Edit_0 *box, int position);
+    // Sets the gain box, the slider and the graph for a band (tenths of a dB).
+    void showGain(int band, int tenths);
+    // Frequency and Q boxes read-only with their edit fields hidden (graphic mode) or not.
+    void setBandBoxesEditable(bool editable);
+    void refreshModeCaption();
+    void fillTypeList(CVox_ComboBox *list);
+    void fitListFont(CVox_ComboBox *list);
+    int filterCode(int side) const;
+    // Keyboard navigation: the next (or previous) field that takes the keyboard.
+    void navigate(bool forward);
+    bool isFieldReachable(int parameter) const;
+    int fieldOf(const QObject *object) const;
+    // A box's ink follows its fill: dark on the light idle fill, white on the dark focused one.
+    void showBoxFocus(QObject *editField, bool focused);
+
+    CVox_Scope *graph_ = nullptr;
+    std::array<Cvox_CStatic *, 10> numberLabels_{};
+    std::array<CMy_Edit_0 *, 10> frequencyBoxes_{};
+    std::array<CMy_Edit_0 *, 10> qBoxes_{};
+    std::array<CMy_Edit_0 *, 10> gainBoxes_{};
+    std::array<CEQ_G_1 *, 10> sliders_{};
+    std::array<CGDI_Button *, 10> bypassSwitches_{};
+    std::array<Cvox_CStatic *, 4> rowTitles_{};
+    std::array<CGDI_Button *, 3> buttons_{}; // "RST", "Pass", mode switch
+    std::array<Cvox_CStatic *, 2> titles_{}; // "Equalizer", "X Over"
+    std::array<Cvox_CStatic *, 12> panelLabels_{};
+    std::array<CMy_Edit_0 *, 4> panelBoxes_{}; // high-pass, low-pass corner, threshold, attack
+    std::array<CVox_ComboBox *, 5> lists_{};   // high-pass type, slope, low-pass type, slope, release
+
+    // The gain each band had before it was bypassed, in dB.
+    std::array<double, 10> savedGains_{};
+    int focusField_ = 0;
+    // Set after navigation ran past either end: the next move in that direction starts
+    // before the first (+1) or after the last field (-1), so the end field is reached again.
+    int wrapped_ = 1;
+    // Pictures 148, 149, 164 and 140, loaded once and given at every layout: a button takes
+    // its caption box from its size when it is given its picture.
+    QImage switchPicture_, buttonPicture_, sliderPicture_, listPicture_;
 };

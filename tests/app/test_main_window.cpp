@@ -222,8 +222,9 @@ TEST_F(MainWindowTest, PairingCopiesTheReferenceButNotDelayOrMute)
         bool copied;
     } rows[] = {
         {ch0.BandGain(3), ch1.BandGain(3), EncodeGain(-4.5), true},
-        {ch0.BandFrequency(7), ch1.BandFrequency(7), EncodeFrequency(6000), true},
-        {ch0.highPassCorner, ch1.highPassCorner, EncodeFrequency(80), true},
+        // Frequencies on the step table, as the pages hold them.
+        {ch0.BandFrequency(7), ch1.BandFrequency(7), EncodeFrequency(6110), true},
+        {ch0.highPassCorner, ch1.highPassCorner, EncodeFrequency(80.3), true},
         {ch0.lowPassCode, ch1.lowPassCode, 21, true},
         {ch0.limiterThreshold, ch1.limiterThreshold, EncodeThreshold(-6), true},
         {ch0.level, ch1.level, EncodeLevel(-12, true), true},

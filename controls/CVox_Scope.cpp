@@ -1,0 +1,929 @@
+// The response graph: grid cache, sprites, curves, markers and the value text, and the editing
+// of the filters with the mouse, the wheel and the Up and Down keys.
+#include "controls/CVox_Scope.h"
+
+#include "controls/Fonts.h"
+#include "controls/SkinFrame.h"
+#include "platform/CMemDcClass.h"
+#include "platform/Resources.h"
+#include "platform/WindowMessages.h"
+#include "tuning/ParameterModel.h"
+
+#include <QFontMetricsF>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPainterPath>
+#include <QPolygonF>
+#include <QWheelEvent>
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <span>
+
+namespace {
+
+constexpr int BACKGROUND_PNG = 168;
+constexpr int CELL = 24;                      // marker and handle sprite cells
+constexpr int SELECTED_COLUMN = 6;            // the selected marker while the animation is idle
+constexpr int CROSSOVER_MARKER_ROW = 67;      // at scale 1.0
+constexpr double BAND_LOWEST = 19.7;          // Hz
+constexpr unsigned FILL_COLOUR = 0x32FFFFFFu; // the selected point's own curve
+// The fill's outline: as much light as a 2-pixel line at 0x19, in one pixel, which the raster
+// engine draws several times faster than a wider line.
+constexpr unsigned OUTLINE_COLOUR = 0x32FFFFFFu;
+
+// Vertical grid lines and their labels; the "20" line sits at 19 Hz, the plot's left edge.
+struct GridLine {
+    int hz;
+    const char *label;
+};
+constexpr GridLine GRID_LINES[] = {
+    {19, "20"},   {30, ""},     {40, ""},     {50, "50"},   {60, ""},     {70, ""},       {80, ""},
+    {90, ""},     {100, "100"}, {200, "200"}, {300, ""},    {400, ""},    {500, "500"},   {600, ""},
+    {700, ""},    {800, ""},    {900, ""},    {1000, "1K"}, {2000, "2K"}, {3000, ""},     {4000, ""},
+    {5000, "5K"}, {6000, ""},   {7000, ""},   {8000, ""},   {9000, ""},   {10000, "10K"}, {20600, "20KHz"},
+};
+
+QColor argb(unsigned colour)
+{
+    return QColor::fromRgba(colour);
+}
+
+int truncated(double value)
+{
+    return static_cast<int>(std::trunc(value));
+}
+
+QImage spriteImage(int width, int height, qreal ratio)
+{
+    QImage image((QSizeF(width, height) * ratio).toSize(), QImage::Format_ARGB32_Premultiplied);
+    image.setDevicePixelRatio(ratio);
+    image.fill(Qt::transparent);
+    return image;
+}
+
+// Source rectangle of a sprite cell in device pixels.
+QRectF cellSource(const QImage &sheet, int column, int row)
+{
+    const qreal r = sheet.devicePixelRatio();
+    return QRectF(column * CELL * r, row * CELL * r, CELL * r, CELL * r);
+}
+
+// A closed cardinal spline through the points as cubic Bézier segments: the segment from P1 to
+// P2 has the control points P1 + (P2 - P0)·t/3 and P2 - (P3 - P1)·t/3, indices wrapping round.
+// Tension 0.5 is the Catmull-Rom curve.
+QPainterPath closedCardinalSpline(const std::vector<QPointF> &points, double tension)
+{
+    QPainterPath path;
+    path.setFillRule(Qt::WindingFill);
+    const size_t n = points.size();
+    if (n < 3)
+        return path;
+    const double f = tension / 3;
+    path.moveTo(points[0]);
+    for (size_t i = 0; i < n; ++i) {
+        const QPointF &p0 = points[(i + n - 1) % n];
+        const QPointF &p1 = points[i];
+        const QPointF &p2 = points[(i + 1) % n];
+        const QPointF &p3 = points[(i + 2) % n];
+        path.cubicTo(p1 + (p2 - p0) * f, p2 - (p3 - p1) * f, p2);
+    }
+    path.closeSubpath();
+    return path;
+}
+
+// Appends the curve's samples as plot points: the first column, every column whose row differs
+// from the last kept one, and the last column. Offsets far outside the plot are held a few plot
+// heights away (the clip cuts them anyway), which keeps the rasteriser in range.
+void thinCurve(const int *curve, int width, int left, int zero, int height, std::vector<QPointF> &out)
+{
+    if (width <= 0)
+        return;
+    const int limit = 4 * std::max(1, height);
+    int kept = std::clamp(curve[0], -limit, limit);
+    out.emplace_back(left, zero + kept);
+    for (int i = 1; i < width; ++i) {
+        const int y = std::clamp(curve[i], -limit, limit);
+        if (y != kept || i == width - 1) {
+            out.emplace_back(left + i, zero + y);
+            kept = y;
+        }
+    }
+}
+
+} // namespace
+
+CVox_Scope::CVox_Scope(QWidget *parent, int controlId) : QWidget(parent), controlId_(controlId)
+{
+    setMouseTracking(true);
+    setFocusPolicy(Qt::ClickFocus);
+    // Every frame covers the whole client area.
+    setAttribute(Qt::WA_OpaquePaintEvent);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Owner's operations
+
+void CVox_Scope::SetColours(unsigned curve, unsigned grid, unsigned scaleText)
+{
+    curveColour_ = curve;
+    gridColour_ = grid;
+    scaleTextColour_ = scaleText;
+    if (setUp_) {
+        buildCaption();
+        gridDrawn_ = false;
+        invalidateFrame();
+    }
+}
+
+void CVox_Scope::LoadBackground()
+{
+    LoadPngResource(BACKGROUND_PNG, background_);
+    gridDrawn_ = false;
+    invalidateFrame();
+}
+
+void CVox_Scope::measure()
+{
+    left_ = 30;
+    top_ = 10;
+    right_ = std::max(left_, width() - 18);
+    bottom_ = std::max(top_, height() - 18);
+    response_.SetPlot(left_, top_, right_, bottom_);
+    const double range = response_.topLimit - response_.bottomLimit;
+    zero_ = truncated(std::abs(response_.topLimit) * (bottom_ - top_) / range + top_);
+    highPassColumns_[0] = columnOf(response_.highPassLowest);
+    highPassColumns_[1] = columnOf(response_.highPassHighest);
+    lowPassColumns_[0] = columnOf(response_.lowPassLowest);
+    lowPassColumns_[1] = columnOf(response_.lowPassHighest);
+    bandColumns_[0] = columnOf(BAND_LOWEST);
+    bandColumns_[1] = columnOf(response_.maximumFrequency);
+    measuredSize_ = size();
+    appliedScale_ = scale_;
+    markerRow_ = truncated(CROSSOVER_MARKER_ROW * scale_);
+    valueFont_ = consoleFont(QStringLiteral("Arial Bold"), 12 * scale_, FontBold);
+}
+
+void CVox_Scope::Setup()
+{
+    setUp_ = true;
+    measure();
+    buildSprites();
+    buildCaption();
+
+    const int spacing = width() / 14;
+    for (int i = 0; i < FilterResponse::POINT_COUNT; ++i) {
+        ResponsePoint &p = response_.points[i];
+        p.x = spacing * i + 50;
+        p.y = 0;
+        p.frequency = snapFrequency(response_.ColumnFrequency(p.x));
+        p.q = 1.5;
+        p.gain = 0;
+    }
+    // The corners start parked at the ends of the axis, their markers there too.
+    ResponsePoint &highPass = response_.points[POINT_HIGH_PASS];
+    ResponsePoint &lowPass = response_.points[POINT_LOW_PASS];
+    highPass.frequency = response_.highPassLowest;
+    lowPass.frequency = response_.lowPassHighest;
+    highPass.x = columnOf(highPass.frequency);
+    lowPass.x = columnOf(lowPass.frequency);
+    highPass.y = lowPass.y = markerRow_;
+
+    selected_ = labelPoint_ = dragged_ = 0;
+    leftHandleDragging_ = rightHandleDragging_ = false;
+    animationFrame_ = 0;
+    recomputeAll_ = true;
+    gridDrawn_ = false;
+    invalidateFrame();
+}
+
+double CVox_Scope::snapFrequency(double hz) const
+{
+    if (integerFrequency_)
+        return std::trunc(hz + 0.5);
+    return FREQUENCY_STEPS[FrequencyStep(hz)];
+}
+
+void CVox_Scope::valueChanged(int index)
+{
+    if (dragged_ != 0)
+        return;
+    selected_ = labelPoint_ = index;
+    response_.CalcPointCurve(index);
+    invalidateFrame();
+}
+
+void CVox_Scope::SetBandFreq(int band, double hz)
+{
+    if (band < 0 || band >= BAND_COUNT || std::isnan(hz))
+        return;
+    ResponsePoint &p = response_.points[POINT_FIRST_BAND + band];
+    p.frequency = snapFrequency(std::clamp(hz, BAND_LOWEST, response_.maximumFrequency));
+    p.x = columnOf(p.frequency);
+    valueChanged(POINT_FIRST_BAND + band);
+}
+
+void CVox_Scope::SetBandQ(int band, double q)
+{
+    if (band < 0 || band >= BAND_COUNT || std::isnan(q))
+        return;
+    response_.points[POINT_FIRST_BAND + band].q = Q_STEPS[QStep(std::clamp(q, Q_STEPS.front(), Q_STEPS.back()))];
+    valueChanged(POINT_FIRST_BAND + band);
+}
+
+void CVox_Scope::SetBandGain(int band, double db)
+{
+    if (band < 0 || band >= BAND_COUNT || std::isnan(db))
+        return;
+    db = std::clamp(db, response_.bottomLimit / 10, response_.topLimit / 10);
+    ResponsePoint &p = response_.points[POINT_FIRST_BAND + band];
+    p.gain = truncated(db * 10);
+    p.y = -truncated(response_.Height() / 400.0 * db * 10);
+    valueChanged(POINT_FIRST_BAND + band);
+}
+
+void CVox_Scope::SetCrossoverFreq(int side, double hz)
+{
+    if ((side != POINT_HIGH_PASS && side != POINT_LOW_PASS) || std::isnan(hz))
+        return;
+    const bool high = side == POINT_HIGH_PASS;
+    ResponsePoint &p = response_.points[side];
+    p.frequency = std::clamp(hz, high ? response_.highPassLowest : response_.lowPassLowest,
+                             high ? response_.highPassHighest : response_.lowPassHighest);
+    p.x = columnOf(p.frequency);
+    valueChanged(side);
+}
+
+void CVox_Scope::SetCrossoverCode(int code)
+{
+    if (code < 8 || code > 69 || (code >= 32 && code <= 39))
+        return;
+    if (code % 2) {
+        response_.lowPassCode = static_cast<uint8_t>(code);
+        valueChanged(POINT_LOW_PASS);
+    } else {
+        response_.highPassCode = static_cast<uint8_t>(code);
+        valueChanged(POINT_HIGH_PASS);
+    }
+}
+
+void CVox_Scope::SetScaleFactor(double scale)
+{
+    if (scale > 0)
+        scale_ = scale;
+}
+
+void CVox_Scope::SetIntegerFrequency(bool on)
+{
+    integerFrequency_ = on;
+}
+
+void CVox_Scope::SetEqualiserOn(bool on)
+{
+    equaliserOn_ = on;
+    invalidateFrame();
+}
+
+void CVox_Scope::SetShowQHandles(bool on)
+{
+    showQHandles_ = on;
+    invalidateFrame();
+}
+
+void CVox_Scope::SetBandFrequencyLock(bool on)
+{
+    bandFrequencyLock_ = on;
+}
+
+void CVox_Scope::SetInteractive(bool on)
+{
+    interactive_ = on;
+}
+
+const ResponsePoint &CVox_Scope::Point(int index) const
+{
+    return response_.points[std::clamp(index, 0, FilterResponse::POINT_COUNT - 1)];
+}
+
+int CVox_Scope::HighPassCode() const
+{
+    return response_.highPassCode;
+}
+
+int CVox_Scope::LowPassCode() const
+{
+    return response_.lowPassCode;
+}
+
+QRect CVox_Scope::PlotRect() const
+{
+    return QRect(left_, top_, right_ - left_, bottom_ - top_);
+}
+
+int CVox_Scope::ZeroLine() const
+{
+    return zero_;
+}
+
+QPoint CVox_Scope::MarkerCentre(int index) const
+{
+    const ResponsePoint &p = Point(index);
+    return QPoint(left_ + p.x, zero_ + p.y);
+}
+
+// The Q handles stand further out the wider the band: d runs from 124 pixels for Q below 1 down
+// to 25 for Q 128, in steps of the Q table taken at the Q's integer part.
+int CVox_Scope::handleOffset(int index) const
+{
+    const double whole = std::trunc(Point(index).q);
+    const int q = LookupStep(std::span<const double>(Q_STEPS).first(Q_STEP_COUNT - 1), whole) - 1;
+    return truncated(100 - q * 100.0 / 101 + 24);
+}
+
+QPoint CVox_Scope::HandleCentre(bool left) const
+{
+    const int d = handleOffset(selected_);
+    const QPoint centre = MarkerCentre(selected_);
+    return QPoint(centre.x() + (left ? -d : d), centre.y());
+}
+
+QString CVox_Scope::ValueText() const
+{
+    const ResponsePoint &p = Point(labelPoint_);
+    const bool decimal = p.frequency < 100 && !integerFrequency_;
+    if (!isBand(labelPoint_)) {
+        if (p.frequency < BAND_LOWEST)
+            return QStringLiteral("F:OFF");
+        return QString::asprintf(decimal ? "F:%0.1f" : "F:%0.0f", p.frequency);
+    }
+    return QString::asprintf(decimal ? "F:%0.1f Q:%0.2f G:%0.1f" : "F:%0.0f Q:%0.2f G:%0.1f", p.frequency, p.q,
+                             p.gain / 10.0);
+}
+
+void CVox_Scope::RenderTo(CMemDcClass &target)
+{
+    updateFrame();
+    skin::renderFrameTo(target, skin::topLevelRect(this).topLeft(), frame_);
+}
+
+const QImage &CVox_Scope::Frame()
+{
+    updateFrame();
+    return frame_;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Pictures
+
+void CVox_Scope::invalidateFrame()
+{
+    frameValid_ = false;
+    update();
+}
+
+// Marker rows 0 and 1 (the crossovers) are red, the bands light grey. Columns 0..5 are the
+// idle look and the five animation steps; column 6 marks the selected point while the
+// animation is idle: a solid disc in the row colour inside a white ring.
+void CVox_Scope::buildSprites()
+{
+    const qreal ratio = devicePixelRatioF();
+    markers_ = spriteImage(240, 288, ratio);
+    QPainter painter(&markers_);
+    painter.setRenderHints(QPainter::Antialiasing | QPainter::TextAntialiasing);
+    const QFont font = consoleFont(QStringLiteral("Arial Bold"), 12, FontBold);
+    painter.setFont(font);
+    static constexpr int shrink[6] = {4, 6, 8, 6, 4, 4};
+    for (int row = 0; row < FilterResponse::POINT_COUNT; ++row) {
+        const bool crossover = row < POINT_FIRST_BAND;
+        const QColor colour = crossover ? QColor(255, 0, 0) : QColor(200, 200, 200);
+        const QString label = row == POINT_HIGH_PASS  ? QStringLiteral("H")
+                              : row == POINT_LOW_PASS ? QStringLiteral("L")
+                                                      : QString::number(row - 1);
+        for (int column = 0; column <= SELECTED_COLUMN; ++column) {
+            const QRectF cell(column * CELL, row * CELL, CELL, CELL);
+            const QPointF centre = cell.center();
+            const bool selected = column == SELECTED_COLUMN;
+            // A dark disc under everything keeps the marker readable over the curves.
+            painter.setPen(Qt::NoPen);
+            painter.setBrush(QColor(0, 0, 0, 0x60));
+            painter.drawEllipse(centre, 11, 11);
+            if (column == 0 || selected) {
+                QColor dot = colour;
+                dot.setAlpha(selected ? 0xFF : 0x70);
+                painter.setBrush(dot);
+                painter.drawEllipse(centre, 8, 8);
+            }
+            const double diameter = selected ? 22 : CELL - shrink[column];
+            QColor ring = selected ? QColor(255, 255, 255) : colour;
+            ring.setAlpha(selected ? 0xFF : 0xE0);
+            painter.setPen(QPen(ring, 2));
+            painter.setBrush(Qt::NoBrush);
+            painter.drawEllipse(centre, diameter / 2 - 1, diameter / 2 - 1);
+            const QColor text = selected && !crossover ? QColor(24, 24, 24) : QColor(255, 255, 255);
+            painter.setPen(text);
+            painter.drawText(cell, Qt::AlignCenter, label);
+        }
+    }
+    painter.end();
+
+    // Left and right Q arrows; row 0 idle, row 1 while dragged.
+    handles_ = spriteImage(96, 96, ratio);
+    QPainter arrows(&handles_);
+    arrows.setRenderHint(QPainter::Antialiasing);
+    arrows.setPen(Qt::NoPen);
+    const QPolygonF left{{2, 12}, {11, 2}, {11, 7}, {21, 7}, {21, 16}, {11, 16}, {11, 21}};
+    const QPolygonF right{{26, 7}, {36, 7}, {36, 2}, {45, 12}, {36, 21}, {36, 16}, {26, 16}};
+    const unsigned fills[2] = {0xC8FFFF00u, 0xFAB00E1Au};
+    for (int row = 0; row < 2; ++row) {
+        arrows.setBrush(argb(fills[row]));
+        arrows.drawPolygon(left.translated(0, row * CELL));
+        arrows.drawPolygon(right.translated(0, row * CELL));
+    }
+}
+
+// "EQ PASS" in the curve colour, at the current scale.
+void CVox_Scope::buildCaption()
+{
+    const QFont font = consoleFont(QStringLiteral("Arial Bold"), 48 * appliedScale_, FontBold);
+    caption_ = spriteImage(std::max(1, truncated(512 * appliedScale_)), std::max(1, truncated(64 * appliedScale_)),
+                           devicePixelRatioF());
+    QPainter painter(&caption_);
+    painter.setRenderHint(QPainter::TextAntialiasing);
+    painter.setFont(font);
+    painter.setPen(argb(curveColour_));
+    const QString text = QStringLiteral("EQ PASS");
+    painter.drawText(QRectF(0, 0, caption_.deviceIndependentSize().width(), caption_.deviceIndependentSize().height()),
+                     Qt::AlignLeft | Qt::AlignTop, text);
+    captionWidth_ = QFontMetricsF(font, &caption_).horizontalAdvance(text);
+}
+
+// Background, nine level lines 5 dB apart with every other one labelled, and the frequency lines
+// with their labels. Lines lie on pixel centres so that they stay one pixel wide.
+void CVox_Scope::drawGrid()
+{
+    gridDrawn_ = true;
+    if (skin::frameOutdated(gridCache_, this))
+        gridCache_ = skin::newFrame(this);
+    QPainter painter(&gridCache_);
+    const QRectF client(0, 0, width(), height());
+    if (!background_.isNull()) {
+        painter.setCompositionMode(QPainter::CompositionMode_Source);
+        painter.setRenderHint(QPainter::SmoothPixmapTransform);
+        painter.drawImage(client, background_);
+        painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
+    } else {
+        painter.fillRect(client, Qt::black);
+    }
+    painter.setRenderHints(QPainter::Antialiasing | QPainter::TextAntialiasing);
+
+    const int plotHeight = bottom_ - top_;
+    const QFont font = consoleFont(QStringLiteral("Times New Roman"), 12);
+    const double textHeight = QFontMetricsF(font, &gridCache_).height();
+    painter.setFont(font);
+    const QPen gridPen(argb(gridColour_), 1, Qt::SolidLine, Qt::FlatCap);
+    const QColor textColour = argb(scaleTextColour_);
+
+    double running = top_;
+    for (int k = 0; k <= 8; ++k) {
+        const int y = k == 8 ? bottom_ : truncated(running);
+        running += plotHeight * 0.125;
+        painter.setPen(gridPen);
+        painter.drawLine(QPointF(left_, y + 0.5), QPointF(right_ + 1, y + 0.5));
+        if (k % 2 == 0) {
+            const double value = response_.topLimit - k * (response_.topLimit - response_.bottomLimit) / 8;
+            const QString label = QString::asprintf(value > 0 ? "+%.0f" : "%.0f", value / 10);
+            painter.setPen(textColour);
+            painter.drawText(QRectF(0, y + 0.5 - textHeight / 2, left_ - 5, textHeight),
+                             Qt::AlignRight | Qt::AlignVCenter | Qt::TextDontClip, label);
+        }
+    }
+
+    const double span = std::log10(response_.maximumFrequency / response_.minimumFrequency);
+    const int plotWidth = right_ - left_;
+    for (const GridLine &line : GRID_LINES) {
+        const int x = truncated(std::log10(line.hz / response_.minimumFrequency) / span * plotWidth + left_);
+        painter.setPen(gridPen);
+        painter.drawLine(QPointF(x + 0.5, top_), QPointF(x + 0.5, bottom_ + 1));
+        if (*line.label) {
+            painter.setPen(textColour);
+            painter.drawText(QRectF(x + 0.5 - 40, bottom_ + 2, 80, textHeight),
+                             Qt::AlignHCenter | Qt::AlignTop | Qt::TextDontClip, QString::fromLatin1(line.label));
+        }
+    }
+}
+
+void CVox_Scope::updateFrame()
+{
+    // A hidden control gets its size event only when shown; the frame follows the size now.
+    if (setUp_ && size() != measuredSize_)
+        relayout();
+    if (skin::frameOutdated(frame_, this))
+        frameValid_ = false;
+    if (frameValid_)
+        return;
+    frameValid_ = true;
+    if (skin::frameOutdated(frame_, this))
+        frame_ = skin::newFrame(this);
+    if (!setUp_) {
+        frame_.fill(Qt::black);
+        return;
+    }
+    if (markers_.devicePixelRatio() != devicePixelRatioF()) {
+        buildSprites();
+        buildCaption();
+    }
+    if (!gridDrawn_ || skin::frameOutdated(gridCache_, this))
+        drawGrid();
+
+    // The grid cache and the frame share size and format: a plain copy of the bytes is the
+    // cheapest way to start every frame.
+    if (frame_.sizeInBytes() == gridCache_.sizeInBytes() && frame_.format() == gridCache_.format()) {
+        std::memcpy(frame_.bits(), gridCache_.constBits(), static_cast<size_t>(frame_.sizeInBytes()));
+    } else {
+        QPainter copy(&frame_);
+        copy.setCompositionMode(QPainter::CompositionMode_Source);
+        copy.drawImage(QPointF(0, 0), gridCache_);
+    }
+    QPainter painter(&frame_);
+    drawDynamicLayer(painter);
+}
+
+// The selected point's own curve, filled between the curve and the 0 dB line (bands) or under
+// the curve (crossovers).
+void CVox_Scope::drawPointFill(QPainter &painter)
+{
+    const int plotWidth = response_.Width();
+    const int plotHeight = response_.Height();
+    if (plotWidth < 2)
+        return;
+    std::vector<int> &curve = curve_;
+    curve.resize(plotWidth);
+    const double *row = response_.Row(selected_);
+    for (int i = 0; i < plotWidth; ++i)
+        curve[i] = truncated(std::clamp(row[i], -1e9, 1e9));
+
+    std::vector<QPointF> &samples = samples_;
+    samples.clear();
+    thinCurve(curve.data(), plotWidth, left_, zero_, plotHeight, samples);
+    const double far = 2.0 * bottom_;
+    std::vector<QPointF> &shape = shape_;
+    shape.clear();
+    if (selected_ == POINT_HIGH_PASS) {
+        if (samples.size() <= 2)
+            return;
+        shape.emplace_back(left_, far);
+        shape.insert(shape.end(), samples.begin(), samples.end() - 1);
+        shape.emplace_back(right_ - 1, zero_);
+        shape.emplace_back(right_, zero_);
+        shape.emplace_back(right_, far);
+    } else if (selected_ == POINT_LOW_PASS) {
+        if (samples.size() <= 2)
+            return;
+        shape.emplace_back(left_, far);
+        shape.emplace_back(left_, zero_);
+        shape.emplace_back(left_ + 1, zero_);
+        shape.insert(shape.end(), samples.begin() + 1, samples.end());
+        shape.emplace_back(left_ + plotWidth - 1, far);
+    } else {
+        shape.emplace_back(left_, zero_);
+        shape.insert(shape.end(), samples.begin(), samples.end());
+        shape.emplace_back(right_, zero_);
+    }
+    // Walked from right to left: the anti-aliasing rasteriser keeps each pixel row's cells in
+    // a list sorted by column, and a gently sloping edge that runs rightwards appends to the end
+    // of that list cell by cell (quadratic in its length); leftwards it inserts at the front.
+    std::reverse(shape.begin(), shape.end());
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(argb(FILL_COLOUR));
+    painter.drawPath(closedCardinalSpline(shape, 0.5));
+    painter.setPen(QPen(argb(OUTLINE_COLOUR), 1, Qt::SolidLine, Qt::FlatCap, Qt::BevelJoin));
+    painter.setBrush(Qt::NoBrush);
+    painter.drawPolyline(shape.data(), static_cast<int>(shape.size()));
+}
+
+void CVox_Scope::drawDynamicLayer(QPainter &painter)
+{
+    if (recomputeAll_) {
+        recomputeAll_ = false;
+        response_.CalcAllCurves();
+    }
+    painter.setRenderHints(QPainter::Antialiasing | QPainter::TextAntialiasing);
+
+    painter.save();
+    painter.setClipRect(PlotRect());
+    drawPointFill(painter);
+    samples_.clear();
+    thinCurve(response_.SumCurve().data(), response_.Width(), left_, zero_, response_.Height(), samples_);
+    // Bevel joins: at two pixels they look like round ones, without the stroker's arcs.
+    painter.setPen(QPen(argb(curveColour_), 2, Qt::SolidLine, Qt::FlatCap, Qt::BevelJoin));
+    painter.setBrush(Qt::NoBrush);
+    painter.drawPolyline(samples_.data(), static_cast<int>(samples_.size()));
+    painter.restore();
+
+    if (!equaliserOn_) {
+        const QPointF at(left_ + (right_ - left_ - captionWidth_) / 2, bottom_ - 70 * appliedScale_);
+        painter.drawImage(at, caption_);
+    }
+
+    if (showQHandles_ && isBand(selected_)) {
+        const int d = handleOffset(selected_);
+        const QPoint centre = MarkerCentre(selected_);
+        painter.drawImage(QRectF(centre.x() - d - CELL / 2, centre.y() - CELL / 2, CELL, CELL), handles_,
+                          cellSource(handles_, 0, leftHandleDragging_ ? 1 : 0));
+        painter.drawImage(QRectF(centre.x() + d - CELL / 2, centre.y() - CELL / 2, CELL, CELL), handles_,
+                          cellSource(handles_, 1, rightHandleDragging_ ? 1 : 0));
+    }
+
+    // The selected marker goes on top of the others.
+    const auto marker = [&](int i, int column) {
+        const QPoint centre = MarkerCentre(i);
+        painter.drawImage(QRectF(centre.x() - CELL / 2, centre.y() - CELL / 2, CELL, CELL), markers_,
+                          cellSource(markers_, column, i));
+    };
+    for (int i = 0; i < FilterResponse::POINT_COUNT; ++i)
+        if (i != selected_)
+            marker(i, 0);
+    marker(selected_, animationFrame_ == 0 ? SELECTED_COLUMN : animationFrame_);
+
+    drawValueText(painter);
+}
+
+// Below the label point's marker, starting 30 pixels left of it; kept 12 pixels inside the plot
+// sideways, and above the marker when it would leave the plot at the bottom.
+void CVox_Scope::drawValueText(QPainter &painter)
+{
+    const QString text = ValueText();
+    const QFont &font = valueFont_;
+    const QFontMetricsF metrics(font, &frame_);
+    const double boxWidth = metrics.horizontalAdvance(text);
+    const double boxHeight = metrics.height();
+    const QPoint centre = MarkerCentre(labelPoint_);
+    QRectF box(centre.x() - left_, centre.y() + 12, boxWidth, boxHeight);
+    if (box.left() < left_)
+        box.moveLeft(left_ + 12);
+    if (box.right() > right_)
+        box.moveLeft(right_ - boxWidth - 12);
+    if (box.bottom() > bottom_)
+        box.moveTop(centre.y() - boxHeight - 12);
+    painter.setFont(font);
+    painter.setPen(QColor(0, 0, 0, 0xA0));
+    painter.drawText(box.translated(1, 1), Qt::AlignCenter | Qt::TextDontClip, text);
+    painter.setPen(Qt::white);
+    painter.drawText(box, Qt::AlignCenter | Qt::TextDontClip, text);
+}
+
+void CVox_Scope::paintEvent(QPaintEvent *)
+{
+    updateFrame();
+    skin::paintFrame(this, frame_);
+}
+
+void CVox_Scope::resizeEvent(QResizeEvent *)
+{
+    if (!setUp_)
+        return;
+    relayout();
+    invalidateFrame();
+}
+
+// The size steps: plot, marker places, curves marked stale, grid and caption to be drawn again.
+void CVox_Scope::relayout()
+{
+    recomputeAll_ = true;
+    const int oldHeight = bottom_ - top_;
+    measure();
+    const int plotHeight = bottom_ - top_;
+    const double ratio = oldHeight >= 1 ? double(plotHeight) / oldHeight : 1.0;
+    for (int i = 0; i < FilterResponse::POINT_COUNT; ++i) {
+        ResponsePoint &p = response_.points[i];
+        p.x = columnOf(p.frequency);
+        // A band's row follows from its gain, so that repeated resizes cannot wear it down.
+        p.y = isBand(i) ? -truncated(plotHeight / 400.0 * p.gain) : truncated(p.y * ratio);
+    }
+    response_.points[POINT_HIGH_PASS].y = response_.points[POINT_LOW_PASS].y = markerRow_;
+    buildCaption();
+    gridDrawn_ = false;
+    frameValid_ = false;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Editing
+
+int CVox_Scope::hitPoint(const QPoint &pos) const
+{
+    for (int i = 0; i < FilterResponse::POINT_COUNT; ++i) {
+        const QPoint c = MarkerCentre(i);
+        if (QRect(c.x() - CELL / 2, c.y() - CELL / 2, CELL, CELL).contains(pos))
+            return i;
+    }
+    return -1;
+}
+
+void CVox_Scope::notify(int index)
+{
+    const WPARAM which = index == POINT_HIGH_PASS ? 1 : index == POINT_LOW_PASS ? 2 : 0;
+    const LPARAM band = isBand(index) ? index - POINT_FIRST_BAND : 0;
+    SendMessageTo(parentWidget(), static_cast<unsigned>(controlId_), which, band);
+}
+
+void CVox_Scope::setPointer(Qt::CursorShape shape)
+{
+    if (pointer_ == shape)
+        return;
+    pointer_ = shape;
+    setCursor(shape);
+}
+
+void CVox_Scope::mousePressEvent(QMouseEvent *event)
+{
+    if (event->button() != Qt::LeftButton || !interactive_)
+        return;
+    setFocus(Qt::MouseFocusReason);
+    const QPoint pos = event->position().toPoint();
+    // The handles answer whether they are shown or not.
+    if (isBand(selected_)) {
+        const auto onHandle = [&](bool left) {
+            const QPoint c = HandleCentre(left);
+            return QRect(c.x() - CELL / 2, c.y() - CELL / 2, CELL, CELL).contains(pos);
+        };
+        if (onHandle(true))
+            leftHandleDragging_ = true;
+        if (onHandle(false))
+            rightHandleDragging_ = true;
+        if (leftHandleDragging_ || rightHandleDragging_) {
+            handlePoint_ = selected_;
+            setPointer(Qt::PointingHandCursor);
+            invalidateFrame();
+        }
+    }
+
+    const int hit = hitPoint(pos);
+    if (hit < 0)
+        return;
+    dragged_ = hit + 1;
+    selected_ = labelPoint_ = hit;
+    setPointer(Qt::PointingHandCursor);
+    notify(hit);
+    response_.CalcPointCurve(hit);
+    invalidateFrame();
+}
+
+void CVox_Scope::dragPointTo(const QPoint &pos)
+{
+    const int i = dragged_ - 1;
+    ResponsePoint &p = response_.points[i];
+    const int plotHeight = bottom_ - top_;
+    if (!(bandFrequencyLock_ && isBand(i)))
+        p.x = pos.x() - left_;
+    const double range = response_.topLimit - response_.bottomLimit;
+    const int cursorY = std::clamp(pos.y(), top_, bottom_);
+    p.y = truncated(cursorY - (top_ + std::abs(response_.topLimit) * plotHeight / range));
+
+    // Also when the column is locked: the frequency follows the marker's column.
+    p.frequency = snapFrequency(response_.ColumnFrequency(p.x));
+    if (i == POINT_HIGH_PASS || i == POINT_LOW_PASS) {
+        const bool high = i == POINT_HIGH_PASS;
+        const int *columns = high ? highPassColumns_ : lowPassColumns_;
+        p.x = std::clamp(p.x, columns[0], columns[1]);
+        p.frequency = std::clamp(p.frequency, high ? response_.highPassLowest : response_.lowPassLowest,
+                                 high ? response_.highPassHighest : response_.lowPassHighest);
+        p.y = markerRow_;
+    } else {
+        p.x = std::clamp(p.x, bandColumns_[0], bandColumns_[1]);
+        p.frequency = std::clamp(p.frequency, BAND_LOWEST, response_.maximumFrequency);
+    }
+
+    // The gain reads the row against Hp - 1, rounded half up; the edges of the plot give
+    // exactly +20 and -20 dB, which the rounding alone would miss at the bottom (-19.9).
+    const double top = response_.topLimit, bottom = response_.bottomLimit;
+    const double exact = plotHeight > 1 ? std::clamp(-p.y * range / (plotHeight - 1), bottom, top) : 0.0;
+    p.gain = truncated(exact + 0.5);
+    if (p.y <= -plotHeight / 2)
+        p.gain = static_cast<int>(top);
+    else if (p.y >= plotHeight / 2)
+        p.gain = static_cast<int>(bottom);
+
+    response_.CalcPointCurve(i);
+    notify(i);
+    invalidateFrame();
+    leftHandleDragging_ = rightHandleDragging_ = false;
+}
+
+// The Q table entry under the dragged handle: 101 entries across about 100 pixels, the band
+// getting narrower as the handle nears the marker.
+void CVox_Scope::applyHandleQ(int cursorX)
+{
+    if (!isBand(handlePoint_))
+        return;
+    ResponsePoint &p = response_.points[handlePoint_];
+    const int k =
+        leftHandleDragging_ ? truncated(101 - (p.x - cursorX) * 1.01) : truncated(101 - (cursorX - p.x - 48) * 1.01);
+    p.q = Q_STEPS[std::clamp(k, 0, Q_STEP_COUNT - 1)];
+    if (dragged_ == 0) {
+        labelPoint_ = handlePoint_;
+        response_.CalcPointCurve(handlePoint_);
+    }
+    invalidateFrame();
+    notify(handlePoint_);
+}
+
+void CVox_Scope::mouseMoveEvent(QMouseEvent *event)
+{
+    if (!interactive_)
+        return;
+    const QPoint pos = event->position().toPoint();
+    if (dragged_ != 0) {
+        dragPointTo(pos);
+        return;
+    }
+    const int hit = hitPoint(pos);
+    if (hit >= 0) {
+        if (labelPoint_ != hit) {
+            labelPoint_ = hit;
+            invalidateFrame();
+        }
+        setPointer(Qt::PointingHandCursor);
+    } else {
+        setPointer(Qt::ArrowCursor);
+    }
+    if (leftHandleDragging_ || rightHandleDragging_) {
+        applyHandleQ(pos.x());
+        dragged_ = 0;
+    }
+}
+
+void CVox_Scope::mouseReleaseEvent(QMouseEvent *event)
+{
+    if (event->button() != Qt::LeftButton || !interactive_)
+        return;
+    if (leftHandleDragging_ || rightHandleDragging_)
+        applyHandleQ(event->position().toPoint().x());
+    leftHandleDragging_ = rightHandleDragging_ = false;
+    if (dragged_ != 0) {
+        // The marker settles on the column of its snapped frequency.
+        const int i = dragged_ - 1;
+        dragged_ = 0;
+        ResponsePoint &p = response_.points[i];
+        p.x = columnOf(p.frequency);
+        response_.CalcPointCurve(i);
+    }
+    invalidateFrame();
+}
+
+// Up (or the wheel turned away from the user) raises a band's gain by 0.1 dB and moves a
+// crossover corner one table step down; Down does the opposite.
+void CVox_Scope::stepSelected(bool up)
+{
+    const int i = selected_;
+    ResponsePoint &p = response_.points[i];
+    if (isBand(i)) {
+        SetBandGain(i - POINT_FIRST_BAND, (p.gain + (up ? 1 : -1)) / 10.0);
+        notify(i);
+        return;
+    }
+    int step = FrequencyStep(p.frequency); // the first entry at or above the corner
+    if (up)
+        step = std::max(0, step - 1);
+    else
+        step = std::min(step + 1, FREQUENCY_STEP_LAST);
+    p.frequency = FREQUENCY_STEPS[step];
+    p.x = columnOf(p.frequency);
+    if (dragged_ == 0) {
+        labelPoint_ = i;
+        response_.CalcPointCurve(i);
+        invalidateFrame();
+    }
+    notify(i);
+}
+
+void CVox_Scope::wheelEvent(QWheelEvent *event)
+{
+    const QPoint angle = event->angleDelta();
+    const int delta = angle.y() != 0 ? angle.y() : angle.x();
+    // Events without any turn only mark the start or end of a scroll gesture.
+    if (delta == 0) {
+        event->ignore();
+        return;
+    }
+    stepSelected(delta > 0);
+    event->accept();
+}
+
+void CVox_Scope::keyPressEvent(QKeyEvent *event)
+{
+    if (event->key() != Qt::Key_Up && event->key() != Qt::Key_Down) {
+        QWidget::keyPressEvent(event);
+        return;
+    }
+    stepSelected(event->key() == Qt::Key_Up);
+    event->accept();
+}
+
+// Started by whoever wants the selected marker to pulse: columns 1 to 5 in turn.
+void CVox_Scope::timerEvent(QTimerEvent *)
+{
+    animationFrame_ = animationFrame_ % 5 + 1;
+    invalidateFrame();
+}

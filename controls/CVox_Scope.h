@@ -1,0 +1,164 @@
+// The frequency-response graph of an equaliser page: a logarithmic frequency axis from 19 Hz to
+// 20600 Hz, a level axis from +20 dB to -20 dB, the response of a channel's high-pass and
+// low-pass filters and ten bands with their sum, one marker per filter, and the editing of the
+// filters on the graph (markers, Q handles, wheel and Up/Down keys).
+//
+// Every user change is sent synchronously to the parent as the message numbered by the control
+// id: wParam 1 for the high-pass point, 2 for the low-pass point, 0 for a band (lParam = band
+// 0..9). The owner then reads the values back with Point(). Values set by the owner never
+// produce a message.
+//
+// Painting: the background, grid and scale labels are drawn once per size into a grid cache;
+// each frame copies it and draws the curves, markers and one value text on top.
+#pragma once
+
+#include "controls/FilterResponse.h"
+
+#include <QFont>
+#include <QImage>
+#include <QPointF>
+#include <QWidget>
+
+#include <vector>
+
+class CMemDcClass;
+
+class CVox_Scope : public QWidget {
+public:
+    static constexpr int POINT_HIGH_PASS = 0;
+    static constexpr int POINT_LOW_PASS = 1;
+    static constexpr int POINT_FIRST_BAND = 2; // points 2..11 are bands 0..9
+
+    explicit CVox_Scope(QWidget *parent = nullptr, int controlId = 6024);
+
+    int ControlId() const { return controlId_; }
+
+    // Colours (ARGB): the sum curve and "EQ PASS", the grid lines, the scale labels. The
+    // equaliser page sets 0xFF00B400, 0xFF606060 and 0xFFFFFFFF before Setup.
+    void SetColours(unsigned curve, unsigned grid, unsigned scaleText);
+    // The background picture: PNG resource 168 (a missing one leaves black).
+    void LoadBackground();
+    // Measures the plot, builds the sprites and the grid cache, and puts every point at its
+    // starting place (bands Q 1.5, gain 0; crossovers 19 Hz and 20600 Hz).
+    void Setup();
+
+    // Owner's setters: stored, and unless a point is being dragged the point becomes the
+    // selected and label point and its curve is recomputed. Never reported.
+    void SetBandFreq(int band, double hz);      // clamped to 19.7..20600, snapped to the step table
+    void SetBandQ(int band, double q);          // clamped to 0.4..128, snapped to the Q table
+    void SetBandGain(int band, double db);      // clamped to -20..+20
+    void SetCrossoverFreq(int side, double hz); // side 0 high-pass, 1 low-pass; 19..20600
+    // Codes below 8, above 69 and 32..39 are ignored; odd codes go to the low-pass filter
+    // (and select point 1), the others to the high-pass filter (point 0).
+    void SetCrossoverCode(int code);
+
+    // The uniform factor of the owner's layout: the value text's size and the crossover marker
+    // row follow it at the next size change.
+    void SetScaleFactor(double scale);
+    double ScaleFactor() const { return scale_; }
+    // Frequencies rounded to whole hertz instead of snapped to the step table.
+    void SetIntegerFrequency(bool on);
+    // 0 draws "EQ PASS" over the plot.
+    void SetEqualiserOn(bool on);
+    bool EqualiserOn() const { return equaliserOn_; }
+    // Q handles beside the selected band (parametric mode).
+    void SetShowQHandles(bool on);
+    bool ShowQHandles() const { return showQHandles_; }
+    // Band markers move only vertically while dragged (graphic mode).
+    void SetBandFrequencyLock(bool on);
+    bool BandFrequencyLock() const { return bandFrequencyLock_; }
+    // When off, presses, releases and moves are ignored.
+    void SetInteractive(bool on);
+
+    // State the owner reads after a report: frequency (Hz), Q, gain (tenths of a dB), x, y.
+    const ResponsePoint &Point(int index) const;
+    int HighPassCode() const;
+    int LowPassCode() const;
+    int SelectedPoint() const { return selected_; }
+    int LabelPoint() const { return labelPoint_; }
+    int DraggedPoint() const { return dragged_; } // 0 none, else index + 1
+
+    // Geometry in client pixels, for the owner's layout and the tests.
+    QRect PlotRect() const;
+    int ZeroLine() const;
+    QPoint MarkerCentre(int index) const;
+    // Centre of the selected band's left or right Q handle (whether shown or not).
+    QPoint HandleCentre(bool left) const;
+    // The value text of the label point as drawn, e.g. "F:62.5 Q:1.19 G:0.0" or "F:OFF".
+    QString ValueText() const;
+
+    // Paints a fresh frame and copies it into the composed picture at the control's place in
+    // top-level client coordinates.
+    void RenderTo(CMemDcClass &target);
+    // The current frame, brought up to date.
+    const QImage &Frame();
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+    void mousePressEvent(QMouseEvent *event) override;
+    void mouseMoveEvent(QMouseEvent *event) override;
+    void mouseReleaseEvent(QMouseEvent *event) override;
+    void wheelEvent(QWheelEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
+    void timerEvent(QTimerEvent *event) override;
+
+private:
+    int controlId_;
+    double scale_ = 1.0;
+    bool equaliserOn_ = true;
+    bool showQHandles_ = true;
+    bool bandFrequencyLock_ = false;
+    int selected_ = 0;
+    int labelPoint_ = 0;
+    int dragged_ = 0;
+    // The implementation adds what it needs below.
+
+    bool isBand(int index) const { return index >= POINT_FIRST_BAND && index < FilterResponse::POINT_COUNT; }
+    void measure();
+    void relayout();
+    int columnOf(double hz) const { return response_.FrequencyColumn(hz); }
+    double snapFrequency(double hz) const;
+    int handleOffset(int index) const;
+    int hitPoint(const QPoint &pos) const;
+    void valueChanged(int index);
+    void notify(int index);
+    void setPointer(Qt::CursorShape shape);
+    void invalidateFrame();
+    void updateFrame();
+    void buildSprites();
+    void buildCaption();
+    void drawGrid();
+    void drawDynamicLayer(QPainter &painter);
+    void drawPointFill(QPainter &painter);
+    void drawValueText(QPainter &painter);
+    void dragPointTo(const QPoint &pos);
+    void applyHandleQ(int cursorX);
+    void stepSelected(bool up);
+
+    FilterResponse response_;
+    // Plot rectangle: W = right - left columns, Hp = bottom - top rows; zero_ is the 0 dB row.
+    int left_ = 0, top_ = 0, right_ = 0, bottom_ = 0, zero_ = 0;
+    QSize measuredSize_;
+    int markerRow_ = 67;        // crossover markers, pixels below the 0 dB line
+    double appliedScale_ = 1.0; // the scale factor as of the last size change
+    // Columns of the frequency limits: high-pass, low-pass and band, lowest and highest each.
+    int highPassColumns_[2] = {}, lowPassColumns_[2] = {}, bandColumns_[2] = {};
+    unsigned curveColour_ = 0xC8FF00FFu, gridColour_ = 0xB400FF00u, scaleTextColour_ = 0xFF969696u;
+    bool setUp_ = false;
+    bool interactive_ = true;
+    bool integerFrequency_ = false;
+    bool recomputeAll_ = true;
+    bool gridDrawn_ = false;
+    bool frameValid_ = false;
+    bool leftHandleDragging_ = false, rightHandleDragging_ = false;
+    int handlePoint_ = 0; // the band whose Q handle is dragged
+    int animationFrame_ = 0;
+    Qt::CursorShape pointer_ = Qt::ArrowCursor;
+    QImage background_, gridCache_, markers_, handles_, caption_, frame_;
+    double captionWidth_ = 0;
+    QFont valueFont_;
+    // Scratch for the thinned curves and the fill's outline, kept to spare allocations per frame.
+    std::vector<QPointF> samples_, shape_;
+    std::vector<int> curve_;
+};

@@ -1,0 +1,540 @@
+// The response graph: the owner's setters, editing with the mouse, the wheel and the keys, the
+// reports to the owner, the value text and what the frame shows.
+#include "controls/CVox_Scope.h"
+#include "controls/FilterResponse.h"
+#include "platform/CMemDcClass.h"
+#include "platform/WindowMessages.h"
+#include "tuning/ParameterModel.h"
+
+#include <QCoreApplication>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QWheelEvent>
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr unsigned kScopeId = 6024;
+constexpr unsigned kCurve = 0xFF00B400;
+
+struct Message {
+    unsigned message;
+    WPARAM wParam;
+    LPARAM lParam;
+    bool operator==(const Message &) const = default;
+};
+
+std::ostream &operator<<(std::ostream &out, const Message &m)
+{
+    return out << "{" << m.message << ", " << m.wParam << ", " << m.lParam << "}";
+}
+
+// The equaliser page's part: owns the graph and records its reports.
+class Owner : public MessageWindow {
+public:
+    std::vector<Message> messages;
+
+protected:
+    LRESULT onMessage(unsigned message, WPARAM wParam, LPARAM lParam) override
+    {
+        messages.push_back({message, wParam, lParam});
+        return 0;
+    }
+};
+
+void mouse(QWidget *w, QEvent::Type type, QPoint pos, Qt::MouseButtons buttons = Qt::LeftButton)
+{
+    const Qt::MouseButton button = type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton;
+    QMouseEvent event(type, QPointF(pos), w->mapToGlobal(QPointF(pos)), button, buttons, Qt::NoModifier);
+    QCoreApplication::sendEvent(w, &event);
+}
+
+void wheel(QWidget *w, int delta)
+{
+    const QPointF pos(5, 5); // the wheel acts on the selected point wherever the cursor is
+    QWheelEvent event(pos, w->mapToGlobal(pos), QPoint(), QPoint(0, delta), Qt::NoButton, Qt::NoModifier,
+                      Qt::NoScrollPhase, false);
+    QCoreApplication::sendEvent(w, &event);
+}
+
+void key(QWidget *w, int k)
+{
+    QKeyEvent event(QEvent::KeyPress, k, Qt::NoModifier);
+    QCoreApplication::sendEvent(w, &event);
+}
+
+double snapped(double hz)
+{
+    return FREQUENCY_STEPS[FrequencyStep(hz)];
+}
+
+// Pixels of the frame inside a rectangle that pass a test.
+int countPixels(const QImage &frame, const QRect &area, const std::function<bool(QColor)> &test)
+{
+    int n = 0;
+    const QRect inside = area.intersected(frame.rect());
+    for (int y = inside.top(); y <= inside.bottom(); ++y)
+        for (int x = inside.left(); x <= inside.right(); ++x)
+            n += test(frame.pixelColor(x, y)) ? 1 : 0;
+    return n;
+}
+
+bool isCurveGreen(QColor c)
+{
+    return c.green() > 120 && c.red() < 80 && c.blue() < 80;
+}
+
+bool isHandleYellow(QColor c)
+{
+    return c.red() > 150 && c.green() > 150 && c.blue() < 90;
+}
+
+// The graph at its design size as the equaliser page sets it up: default bands at 0 dB and
+// both crossovers parked (off).
+class Scope : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        owner.resize(820, 280);
+        scope = new CVox_Scope(&owner);
+        scope->SetColours(kCurve, 0xFF606060, 0xFFFFFFFF);
+        scope->setGeometry(0, 0, 804, 262);
+        scope->LoadBackground();
+        scope->Setup();
+        for (int b = 0; b < BAND_COUNT; ++b) {
+            scope->SetBandFreq(b, DEFAULT_BAND_FREQUENCIES[b]);
+            scope->SetBandQ(b, DEFAULT_BAND_Q);
+            scope->SetBandGain(b, 0);
+        }
+        scope->SetCrossoverFreq(0, DEFAULT_HIGH_PASS_CORNER);
+        scope->SetCrossoverFreq(1, DEFAULT_LOW_PASS_CORNER);
+        axis.SetPlot(scope->PlotRect().left(), scope->PlotRect().top(), scope->PlotRect().right() + 1,
+                     scope->PlotRect().bottom() + 1);
+        owner.messages.clear();
+    }
+
+    static int point(int band) { return CVox_Scope::POINT_FIRST_BAND + band; }
+    Message bandReport(int band) const { return {kScopeId, 0, band}; }
+
+    void drag(int index, QPoint to)
+    {
+        mouse(scope, QEvent::MouseButtonPress, scope->MarkerCentre(index));
+        mouse(scope, QEvent::MouseMove, to);
+    }
+    void release(QPoint at) { mouse(scope, QEvent::MouseButtonRelease, at, Qt::NoButton); }
+
+    Owner owner;
+    CVox_Scope *scope = nullptr;
+    FilterResponse axis; // column <-> frequency on the graph's plot
+};
+
+TEST_F(Scope, SettersClampSnapSelectAndNeverReport)
+{
+    struct Case {
+        std::string what;
+        std::function<void(CVox_Scope &)> set;
+        int point;
+        std::function<double(const ResponsePoint &)> field;
+        double expected;
+    };
+    const auto frequency = [](const ResponsePoint &p) { return p.frequency; };
+    const auto q = [](const ResponsePoint &p) { return p.q; };
+    const auto gain = [](const ResponsePoint &p) { return double(p.gain); };
+    const auto y = [](const ResponsePoint &p) { return double(p.y); };
+    const std::vector<Case> cases{
+        {"band below range", [](CVox_Scope &s) { s.SetBandFreq(3, 10); }, point(3), frequency, 19.7},
+        {"band snaps up", [](CVox_Scope &s) { s.SetBandFreq(3, 62.4); }, point(3), frequency, 62.5},
+        {"band above range", [](CVox_Scope &s) { s.SetBandFreq(3, 30000); }, point(3), frequency, 20600},
+        {"Q below range", [](CVox_Scope &s) { s.SetBandQ(4, 0.1); }, point(4), q, 0.4},
+        {"Q snaps up", [](CVox_Scope &s) { s.SetBandQ(4, 1.18); }, point(4), q, 1.19},
+        {"Q above range", [](CVox_Scope &s) { s.SetBandQ(4, 200); }, point(4), q, 128},
+        {"gain above range", [](CVox_Scope &s) { s.SetBandGain(5, 25); }, point(5), gain, 200},
+        {"marker on the top row", [](CVox_Scope &s) { s.SetBandGain(5, 25); }, point(5), y, -117},
+        {"gain below range", [](CVox_Scope &s) { s.SetBandGain(5, -30); }, point(5), gain, -200},
+        {"gain in tenths", [](CVox_Scope &s) { s.SetBandGain(5, -3.1); }, point(5), gain, -31},
+        {"high-pass kept unsnapped", [](CVox_Scope &s) { s.SetCrossoverFreq(0, 45.3); }, 0, frequency, 45.3},
+        {"high-pass below range", [](CVox_Scope &s) { s.SetCrossoverFreq(0, 5); }, 0, frequency, 19.0},
+        {"low-pass above range", [](CVox_Scope &s) { s.SetCrossoverFreq(1, 30000); }, 1, frequency, 20600},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        scope->SetCrossoverFreq(c.point == 0 ? 1 : 0, c.point == 0 ? 20600 : 19); // select another point
+        c.set(*scope);
+        EXPECT_DOUBLE_EQ(c.field(scope->Point(c.point)), c.expected);
+        EXPECT_EQ(scope->SelectedPoint(), c.point);
+        EXPECT_EQ(scope->LabelPoint(), c.point);
+    }
+
+    scope->SetIntegerFrequency(true);
+    scope->SetBandFreq(0, 62.4);
+    EXPECT_DOUBLE_EQ(scope->Point(point(0)).frequency, 62);
+    scope->SetBandFreq(0, 62.5);
+    EXPECT_DOUBLE_EQ(scope->Point(point(0)).frequency, 63);
+    EXPECT_EQ(scope->Point(point(0)).x, axis.FrequencyColumn(63));
+
+    // Codes: 8..31 and 40..69; odd ones are low-pass.
+    for (int ignored : {7, 32, 39, 70}) {
+        scope->SetCrossoverCode(ignored);
+        EXPECT_EQ(scope->HighPassCode(), 8) << ignored;
+        EXPECT_EQ(scope->LowPassCode(), 9) << ignored;
+    }
+    scope->SetCrossoverCode(41);
+    EXPECT_EQ(scope->LowPassCode(), 41);
+    EXPECT_EQ(scope->SelectedPoint(), CVox_Scope::POINT_LOW_PASS);
+    scope->SetCrossoverCode(64);
+    EXPECT_EQ(scope->HighPassCode(), 64);
+    EXPECT_EQ(scope->SelectedPoint(), CVox_Scope::POINT_HIGH_PASS);
+
+    EXPECT_TRUE(owner.messages.empty());
+}
+
+TEST_F(Scope, OverlappingMarkersSelectTheLowerIndex)
+{
+    // The high-pass marker row is 67 pixels below 0 dB; a band at -11.5 dB sits on it.
+    scope->SetCrossoverFreq(0, 60.1);
+    scope->SetBandFreq(0, 60.1);
+    scope->SetBandGain(0, -11.5);
+    // Two bands on one spot.
+    scope->SetBandFreq(2, 1000);
+    scope->SetBandFreq(5, 1000);
+    scope->SetBandGain(2, 6);
+    scope->SetBandGain(5, 6);
+    ASSERT_EQ(scope->MarkerCentre(0), scope->MarkerCentre(point(0)));
+    ASSERT_EQ(scope->MarkerCentre(point(2)), scope->MarkerCentre(point(5)));
+
+    const struct {
+        int pressed, expected;
+        Message report;
+    } cases[] = {
+        {point(0), CVox_Scope::POINT_HIGH_PASS, {kScopeId, 1, 0}},
+        {point(5), point(2), bandReport(2)},
+    };
+    for (const auto &c : cases) {
+        owner.messages.clear();
+        mouse(scope, QEvent::MouseButtonPress, scope->MarkerCentre(c.pressed));
+        EXPECT_EQ(scope->SelectedPoint(), c.expected);
+        EXPECT_EQ(scope->DraggedPoint(), c.expected + 1);
+        EXPECT_EQ(owner.messages, std::vector<Message>{c.report});
+        release(scope->MarkerCentre(c.pressed));
+        EXPECT_EQ(scope->DraggedPoint(), 0);
+    }
+
+    // The hit square is 24 x 24 around the centre: left and top edges in, right and bottom out.
+    const QPoint c = scope->MarkerCentre(point(7));
+    scope->SetCrossoverFreq(1, 20600);
+    mouse(scope, QEvent::MouseButtonPress, c + QPoint(12, 0));
+    EXPECT_EQ(scope->DraggedPoint(), 0);
+    mouse(scope, QEvent::MouseButtonPress, c + QPoint(-12, -12));
+    EXPECT_EQ(scope->DraggedPoint(), point(7) + 1);
+    release(c);
+
+    // A graph that is not interactive ignores presses.
+    owner.messages.clear();
+    scope->SetInteractive(false);
+    scope->SetCrossoverFreq(1, 20600);
+    mouse(scope, QEvent::MouseButtonPress, scope->MarkerCentre(point(2)));
+    EXPECT_EQ(scope->SelectedPoint(), CVox_Scope::POINT_LOW_PASS);
+    EXPECT_TRUE(owner.messages.empty());
+}
+
+TEST_F(Scope, DraggingSidewaysHonoursTheBandFrequencyLock)
+{
+    for (bool locked : {true, false}) {
+        SCOPED_TRACE(locked ? "locked" : "free");
+        scope->SetBandFrequencyLock(locked);
+        scope->SetBandFreq(5, 1000);
+        scope->SetBandGain(5, 0);
+        owner.messages.clear();
+        const int before = scope->Point(point(5)).x;
+        const QPoint to = scope->MarkerCentre(point(5)) + QPoint(120, -30);
+        drag(point(5), to);
+
+        const ResponsePoint &p = scope->Point(point(5));
+        const int expectedX = locked ? before : before + 120;
+        EXPECT_EQ(p.x, expectedX);
+        EXPECT_DOUBLE_EQ(p.frequency, snapped(axis.ColumnFrequency(expectedX)));
+        EXPECT_EQ(p.y, -30);
+        EXPECT_GT(p.gain, 0);
+        EXPECT_EQ(owner.messages, (std::vector<Message>{bandReport(5), bandReport(5)}));
+
+        // On release the marker settles on the column of its snapped frequency.
+        release(to);
+        EXPECT_EQ(scope->Point(point(5)).x, axis.FrequencyColumn(scope->Point(point(5)).frequency));
+    }
+
+    // A crossover keeps to its marker row and its side's limits.
+    scope->SetCrossoverFreq(0, 1000);
+    const QPoint far(-200, 20);
+    drag(CVox_Scope::POINT_HIGH_PASS, far);
+    EXPECT_EQ(scope->Point(0).y, 67);
+    EXPECT_DOUBLE_EQ(scope->Point(0).frequency, 19.0);
+    EXPECT_EQ(scope->Point(0).x, 0);
+    EXPECT_EQ(owner.messages.back(), (Message{kScopeId, 1, 0}));
+    release(far);
+}
+
+TEST_F(Scope, DraggedGainUsesThePlotHeightAndIsExactAtTheEdges)
+{
+    const QRect plot = scope->PlotRect(); // 234 rows, 0 dB on row 127
+    const int zero = scope->ZeroLine();
+    const struct {
+        int cursorY;
+        int gain;
+        const char *text;
+    } cases[] = {
+        {plot.top(), 200, "G:20.0"},
+        {plot.top() - 50, 200, "G:20.0"},
+        {plot.top() + plot.height(), -200, "G:-20.0"}, // rounding alone gives -19.9 here
+        {plot.bottom() + 50, -200, "G:-20.0"},
+        {zero - 100, 172, "G:17.2"}, // 100 * 400 / 233, rounded half up
+        {zero + 100, -171, "G:-17.1"},
+        {zero, 0, "G:0.0"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.cursorY);
+        scope->SetBandGain(1, 0);
+        const QPoint to(scope->MarkerCentre(point(1)).x(), c.cursorY);
+        drag(point(1), to);
+        EXPECT_EQ(scope->Point(point(1)).gain, c.gain);
+        EXPECT_TRUE(scope->ValueText().endsWith(c.text)) << scope->ValueText().toStdString();
+        release(to);
+    }
+}
+
+TEST_F(Scope, WheelAndKeysStepTheSelectedPoint)
+{
+    enum Input { WheelAway, WheelTowards, Up, Down };
+    const struct {
+        const char *what;
+        std::function<void(CVox_Scope &)> select;
+        Input input;
+        int point;
+        double frequency; // crossovers
+        int gain;         // bands
+        Message report;
+    } cases[] = {
+        {"parked high-pass, away",
+         [](CVox_Scope &s) { s.SetCrossoverFreq(0, 19); },
+         WheelAway,
+         0,
+         19.0,
+         0,
+         {kScopeId, 1, 0}},
+        {"parked high-pass, towards",
+         [](CVox_Scope &s) { s.SetCrossoverFreq(0, 19); },
+         WheelTowards,
+         0,
+         19.7,
+         0,
+         {kScopeId, 1, 0}},
+        {"high-pass, Up", [](CVox_Scope &s) { s.SetCrossoverFreq(0, 1000); }, Up, 0, 981, 0, {kScopeId, 1, 0}},
+        {"high-pass, Down", [](CVox_Scope &s) { s.SetCrossoverFreq(0, 1000); }, Down, 0, 1020, 0, {kScopeId, 1, 0}},
+        {"off-table corner, Up", [](CVox_Scope &s) { s.SetCrossoverFreq(1, 45.3); }, Up, 1, 45.1, 0, {kScopeId, 2, 0}},
+        {"off-table corner, Down",
+         [](CVox_Scope &s) { s.SetCrossoverFreq(1, 45.3); },
+         Down,
+         1,
+         46.8,
+         0,
+         {kScopeId, 2, 0}},
+        {"low-pass at the end",
+         [](CVox_Scope &s) { s.SetCrossoverFreq(1, 20600); },
+         Down,
+         1,
+         20600,
+         0,
+         {kScopeId, 2, 0}},
+        {"band, Up", [](CVox_Scope &s) { s.SetBandGain(7, 3); }, Up, point(7), 0, 31, {kScopeId, 0, 7}},
+        {"band, Down", [](CVox_Scope &s) { s.SetBandGain(7, 3); }, Down, point(7), 0, 29, {kScopeId, 0, 7}},
+        {"band, away", [](CVox_Scope &s) { s.SetBandGain(7, -0.1); }, WheelAway, point(7), 0, 0, {kScopeId, 0, 7}},
+        {"band at the top", [](CVox_Scope &s) { s.SetBandGain(7, 20); }, Up, point(7), 0, 200, {kScopeId, 0, 7}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        c.select(*scope);
+        owner.messages.clear();
+        switch (c.input) {
+        case WheelAway:
+            wheel(scope, 120);
+            break;
+        case WheelTowards:
+            wheel(scope, -120);
+            break;
+        case Up:
+            key(scope, Qt::Key_Up);
+            break;
+        case Down:
+            key(scope, Qt::Key_Down);
+            break;
+        }
+        const ResponsePoint &p = scope->Point(c.point);
+        if (c.point < CVox_Scope::POINT_FIRST_BAND) {
+            EXPECT_DOUBLE_EQ(p.frequency, c.frequency);
+            EXPECT_EQ(p.x, axis.FrequencyColumn(c.frequency));
+        } else {
+            EXPECT_EQ(p.gain, c.gain);
+        }
+        EXPECT_EQ(owner.messages, std::vector<Message>{c.report});
+    }
+}
+
+TEST_F(Scope, HiddenQHandlesStillDragTheQ)
+{
+    scope->SetShowQHandles(false);
+    for (bool left : {true, false}) {
+        SCOPED_TRACE(left ? "left handle" : "right handle");
+        scope->SetBandQ(4, DEFAULT_BAND_Q); // selects band 4 at 630 Hz
+        owner.messages.clear();
+        const QPoint handle = scope->HandleCentre(left);
+        const int outwards = left ? -1 : 1;
+        mouse(scope, QEvent::MouseButtonPress, handle);
+        EXPECT_EQ(scope->DraggedPoint(), 0);
+        EXPECT_TRUE(owner.messages.empty());
+
+        mouse(scope, QEvent::MouseMove, handle + QPoint(20 * outwards, 0));
+        const double wider = scope->Point(point(4)).q;
+        mouse(scope, QEvent::MouseMove, handle - QPoint(20 * outwards, 0));
+        const double narrower = scope->Point(point(4)).q;
+        release(handle - QPoint(20 * outwards, 0));
+
+        EXPECT_LT(wider, narrower); // moving a handle away from the marker widens the band
+        EXPECT_NE(std::find(Q_STEPS.begin(), Q_STEPS.end(), wider), Q_STEPS.end());
+        EXPECT_EQ(owner.messages, std::vector<Message>(3, bandReport(4))); // two moves and the release
+        EXPECT_EQ(scope->SelectedPoint(), point(4));
+    }
+
+    // A press beside the handles starts nothing.
+    scope->SetBandQ(4, DEFAULT_BAND_Q);
+    owner.messages.clear();
+    const QPoint beside = scope->HandleCentre(true) + QPoint(0, 40);
+    mouse(scope, QEvent::MouseButtonPress, beside);
+    mouse(scope, QEvent::MouseMove, beside - QPoint(20, 0));
+    release(beside);
+    EXPECT_DOUBLE_EQ(scope->Point(point(4)).q, DEFAULT_BAND_Q);
+    EXPECT_TRUE(owner.messages.empty());
+}
+
+TEST_F(Scope, OwnerValuesDuringADragAreStoredButNotSelected)
+{
+    const QPoint to = scope->MarkerCentre(point(2)) + QPoint(0, -20);
+    drag(point(2), to);
+    scope->SetBandGain(6, 5);
+    scope->SetBandFreq(6, 2000);
+    EXPECT_EQ(scope->Point(point(6)).gain, 50);
+    EXPECT_DOUBLE_EQ(scope->Point(point(6)).frequency, 2000);
+    EXPECT_EQ(scope->SelectedPoint(), point(2));
+    EXPECT_EQ(scope->LabelPoint(), point(2));
+    release(to);
+
+    scope->SetBandGain(6, 4);
+    EXPECT_EQ(scope->SelectedPoint(), point(6));
+}
+
+TEST_F(Scope, ValueTextOfTheLabelPoint)
+{
+    const struct {
+        std::function<void(CVox_Scope &)> set;
+        const char *text;
+    } cases[] = {
+        {[](CVox_Scope &s) { s.SetCrossoverFreq(0, 19.0); }, "F:OFF"},
+        {[](CVox_Scope &s) { s.SetCrossoverFreq(0, 19.7); }, "F:19.7"},
+        {[](CVox_Scope &s) { s.SetCrossoverFreq(1, 20600); }, "F:20600"},
+        {[](CVox_Scope &s) { s.SetCrossoverFreq(1, 99.95); }, "F:100.0"},
+        {[](CVox_Scope &s) { s.SetBandFreq(0, 62.5); }, "F:62.5 Q:1.19 G:0.0"},
+        {[](CVox_Scope &s) { s.SetBandFreq(0, 99); }, "F:99.0 Q:1.19 G:0.0"},
+        {[](CVox_Scope &s) { s.SetBandFreq(0, 100); }, "F:101 Q:1.19 G:0.0"}, // the table has no 100
+        {[](CVox_Scope &s) { s.SetBandGain(0, -3.5); }, "F:101 Q:1.19 G:-3.5"},
+        {[](CVox_Scope &s) {
+             s.SetIntegerFrequency(true);
+             s.SetBandFreq(9, 100);
+         },
+         "F:100 Q:1.19 G:0.0"},
+        {[](CVox_Scope &s) { s.SetBandFreq(9, 62.5); }, "F:63 Q:1.19 G:0.0"},
+    };
+    for (const auto &c : cases) {
+        c.set(*scope);
+        EXPECT_EQ(scope->ValueText().toStdString(), c.text);
+    }
+}
+
+TEST_F(Scope, EqPassCaptionOverTheCurves)
+{
+    scope->SetBandGain(3, 10); // a curve above the 0 dB line
+    const QRect plot = scope->PlotRect();
+    const QRect lower(plot.left(), scope->ZeroLine() + 4, plot.width(), plot.bottom() - scope->ZeroLine() - 4);
+    const QRect upper(plot.left(), plot.top(), plot.width(), scope->ZeroLine() - 4 - plot.top());
+
+    scope->SetEqualiserOn(true);
+    EXPECT_EQ(countPixels(scope->Frame(), lower, isCurveGreen), 0);
+    EXPECT_GT(countPixels(scope->Frame(), upper, isCurveGreen), 100);
+
+    scope->SetEqualiserOn(false);
+    EXPECT_GT(countPixels(scope->Frame(), lower, isCurveGreen), 1500);
+    EXPECT_GT(countPixels(scope->Frame(), upper, isCurveGreen), 100);
+}
+
+TEST_F(Scope, QHandlesDrawnOnlyWhenShownBesideASelectedBand)
+{
+    const struct {
+        bool shown;
+        bool bandSelected;
+        bool drawn;
+    } cases[] = {{true, true, true}, {false, true, false}, {true, false, false}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(testing::Message() << "shown " << c.shown << ", band " << c.bandSelected);
+        scope->SetShowQHandles(c.shown);
+        scope->SetBandGain(5, 3);
+        const QPoint left = scope->HandleCentre(true), right = scope->HandleCentre(false);
+        if (!c.bandSelected)
+            scope->SetCrossoverFreq(0, 19);
+        const QImage &frame = scope->Frame();
+        for (const QPoint &at : {left, right}) {
+            const int yellow = countPixels(frame, QRect(at - QPoint(12, 12), QSize(24, 24)), isHandleYellow);
+            if (c.drawn)
+                EXPECT_GT(yellow, 80);
+            else
+                EXPECT_EQ(yellow, 0);
+        }
+    }
+}
+
+TEST_F(Scope, RenderToCopiesTheFrameAtItsPlaceInTheTopLevelWindow)
+{
+    scope->move(10, 6);
+    scope->SetBandGain(4, 8);
+    CMemDcClass composed(QRect(0, 0, 820, 280));
+    scope->RenderTo(composed);
+    const QImage frame = scope->Frame().convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    EXPECT_EQ(composed.Image().copy(QRect(QPoint(10, 6), frame.size())), frame);
+    EXPECT_EQ(composed.Image().pixelColor(5, 3), QColor(Qt::black)); // outside the graph
+}
+
+TEST_F(Scope, ResizingKeepsValuesAndRescalesMarkers)
+{
+    scope->SetBandGain(2, 7.5);
+    scope->SetBandFreq(2, 1000);
+    owner.show(); // size events reach shown widgets at once
+    // Many small size steps, as while the owner's window is being resized, then a half size.
+    for (int i = 0; i < 20; ++i)
+        scope->resize(804 - i * 7, 262 - i * 3);
+    scope->SetScaleFactor(0.5);
+    scope->resize(402, 131);
+
+    const QRect plot = scope->PlotRect();
+    EXPECT_EQ(plot, QRect(30, 10, 402 - 48, 131 - 28));
+    FilterResponse half;
+    half.SetPlot(plot.left(), plot.top(), plot.left() + plot.width(), plot.top() + plot.height());
+    const ResponsePoint &band = scope->Point(point(2));
+    EXPECT_EQ(band.gain, 75);
+    EXPECT_DOUBLE_EQ(band.frequency, 1000);
+    EXPECT_EQ(band.x, half.FrequencyColumn(1000));
+    EXPECT_EQ(band.y, -int(plot.height() / 400.0 * 75));
+    EXPECT_EQ(scope->Point(0).y, 33); // the crossover row follows the scale
+    EXPECT_EQ(scope->Frame().deviceIndependentSize().toSize(), QSize(402, 131));
+}
+
+} // namespace

@@ -1,0 +1,614 @@
+// Equaliser page: "RST", "Pass", the bypass switches and the mode switch and what they send;
+// edits on the boxes, sliders, lists and the graph kept together; keyboard navigation; the
+// decoder and encoder; the language update; the layout.
+#include "tuning/CWin_EQ.h"
+
+#include "PageTestSupport.h"
+#include "controls/CEQ_G_1.h"
+#include "controls/CGDI_Button.h"
+#include "controls/CMy_Edit_0.h"
+#include "controls/CVox_ComboBox.h"
+#include "controls/CVox_Scope.h"
+#include "controls/Cvox_CStatic.h"
+#include "platform/MessageBox.h"
+#include "presets/Language.h"
+#include "tuning/ParameterModel.h"
+
+#include <QApplication>
+#include <QLineEdit>
+#include <QTest>
+#include <gtest/gtest.h>
+
+#include <numeric>
+#include <vector>
+
+namespace {
+
+using namespace pagetest;
+
+constexpr int CHANNEL = 1; // window 7: a page that reported as window 6 would show up
+constexpr int WINDOW = WINDOW_FIRST_EQUALISER + CHANNEL;
+
+std::vector<int> range(int first, int count)
+{
+    std::vector<int> numbers(size_t(count), 0);
+    std::iota(numbers.begin(), numbers.end(), first);
+    return numbers;
+}
+
+// The register value a default band frequency ends up as: the box holds a step of the table.
+int defaultFrequencyRegister(int band)
+{
+    return EncodeFrequency(FREQUENCY_STEPS[size_t(FrequencyStep(DEFAULT_BAND_FREQUENCIES[size_t(band)]))]);
+}
+
+class EqualiserPageTest : public ::testing::Test {
+protected:
+    EqualiserPageTest()
+    {
+        SetCurrentLanguage(LANG_ENGLISH);
+        SetMessageBoxHook([this](const MessageBoxRequest &request) {
+            asked.push_back(request);
+            return answer;
+        });
+        page = new CWin_EQ(&main, CHANNEL);
+        page->setGeometry(408, 172, 821, 508);
+        page->SetBackground(&main.skin);
+        page->Retranslate();
+    }
+    ~EqualiserPageTest() override
+    {
+        SetMessageBoxHook(nullptr);
+        SetCurrentLanguage(savedLanguage);
+    }
+
+    // The parameter numbers reported since the last call, checking the window number.
+    std::vector<int> reports()
+    {
+        std::vector<int> numbers;
+        for (const Message &m : main.received()) {
+            EXPECT_EQ(m.message, MSG_PARAMETER_CHANGED);
+            EXPECT_EQ(m.wParam, WPARAM(WINDOW));
+            numbers.push_back(int(m.lParam));
+        }
+        main.messages.clear();
+        return numbers;
+    }
+    std::vector<int> encoded(const std::vector<int> &parameters) const
+    {
+        std::vector<int> values;
+        for (int n : parameters)
+            values.push_back(page->Encode(n));
+        return values;
+    }
+    std::vector<int> switchStates() const
+    {
+        std::vector<int> states;
+        for (int b = 0; b < BAND_COUNT; ++b)
+            states.push_back(page->BypassSwitch(b)->State());
+        return states;
+    }
+    void type(CMy_Edit_0 *box, const QString &text)
+    {
+        box->EditField()->setText(text);
+        key(box->EditField(), Qt::Key_Return);
+    }
+    // What a pick in the open list does: the list selects and tells its parent.
+    void pick(CVox_ComboBox *list, int index)
+    {
+        list->setCurrentIndex(index);
+        emit list->activated(index);
+        QCoreApplication::sendPostedEvents();
+    }
+    void showActive()
+    {
+        main.show();
+        main.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&main));
+    }
+
+    const int savedLanguage = CurrentLanguage();
+    MainWindowStandIn main;
+    CWin_EQ *page = nullptr;
+    std::vector<MessageBoxRequest> asked;
+    int answer = IDNO;
+};
+
+// ---------------------------------------------------------------------------------------------
+// Buttons
+
+TEST_F(EqualiserPageTest, ResetAsksFirstAndOnYesRestoresBandsAndCornersButNotTypesOrLimiter)
+{
+    page->Decode(EQ_BAND_FREQUENCY + 4, 2000);
+    page->Decode(EQ_BAND_Q + 2, 250);
+    page->Decode(EQ_BAND_GAIN + 0, 530);
+    page->Decode(EQ_BAND_GAIN + 9, 300);
+    page->Decode(EQ_HIGH_PASS_CORNER, EncodeFrequency(80));
+    page->Decode(EQ_LOW_PASS_CORNER, 5040);
+    page->Decode(EQ_HIGH_PASS_CODE, 22);
+    page->Decode(EQ_LIMITER_THRESHOLD, 440);
+    const std::vector<int> all = range(0, CWin_EQ::PARAMETER_COUNT);
+    const std::vector<int> before = encoded(all);
+
+    answer = IDNO;
+    clickCentre(page->ResetButton());
+    ASSERT_EQ(asked.size(), 1u);
+    EXPECT_EQ(asked[0].text, "Whether to reset EQ");
+    EXPECT_EQ(asked[0].caption, "Tip!");
+    EXPECT_EQ(asked[0].type & 0x0F, unsigned(MB_YESNO));
+    EXPECT_TRUE(reports().empty());
+    EXPECT_EQ(encoded(all), before) << "No changes nothing";
+
+    answer = IDYES;
+    clickCentre(page->ResetButton());
+    std::vector<int> expected;
+    for (int b = 0; b < BAND_COUNT; ++b)
+        expected.insert(expected.end(), {b, EQ_BAND_Q + b, EQ_BAND_GAIN + b});
+    expected.insert(expected.end(), {EQ_HIGH_PASS_CORNER, EQ_LOW_PASS_CORNER});
+    EXPECT_EQ(reports(), expected);
+    for (int b = 0; b < BAND_COUNT; ++b) {
+        EXPECT_EQ(page->Encode(EQ_BAND_FREQUENCY + b), defaultFrequencyRegister(b)) << b;
+        EXPECT_EQ(page->Encode(EQ_BAND_Q + b), 119) << b;
+        EXPECT_EQ(page->Encode(EQ_BAND_GAIN + b), 500) << b;
+        EXPECT_EQ(page->Slider(b)->Position(), 0) << b;
+    }
+    EXPECT_EQ(page->FrequencyBox(9)->Text(), "16000");
+    EXPECT_EQ(page->Encode(EQ_HIGH_PASS_CORNER), 32958);
+    EXPECT_EQ(page->CornerBox(0)->Text(), "OFF");
+    EXPECT_EQ(page->Encode(EQ_LOW_PASS_CORNER), 20600);
+    EXPECT_EQ(page->PassButton()->State(), 2);
+    EXPECT_EQ(switchStates(), std::vector<int>(10, 2));
+    EXPECT_FALSE(page->Graph()->EqualiserOn());
+    EXPECT_EQ(page->Encode(EQ_HIGH_PASS_CODE), 22) << "types and slopes stay";
+    EXPECT_EQ(page->Encode(EQ_LIMITER_THRESHOLD), 440) << "the limiter stays";
+}
+
+TEST_F(EqualiserPageTest, PassSendsZeroForEveryBandAndTheSecondPressRestoresTheGains)
+{
+    page->Decode(EQ_BAND_GAIN + 0, EncodeGain(3));
+    page->Decode(EQ_BAND_GAIN + 5, EncodeGain(-2));
+    ASSERT_EQ(page->PassButton()->State(), 1);
+    const std::vector<int> gains = range(EQ_BAND_GAIN, BAND_COUNT);
+
+    clickCentre(page->PassButton());
+    EXPECT_EQ(reports(), gains);
+    EXPECT_EQ(encoded(gains), std::vector<int>(10, 500));
+    EXPECT_EQ(page->Slider(0)->Position(), 0);
+    EXPECT_EQ(page->PassButton()->State(), 2);
+    EXPECT_EQ(switchStates(), std::vector<int>(10, 2));
+    EXPECT_FALSE(page->Graph()->EqualiserOn());
+
+    clickCentre(page->PassButton());
+    EXPECT_EQ(reports(), gains);
+    std::vector<int> restored(10, 500);
+    restored[0] = 530;
+    restored[5] = 480;
+    EXPECT_EQ(encoded(gains), restored);
+    EXPECT_EQ(page->Slider(5)->Position(), -20);
+    EXPECT_EQ(page->PassButton()->State(), 1);
+    EXPECT_EQ(switchStates(), (std::vector<int>{1, 2, 2, 2, 2, 1, 2, 2, 2, 2}));
+    EXPECT_TRUE(page->Graph()->EqualiserOn());
+}
+
+TEST_F(EqualiserPageTest, BypassSwitchKeepsTheGainAndTheLastZeroBandTurnsPassOn)
+{
+    page->Decode(EQ_BAND_GAIN + 2, EncodeGain(4.5));
+    page->Decode(EQ_BAND_GAIN + 7, EncodeGain(-1));
+    struct Step {
+        const char *what;
+        int band;
+        int gain; // register value sent
+        int switchAfter;
+        int passAfter;
+    };
+    const Step steps[] = {
+        {"bypass band 3", 2, 500, 2, 1},
+        {"bring band 3 back", 2, 545, 1, 1},
+        {"band 5 has nothing to bring back", 4, 500, 2, 1},
+        {"bypass band 8", 7, 500, 2, 1},
+        {"bypass band 3 again: nothing active", 2, 500, 2, 2},
+    };
+    for (const Step &s : steps) {
+        clickCentre(page->BypassSwitch(s.band));
+        EXPECT_EQ(reports(), std::vector<int>{EQ_BAND_GAIN + s.band}) << s.what;
+        EXPECT_EQ(page->Encode(EQ_BAND_GAIN + s.band), s.gain) << s.what;
+        EXPECT_EQ(page->BypassSwitch(s.band)->State(), s.switchAfter) << s.what;
+        EXPECT_EQ(page->PassButton()->State(), s.passAfter) << s.what;
+        EXPECT_EQ(page->NumberLabel(s.band)->TextColour(), 0xFFFF0000u) << s.what;
+    }
+
+    // Typing 0 into the last active band's gain box bypasses it and turns "Pass" on.
+    clickCentre(page->BypassSwitch(7));
+    ASSERT_EQ(page->PassButton()->State(), 1);
+    reports();
+    type(page->GainBox(7), QStringLiteral("0"));
+    EXPECT_EQ(reports(), std::vector<int>{EQ_BAND_GAIN + 7});
+    EXPECT_EQ(page->BypassSwitch(7)->State(), 2);
+    EXPECT_EQ(page->PassButton()->State(), 2);
+}
+
+TEST_F(EqualiserPageTest, ModeSwitchSendsEveryQAndGraphicModeFixesQAndLocksTheBands)
+{
+    const auto readOnly = [this](bool expected) {
+        for (int b = 0; b < BAND_COUNT; ++b) {
+            for (CMy_Edit_0 *box : {page->FrequencyBox(b), page->QBox(b)}) {
+                EXPECT_EQ(box->IsEditable(), !expected) << b;
+                EXPECT_EQ(box->EditField()->isVisibleTo(page), !expected) << b;
+            }
+            EXPECT_TRUE(page->GainBox(b)->IsEditable());
+        }
+        EXPECT_EQ(page->Graph()->BandFrequencyLock(), expected);
+        EXPECT_EQ(page->Graph()->ShowQHandles(), !expected);
+    };
+    EXPECT_TRUE(page->GraphicMode());
+    EXPECT_EQ(page->ModeButton()->GetWindowText(), "GEQ Mode");
+    readOnly(true);
+
+    page->Decode(EQ_BAND_Q + 3, 250);
+    const std::vector<int> qs = range(EQ_BAND_Q, BAND_COUNT);
+    clickCentre(page->ModeButton());
+    EXPECT_FALSE(page->GraphicMode());
+    EXPECT_EQ(page->ModeButton()->GetWindowText(), "PEQ Mode");
+    EXPECT_EQ(reports(), qs) << "the Q values are sent unchanged";
+    EXPECT_EQ(page->Encode(EQ_BAND_Q + 3), 250);
+    readOnly(false);
+
+    type(page->QBox(6), QStringLiteral("4"));
+    EXPECT_EQ(reports(), std::vector<int>{EQ_BAND_Q + 6});
+    EXPECT_DOUBLE_EQ(page->Graph()->Point(CVox_Scope::POINT_FIRST_BAND + 6).q, 4.0);
+
+    clickCentre(page->ModeButton());
+    EXPECT_TRUE(page->GraphicMode());
+    EXPECT_EQ(page->ModeButton()->GetWindowText(), "GEQ Mode");
+    EXPECT_EQ(reports(), qs);
+    EXPECT_EQ(encoded(qs), std::vector<int>(10, 119));
+    for (int b = 0; b < BAND_COUNT; ++b)
+        EXPECT_DOUBLE_EQ(page->Graph()->Point(CVox_Scope::POINT_FIRST_BAND + b).q, 1.19) << b;
+    readOnly(true);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Edits
+
+TEST_F(EqualiserPageTest, BoxesSliderAndGraphFollowEachOtherAndReportTheirParameter)
+{
+    clickCentre(page->ModeButton()); // parametric: frequency boxes take typing
+    reports();
+    const ResponsePoint &band4 = page->Graph()->Point(CVox_Scope::POINT_FIRST_BAND + 4);
+
+    type(page->FrequencyBox(4), QStringLiteral("1234"));
+    EXPECT_EQ(reports(), std::vector<int>{4});
+    EXPECT_EQ(page->Encode(4), 1240);
+    EXPECT_DOUBLE_EQ(band4.frequency, 1240);
+
+    type(page->GainBox(4), QStringLiteral("-7.5"));
+    EXPECT_EQ(reports(), std::vector<int>{EQ_BAND_GAIN + 4});
+    EXPECT_EQ(page->Slider(4)->Position(), -75);
+    EXPECT_EQ(band4.gain, -75);
+    EXPECT_EQ(page->Encode(EQ_BAND_GAIN + 4), 425);
+
+    key(page->Slider(4), Qt::Key_Up);
+    EXPECT_EQ(reports(), std::vector<int>{EQ_BAND_GAIN + 4});
+    EXPECT_EQ(page->GainBox(4)->Text(), "-7.4");
+    EXPECT_EQ(band4.gain, -74);
+    EXPECT_EQ(page->Encode(EQ_BAND_GAIN + 4), 426);
+    EXPECT_EQ(page->Slider(4)->Focused(), 1) << "the edited band is marked";
+    EXPECT_EQ(page->NumberLabel(4)->TextColour(), 0xFFFF0000u);
+    EXPECT_EQ(page->NumberLabel(3)->TextColour(), PAGE_LABEL_COLOUR);
+    EXPECT_EQ(page->FocusField(), EQ_BAND_GAIN + 4);
+
+    // Panel boxes: the corners reach the graph, the limiter only the main window.
+    type(page->CornerBox(0), QStringLiteral("80"));
+    type(page->CornerBox(1), QStringLiteral("12000"));
+    type(page->ThresholdBox(), QStringLiteral("-6"));
+    type(page->AttackBox(), QStringLiteral("2.5"));
+    pick(page->ReleaseList(), 4);
+    EXPECT_EQ(reports(), (std::vector<int>{EQ_HIGH_PASS_CORNER, EQ_LOW_PASS_CORNER, EQ_LIMITER_THRESHOLD,
+                                           EQ_LIMITER_ATTACK, EQ_LIMITER_RELEASE}));
+    EXPECT_DOUBLE_EQ(page->Graph()->Point(CVox_Scope::POINT_HIGH_PASS).frequency, 80.3);
+    EXPECT_DOUBLE_EQ(page->Graph()->Point(CVox_Scope::POINT_LOW_PASS).frequency, 12000);
+    EXPECT_EQ(
+        encoded({EQ_HIGH_PASS_CORNER, EQ_LOW_PASS_CORNER, EQ_LIMITER_THRESHOLD, EQ_LIMITER_ATTACK, EQ_LIMITER_RELEASE}),
+        (std::vector<int>{33571, 12000, 440, 30, 16}));
+}
+
+TEST_F(EqualiserPageTest, FilterListsSendTheCodeOfTypeAndSlope)
+{
+    struct Pick {
+        int side;
+        bool slope; // else the type list
+        int index;
+        int reported;
+        int focus;
+        int code;
+    };
+    const Pick picks[] = {
+        {0, false, FILTER_BESSEL, EQ_HIGH_PASS_CODE, EQ_HIGH_PASS_CODE, 42}, // Bessel, 6dB/Oct
+        {0, true, 3, EQ_HIGH_PASS_CODE, EQ_HIGH_PASS_CODE + 1, 22},          // Bessel, 24dB/Oct
+        {0, true, SLOPE_OFF, EQ_HIGH_PASS_CODE, EQ_HIGH_PASS_CODE + 1, 66},
+        {1, false, FILTER_LINKWITZ, EQ_LOW_PASS_CODE, EQ_LOW_PASS_CODE, 45},
+        {1, true, 7, EQ_LOW_PASS_CODE, EQ_LOW_PASS_CODE + 1, 31}, // Link, 48dB/Oct
+    };
+    for (const Pick &p : picks) {
+        pick(p.slope ? page->SlopeList(p.side) : page->TypeList(p.side), p.index);
+        EXPECT_EQ(reports(), std::vector<int>{p.reported}) << p.code;
+        EXPECT_EQ(page->Encode(p.reported), p.code);
+        EXPECT_EQ(page->FocusField(), p.focus) << p.code;
+        EXPECT_EQ(p.side == 0 ? page->Graph()->HighPassCode() : page->Graph()->LowPassCode(), p.code);
+    }
+}
+
+TEST_F(EqualiserPageTest, DraggingABandMarkerReportsItsThreeParametersAndTheBoxesFollow)
+{
+    CVox_Scope *graph = page->Graph();
+    const int band = 3;
+    const int column = graph->Point(CVox_Scope::POINT_FIRST_BAND + band).x;
+    const QPoint start = graph->MarkerCentre(CVox_Scope::POINT_FIRST_BAND + band);
+    mouse(graph, QEvent::MouseButtonPress, start, Qt::LeftButton, Qt::LeftButton);
+    for (int dy = 10; dy <= 40; dy += 10)
+        mouse(graph, QEvent::MouseMove, start + QPoint(25, -dy), Qt::NoButton, Qt::LeftButton);
+    mouse(graph, QEvent::MouseButtonRelease, start + QPoint(25, -40), Qt::LeftButton, Qt::NoButton);
+
+    const std::vector<int> sent = reports();
+    ASSERT_FALSE(sent.empty());
+    ASSERT_EQ(sent.size() % 3, 0u);
+    for (size_t i = 0; i < sent.size(); i += 3)
+        EXPECT_EQ((std::vector<int>{sent[i], sent[i + 1], sent[i + 2]}),
+                  (std::vector<int>{band, EQ_BAND_Q + band, EQ_BAND_GAIN + band}));
+
+    const ResponsePoint &point = graph->Point(CVox_Scope::POINT_FIRST_BAND + band);
+    EXPECT_GT(point.gain, 0);
+    EXPECT_EQ(page->GainBox(band)->Position(), point.gain);
+    EXPECT_EQ(page->Slider(band)->Position(), point.gain);
+    EXPECT_EQ(page->Encode(EQ_BAND_GAIN + band), point.gain + 500);
+    EXPECT_EQ(page->Encode(band), EncodeFrequency(point.frequency));
+    EXPECT_EQ(page->Encode(EQ_BAND_Q + band), EncodeQ(point.q));
+    EXPECT_EQ(point.x, column) << "graphic mode: the band moves only vertically";
+    EXPECT_EQ(page->BypassSwitch(band)->State(), 1);
+    EXPECT_EQ(page->PassButton()->State(), 1);
+    EXPECT_TRUE(graph->EqualiserOn());
+    EXPECT_EQ(page->NumberLabel(band)->TextColour(), 0xFFFF0000u);
+}
+
+TEST_F(EqualiserPageTest, HighPassPointDraggedToTheFarLeftShowsOffAndSendsTheParkedCorner)
+{
+    CVox_Scope *graph = page->Graph();
+    page->Decode(EQ_HIGH_PASS_CORNER, 500);
+    ASSERT_TRUE(reports().empty());
+    const QPoint start = graph->MarkerCentre(CVox_Scope::POINT_HIGH_PASS);
+    mouse(graph, QEvent::MouseButtonPress, start, Qt::LeftButton, Qt::LeftButton);
+    mouse(graph, QEvent::MouseMove, QPoint(-50, start.y()), Qt::NoButton, Qt::LeftButton);
+    mouse(graph, QEvent::MouseButtonRelease, QPoint(-50, start.y()), Qt::LeftButton, Qt::NoButton);
+
+    const std::vector<int> sent = reports();
+    ASSERT_FALSE(sent.empty());
+    EXPECT_EQ(sent, std::vector<int>(sent.size(), EQ_HIGH_PASS_CORNER));
+    EXPECT_EQ(page->CornerBox(0)->Text(), "OFF");
+    EXPECT_EQ(page->Encode(EQ_HIGH_PASS_CORNER), 32958);
+    EXPECT_EQ(page->Encode(EQ_LOW_PASS_CORNER), 20600) << "the other corner stays";
+}
+
+// ---------------------------------------------------------------------------------------------
+// Keyboard
+
+TEST_F(EqualiserPageTest, TabAndArrowsWalkTheFieldsSkippingReadOnlyBoxesAndWrapAtTheEnds)
+{
+    showActive();
+    struct Case {
+        bool graphic;
+        int from;
+        int key;
+        int to;    // field that has the keyboard afterwards
+        int focus; // focus field afterwards
+    };
+    const Case cases[] = {
+        {true, EQ_BAND_GAIN + 9, Qt::Key_Tab, EQ_HIGH_PASS_CORNER, EQ_HIGH_PASS_CORNER},
+        {true, EQ_HIGH_PASS_CORNER, Qt::Key_Left, EQ_BAND_GAIN + 9, EQ_BAND_GAIN + 9},
+        {true, EQ_HIGH_PASS_CODE + 1, Qt::Key_Right, EQ_LOW_PASS_CORNER, EQ_LOW_PASS_CORNER},
+        {true, EQ_LOW_PASS_CODE + 1, Qt::Key_Tab, EQ_LIMITER_THRESHOLD, EQ_LIMITER_THRESHOLD},
+        {true, EQ_LIMITER_ATTACK, Qt::Key_Backtab, EQ_LIMITER_THRESHOLD, EQ_LIMITER_THRESHOLD},
+        {true, EQ_LIMITER_RELEASE, Qt::Key_Tab, EQ_LIMITER_RELEASE, 0},
+        {true, EQ_BAND_GAIN, Qt::Key_Left, EQ_BAND_GAIN, EQ_LIMITER_RELEASE},
+        {false, EQ_BAND_FREQUENCY + 9, Qt::Key_Right, EQ_BAND_Q, EQ_BAND_Q},
+        {false, EQ_BAND_Q, Qt::Key_Left, EQ_BAND_FREQUENCY + 9, EQ_BAND_FREQUENCY + 9},
+        {false, EQ_BAND_FREQUENCY, Qt::Key_Left, EQ_BAND_FREQUENCY, EQ_LIMITER_RELEASE},
+    };
+    for (const Case &c : cases) {
+        if (page->GraphicMode() != c.graphic)
+            clickCentre(page->ModeButton());
+        page->FieldWidget(c.from)->setFocus(Qt::OtherFocusReason);
+        ASSERT_EQ(page->FocusField(), c.from);
+        key(QApplication::focusWidget(), c.key);
+        EXPECT_EQ(QApplication::focusWidget(), page->FieldWidget(c.to)) << c.from << " key " << c.key;
+        EXPECT_EQ(page->FocusField(), c.focus) << c.from << " key " << c.key;
+    }
+
+    // After a wrap the next press reaches the end field again: the first one graphic mode offers.
+    clickCentre(page->ModeButton());
+    ASSERT_TRUE(page->GraphicMode());
+    page->FieldWidget(EQ_LIMITER_RELEASE)->setFocus(Qt::OtherFocusReason);
+    key(QApplication::focusWidget(), Qt::Key_Tab);
+    key(QApplication::focusWidget(), Qt::Key_Tab);
+    EXPECT_EQ(QApplication::focusWidget(), page->FieldWidget(EQ_BAND_GAIN));
+    EXPECT_EQ(page->FocusField(), EQ_BAND_GAIN);
+}
+
+TEST_F(EqualiserPageTest, GraphicModeTakesTheKeyboardFromABoxItMakesReadOnlyWithoutReporting)
+{
+    showActive();
+    clickCentre(page->ModeButton());
+    ASSERT_FALSE(page->GraphicMode());
+    page->FieldWidget(EQ_BAND_Q + 2)->setFocus(Qt::OtherFocusReason);
+    reports();
+
+    // The mode switch as the keyboard would leave it: clicked without taking the focus.
+    page->ModeButton()->SetState(1);
+    page->sendMessage(13026, 2, 2);
+    EXPECT_EQ(reports(), range(EQ_BAND_Q, BAND_COUNT)) << "no box took the focus and reported";
+    EXPECT_FALSE(page->QBox(2)->EditField()->hasFocus());
+    key(QApplication::focusWidget(), Qt::Key_Right);
+    EXPECT_EQ(QApplication::focusWidget(), page->FieldWidget(EQ_BAND_GAIN));
+}
+
+// ---------------------------------------------------------------------------------------------
+// Decoder and encoder
+
+TEST_F(EqualiserPageTest, DecodedValuesEncodeBackAndNeverReport)
+{
+    struct Row {
+        int parameter;
+        int value;
+        int encoded; // what the controls give back: snapped to their tables
+    };
+    const Row rows[] = {
+        {EQ_BAND_FREQUENCY + 0, 33274, 33274}, // 50.6 Hz
+        {EQ_BAND_FREQUENCY + 3, 32965, 32965}, // 19.7 Hz, the lowest band
+        {EQ_BAND_FREQUENCY + 5, 1000, 1000},
+        {EQ_BAND_FREQUENCY + 9, 20600, 20600},
+        {EQ_BAND_FREQUENCY + 7, 6000, 6110},   // between two steps: the next one up
+        {EQ_BAND_FREQUENCY + 8, 32958, 32965}, // below the lowest band frequency
+        {EQ_BAND_Q + 0, 40, 40},
+        {EQ_BAND_Q + 4, 250, 250},
+        {EQ_BAND_Q + 9, 12800, 12800},
+        {EQ_BAND_Q + 6, 123, 126},
+        {EQ_BAND_GAIN + 1, 530, 530},
+        {EQ_BAND_GAIN + 6, 477, 477},
+        {EQ_BAND_GAIN + 9, 300, 300},
+        {EQ_BAND_GAIN + 2, 700, 700},
+        {EQ_HIGH_PASS_CORNER, 32958, 32958},
+        {EQ_HIGH_PASS_CORNER, 33571, 33571},
+        {EQ_LOW_PASS_CORNER, 5040, 5040},
+        {EQ_HIGH_PASS_CODE, 22, 22},
+        {EQ_HIGH_PASS_CODE, 68, 68},
+        {EQ_LOW_PASS_CODE, 31, 31},
+        {EQ_LOW_PASS_CODE, 69, 69},
+        {EQ_LOW_PASS_CODE, 41, 41},
+        {EQ_LIMITER_THRESHOLD, 200, 200},
+        {EQ_LIMITER_THRESHOLD, 560, 560},
+        {EQ_LIMITER_ATTACK, 3, 3},
+        {EQ_LIMITER_ATTACK, 1000, 1000},
+        {EQ_LIMITER_ATTACK, 25, 30},
+        {EQ_LIMITER_RELEASE, 16, 16},
+        {EQ_LIMITER_RELEASE, 3, 2},
+    };
+    for (const Row &r : rows) {
+        page->Decode(r.parameter, r.value);
+        EXPECT_EQ(page->Encode(r.parameter), r.encoded) << r.parameter << " = " << r.value;
+    }
+    EXPECT_TRUE(reports().empty());
+    EXPECT_EQ(page->GainBox(2)->Text(), "20.0");
+    EXPECT_EQ(page->Slider(9)->Position(), -200);
+    EXPECT_EQ(page->ThresholdBox()->Text(), "6.0 dBu");
+    EXPECT_EQ(page->AttackBox()->Text(), "3ms");
+    EXPECT_EQ(page->ReleaseList()->currentText(), "Atk*2");
+    EXPECT_EQ(page->PassButton()->State(), 1) << "decoded gains refresh the bypass states";
+    EXPECT_EQ(page->BypassSwitch(1)->State(), 1);
+    EXPECT_EQ(page->BypassSwitch(0)->State(), 2);
+
+    for (int n : {10, 30, 41, 61, 72, 92, 95, 98, -1, CWin_EQ::PARAMETER_COUNT})
+        EXPECT_EQ(page->Encode(n), -1) << n;
+}
+
+TEST_F(EqualiserPageTest, CodesOfTheOtherSideReachOnlyTheGraph)
+{
+    page->Decode(EQ_HIGH_PASS_CODE, 22);
+    page->Decode(EQ_LOW_PASS_CODE, 45);
+    struct Row {
+        int parameter;
+        int value;
+        int highPassGraph, lowPassGraph;
+    };
+    const Row rows[] = {
+        {EQ_HIGH_PASS_CODE, 9, 22, 9}, // an odd code is the graph's low-pass
+        {EQ_HIGH_PASS_CODE, 69, 22, 69},
+        {EQ_LOW_PASS_CODE, 14, 14, 69},
+        {EQ_HIGH_PASS_CODE, 35, 14, 69}, // no filter code at all
+    };
+    for (const Row &r : rows) {
+        page->Decode(r.parameter, r.value);
+        EXPECT_EQ(page->Graph()->HighPassCode(), r.highPassGraph) << r.value;
+        EXPECT_EQ(page->Graph()->LowPassCode(), r.lowPassGraph) << r.value;
+        EXPECT_EQ(page->Encode(EQ_HIGH_PASS_CODE), 22) << "the high-pass lists stay at " << r.value;
+        EXPECT_EQ(page->Encode(EQ_LOW_PASS_CODE), 45) << "the low-pass lists stay at " << r.value;
+    }
+    EXPECT_TRUE(reports().empty());
+}
+
+// ---------------------------------------------------------------------------------------------
+// Language and layout
+
+TEST_F(EqualiserPageTest, LanguageUpdateReloadsTextsAndKeepsTheChosenFilterTypes)
+{
+    CWin_EQ fresh(&main, 0);
+    EXPECT_EQ(fresh.ResetButton()->GetWindowText(), "复位") << "until the first language update";
+    EXPECT_EQ(fresh.PassButton()->GetWindowText(), "直通");
+    EXPECT_EQ(fresh.TypeList(0)->itemText(1), "贝塞尔");
+
+    page->Decode(EQ_HIGH_PASS_CODE, 22);
+    page->Decode(EQ_LOW_PASS_CODE, 31);
+    clickCentre(page->ModeButton());
+    EXPECT_EQ(page->TypeList(0)->currentText(), "Bessel");
+    reports();
+
+    SetCurrentLanguage(LANG_SIMPLIFIED);
+    page->Retranslate();
+    EXPECT_EQ(page->ResetButton()->GetWindowText(), "复位");
+    EXPECT_EQ(page->PassButton()->GetWindowText(), "直通");
+    EXPECT_EQ(page->ModeButton()->GetWindowText(), "PEQ模式");
+    EXPECT_EQ(page->TypeList(0)->currentText(), "贝塞尔");
+    EXPECT_EQ(page->TypeList(1)->currentText(), "宁克");
+    EXPECT_EQ(page->SlopeList(0)->currentText(), "24dB/Oct");
+    EXPECT_EQ(page->Encode(EQ_HIGH_PASS_CODE), 22);
+    EXPECT_EQ(page->Encode(EQ_LOW_PASS_CODE), 31);
+
+    SetCurrentLanguage(LANG_TRADITIONAL);
+    page->Retranslate();
+    EXPECT_EQ(page->TypeList(0)->currentText(), "貝塞爾");
+    EXPECT_EQ(page->TypeList(1)->count(), 3);
+    EXPECT_EQ(page->TypeList(1)->currentText(), "甯克");
+    EXPECT_TRUE(reports().empty()) << "refilling the lists sends nothing";
+}
+
+TEST_F(EqualiserPageTest, ChildrenSitAtTheirDesignPlacesAndTheLimiterOutsideThePage)
+{
+    struct Place {
+        const char *what;
+        QWidget *widget;
+        QRect design; // at factor 1
+    };
+    const Place places[] = {
+        {"graph", page->Graph(), QRect(10, 13, 804, 262)},
+        {"number 1", page->NumberLabel(0), QRect(273, 326, 47, 18)},
+        {"frequency 10", page->FrequencyBox(9), QRect(759, 346, 47, 18)},
+        {"Q 2", page->QBox(1), QRect(327, 366, 47, 18)},
+        {"gain 5", page->GainBox(4), QRect(489, 386, 47, 18)},
+        {"slider 1", page->Slider(0), QRect(276, 406, 40, 75)},
+        {"switch 10", page->BypassSwitch(9), QRect(774, 483, 14, 14)},
+        {"RST", page->ResetButton(), QRect(542, 294, 82, 25)},
+        {"mode", page->ModeButton(), QRect(720, 294, 82, 25)},
+        {"high-pass corner", page->CornerBox(0), QRect(25, 377, 70, 18)},
+        {"low-pass slope", page->SlopeList(1), QRect(128, 471, 70, 24)},
+        {"threshold", page->ThresholdBox(), QRect(-1951, 377, 70, 18)},
+        {"attack", page->AttackBox(), QRect(-1951, 421, 70, 18)},
+        {"release", page->ReleaseList(), QRect(-1951, 471, 70, 24)},
+    };
+    for (const Place &p : places)
+        EXPECT_EQ(p.widget->geometry(), p.design) << p.what;
+
+    // Smaller: positions follow the horizontal and vertical factors, sizes the uniform one.
+    page->SetScale(0.8, 0.9, 0.8);
+    for (const Place &p : places) {
+        const QRect d = p.design;
+        const QRect scaled(int(d.left() * 0.8), int(d.top() * 0.9), int(d.width() * 0.8 + 0.5),
+                           int(d.height() * 0.8 + 0.5));
+        EXPECT_EQ(p.widget->geometry(), scaled) << p.what;
+    }
+    EXPECT_LT(page->ThresholdBox()->geometry().right(), 0);
+
+    // Below half size nothing moves.
+    const QRect before = page->GainBox(4)->geometry();
+    page->SetScale(0.4, 0.4, 0.4);
+    EXPECT_EQ(page->GainBox(4)->geometry(), before);
+}
+
+} // namespace
