@@ -5,6 +5,7 @@
 #include "controls/CEQ_G_1.h"
 #include "controls/CGDI_Button.h"
 #include "controls/CMy_Edit_0.h"
+#include "controls/CVox_Scope.h"
 #include "link/LinkThread.h"
 #include "sim/SimulatedHidBackend.h"
 #include "tuning/CCH_Two.h"
@@ -327,4 +328,51 @@ TEST_F(MainWindowTest, EditsReachTheSimulatedProcessorAndItsValuesComeBack)
     EXPECT_TRUE(waitFor([&] { return dialog->Strip(2)->LevelBox()->Text() == QStringLiteral("-25dB"); }))
         << "the device's value shows";
     EXPECT_TRUE(waitFor([&] { return dialog->ConnectionState() == LINK_CONNECTED; }));
+}
+
+// Dragging a band on the graph reaches the simulated processor: the frequency, gain and Q
+// registers of the channel and of its linked partner.
+TEST_F(MainWindowTest, GraphDragReachesTheDeviceForTheChannelAndItsPartner)
+{
+    auto processor = std::make_shared<SimulatedProcessor>();
+    start(processor);
+    ASSERT_TRUE(waitFor([&] { return dialog->ConnectionState() == LINK_CONNECTED; }));
+    const ChannelRegisters ch0 = RegistersOfChannel(0), ch1 = RegistersOfChannel(1);
+    constexpr int band = 4;
+    CWin_EQ *page = dialog->Equaliser(0);
+    // The first read has reached the page (the pairing starts from what the pages show).
+    ASSERT_TRUE(waitFor([&] {
+        return page->Encode(EQ_BAND_FREQUENCY + band) == processor->Register(ch0.BandFrequency(band)) &&
+               page->Encode(EQ_BAND_GAIN + band) == processor->Register(ch0.BandGain(band));
+    }));
+
+    reference = 1; // Front on, channel 0 as the reference
+    click(dialog->Delay()->LinkButton(0));
+    ASSERT_TRUE(dialog->Delay()->Groups().front);
+    click(page->ModeButton()); // parametric: bands move sideways too
+    ASSERT_FALSE(page->GraphicMode());
+
+    CVox_Scope *graph = page->Graph();
+    const QPoint from = graph->MarkerCentre(CVox_Scope::POINT_FIRST_BAND + band);
+    const QPoint to = from + QPoint(60, -40);
+    auto mouse = [&](QEvent::Type type, QPoint at, Qt::MouseButtons held) {
+        QMouseEvent event(type, at, graph->mapToGlobal(QPointF(at)), Qt::LeftButton, held, Qt::NoModifier);
+        QCoreApplication::sendEvent(graph, &event);
+    };
+    mouse(QEvent::MouseButtonPress, from, Qt::LeftButton);
+    mouse(QEvent::MouseMove, (from + to) / 2, Qt::LeftButton);
+    mouse(QEvent::MouseMove, to, Qt::LeftButton);
+    mouse(QEvent::MouseButtonRelease, to, Qt::NoButton);
+    QCoreApplication::sendPostedEvents();
+
+    const int frequency = page->Encode(EQ_BAND_FREQUENCY + band), gain = page->Encode(EQ_BAND_GAIN + band),
+              q = page->Encode(EQ_BAND_Q + band);
+    EXPECT_GT(DecodeGain(gain), 0.5) << "dragged up";
+    for (const ChannelRegisters &ch : {ch0, ch1}) {
+        EXPECT_TRUE(waitFor([&] {
+            return processor->Register(ch.BandFrequency(band)) == frequency &&
+                   processor->Register(ch.BandGain(band)) == gain && processor->Register(ch.BandQ(band)) == q;
+        })) << "channel slot "
+            << ch.slot;
+    }
 }
