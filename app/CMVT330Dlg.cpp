@@ -249,14 +249,10 @@ void CMVT330Dlg::layoutControls()
 
     for (int c = 0; c < CHANNEL_COUNT; ++c) {
         const double left = 358 + 145 * c;
-        strips_[size_t(c)]->setGeometry(designRect(left, 64, left + 142, 64 + 107));
-        equalisers_[size_t(c)]->setGeometry(designRect(408, 172, 1229, 680));
+        strips_[size_t(c)]->Place(designRect(left, 64, left + 142, 64 + 107), sx, sy, s, &skin_);
+        equalisers_[size_t(c)]->Place(designRect(408, 172, 1229, 680), sx, sy, s, &skin_);
     }
-    delay_->setGeometry(designRect(0, 172, 408, 680));
-    for (TuningPage *p : pages()) {
-        p->SetScale(sx, sy, s);
-        p->SetBackground(&skin_);
-    }
+    delay_->Place(designRect(0, 172, 408, 680), sx, sy, s, &skin_);
     update();
 }
 

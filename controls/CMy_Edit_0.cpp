@@ -481,10 +481,13 @@ void CMy_Edit_0::changed()
     const QString text = Text();
     if (edit_->text() != text)
         edit_->setText(text);
+    // Setting a palette makes the line edit resolve and propagate it: only when it changes.
     QPalette palette = edit_->palette();
-    palette.setColor(QPalette::Base, fillColour());
-    palette.setColor(QPalette::Text, textColour_);
-    edit_->setPalette(palette);
+    if (palette.color(QPalette::Base) != fillColour() || palette.color(QPalette::Text) != textColour_) {
+        palette.setColor(QPalette::Base, fillColour());
+        palette.setColor(QPalette::Text, textColour_);
+        edit_->setPalette(palette);
+    }
     frameValid_ = false;
     update();
 }

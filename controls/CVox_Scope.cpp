@@ -482,15 +482,16 @@ void CVox_Scope::drawGrid()
     const QFont font = consoleFont(QStringLiteral("Times New Roman"), 12);
     const double textHeight = QFontMetricsF(font, &gridCache_).height();
     painter.setFont(font);
-    const QPen gridPen(argb(gridColour_), 1, Qt::SolidLine, Qt::FlatCap);
+    const QColor gridColour = argb(gridColour_);
     const QColor textColour = argb(scaleTextColour_);
 
     double running = top_;
     for (int k = 0; k <= 8; ++k) {
         const int y = k == 8 ? bottom_ : truncated(running);
         running += plotHeight * 0.125;
-        painter.setPen(gridPen);
-        painter.drawLine(QPointF(left_, y + 0.5), QPointF(right_ + 1, y + 0.5));
+        // Grid lines are whole pixels: filled rectangles, which the raster engine draws far faster
+        // than stroked anti-aliased lines of the same look.
+        painter.fillRect(QRectF(left_, y, right_ + 1 - left_, 1), gridColour);
         if (k % 2 == 0) {
             const double value = response_.topLimit - k * (response_.topLimit - response_.bottomLimit) / 8;
             const QString label = QString::asprintf(value > 0 ? "+%.0f" : "%.0f", value / 10);
@@ -504,8 +505,7 @@ void CVox_Scope::drawGrid()
     const int plotWidth = right_ - left_;
     for (const GridLine &line : GRID_LINES) {
         const int x = truncated(std::log10(line.hz / response_.minimumFrequency) / span * plotWidth + left_);
-        painter.setPen(gridPen);
-        painter.drawLine(QPointF(x + 0.5, top_), QPointF(x + 0.5, bottom_ + 1));
+        painter.fillRect(QRectF(x, top_, 1, bottom_ + 1 - top_), gridColour);
         if (*line.label) {
             painter.setPen(textColour);
             painter.drawText(QRectF(x + 0.5 - 40, bottom_ + 2, 80, textHeight),

@@ -29,10 +29,40 @@ void TuningPage::SetScale(double sx, double sy, double s)
     relayout();
 }
 
+void TuningPage::Place(const QRect &geometry, double sx, double sy, double s, const CMemDcClass *skin)
+{
+    const bool newSkin = skin != skin_;
+    sx_ = sx;
+    sy_ = sy;
+    s_ = s;
+    skin_ = skin;
+    placing_ = true;
+    setGeometry(geometry);
+    placing_ = false;
+    relayout();
+    if (newSkin)
+        update();
+}
+
 void TuningPage::relayout()
 {
-    if (skin_)
-        layoutChildren();
+    if (!skin_ || placing_)
+        return;
+    // A hidden page (the equaliser pages of the channels not selected) is laid out when it is
+    // shown: a resize then costs the visible pages only.
+    if (isHidden()) {
+        layoutPending_ = true;
+        return;
+    }
+    layoutPending_ = false;
+    layoutChildren();
+}
+
+void TuningPage::showEvent(QShowEvent *event)
+{
+    MessageWindow::showEvent(event);
+    if (layoutPending_)
+        relayout();
 }
 
 void TuningPage::report(int parameter)

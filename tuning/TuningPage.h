@@ -38,6 +38,9 @@ public:
     const CMemDcClass *Background() const { return skin_; }
     // The main window's horizontal, vertical and uniform factors (design size 1229 x 680).
     void SetScale(double sx, double sy, double s);
+    // All of it at once, as the main window does on every size change: the page is laid out
+    // once (and a page that is hidden only when it is shown again).
+    void Place(const QRect &geometry, double sx, double sy, double s, const CMemDcClass *skin);
     double ScaleX() const { return sx_; }
     double ScaleY() const { return sy_; }
     double Scale() const { return s_; }
@@ -70,6 +73,7 @@ protected:
 
     void paintEvent(QPaintEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
+    void showEvent(QShowEvent *event) override;
 
 private:
     void relayout();
@@ -77,4 +81,6 @@ private:
     int windowNumber_;
     const CMemDcClass *skin_ = nullptr;
     double sx_ = 1.0, sy_ = 1.0, s_ = 1.0;
+    bool placing_ = false;       // Place is under way: one layout at its end
+    bool layoutPending_ = false; // laid out while hidden: due when shown
 };

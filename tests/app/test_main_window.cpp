@@ -127,6 +127,11 @@ TEST_F(MainWindowTest, HalfWidthHalvesPositionsWhileHeightsAndFontsFollowTheSmal
     EXPECT_NEAR(dialog->VolumeBox()->EditField()->font().pixelSize(), fullFont * sx, 1.0);
     EXPECT_EQ(QSize(dialog->SkinPicture().Right(), dialog->SkinPicture().Bottom()), QSize(1229 / 2, 680))
         << "the skin is stretched to the client";
+    // A page that was hidden through a resize is laid out for the new size when it is shown (the
+    // equaliser page keeps its layout below half the design size, so three quarters here).
+    dialog->resize(922, 680);
+    dialog->sendMessage(MSG_SELECT_CHANNEL, 0, 3);
+    EXPECT_EQ(dialog->Equaliser(3)->Graph()->width(), int(804 * (922 / 1229.0) + 0.5));
 }
 
 // The main volume at -60 writes "off" (500) to all six registers; register 22 = 541 shows -59 dB
