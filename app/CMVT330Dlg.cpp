@@ -15,6 +15,7 @@
 #include "platform/MessageBox.h"
 #include "platform/Resources.h"
 #include "platform/UiText.h"
+#include "presets/CSystem.h"
 #include "presets/CZB_FileData.h"
 #include "presets/Language.h"
 #include "tuning/CCH_Two.h"
@@ -569,9 +570,11 @@ void CMVT330Dlg::buttonPressed(int index)
         button->update();
         break;
     }
-    case BUTTON_OPTION:
-        // The system dialog opens here.
+    case BUTTON_OPTION: {
+        CSystem dialog(this, link_.get());
+        dialog.exec();
         break;
+    }
     case BUTTON_SAVE:
         image.SetRegister(REG_MODE_COMMAND, (MODE_ACTION_STORE << 8) + SelectedMode(), false);
         if (link_)

@@ -1,0 +1,33 @@
+// The program's file-open dialog. Tests replace the real dialog by a hook that records the
+// request and returns a scripted answer, so no test ever blocks on a modal window.
+#pragma once
+
+#include <QString>
+
+#include <functional>
+#include <optional>
+
+class QWidget;
+
+struct FileDialogRequest {
+    QString caption;
+    QString directory;
+    // Pairs of description and pattern, each followed by '|', the list ending in "||":
+    // "The default file(*.vxb)|*.vxb|All the files (*.*)|*.*||".
+    QString filter;
+    QString defaultExtension; // appended to a typed name without one, e.g. ".vxb"
+    int languageId = 1033;    // 2052, 1028 or 1033: the language of the dialog's own texts
+    QWidget *owner = nullptr;
+};
+
+// Replaces the real dialog; pass nullptr to restore it. The hook runs on the user-interface
+// thread and returns what the dialog would: the chosen path, or nothing when cancelled.
+using FileDialogHook = std::function<std::optional<QString>(const FileDialogRequest &)>;
+void SetFileDialogHook(FileDialogHook hook);
+
+// The full path the user confirmed (which may be empty), or nothing when the dialog was
+// cancelled.
+std::optional<QString> GetOpenFileName(const FileDialogRequest &request);
+
+// The filter of a request in Qt's form: "The default file(*.vxb);;All the files (*.*)".
+QString QtFileFilter(const QString &pipeFilter);

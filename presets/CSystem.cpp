@@ -1,0 +1,44 @@
+#include "presets/CSystem.h"
+
+#include "platform/UiText.h"
+#include "presets/CWin_Mode.h"
+#include "presets/CWin_Save.h"
+
+#include <QPushButton>
+#include <QTabWidget>
+#include <QVBoxLayout>
+
+CSystem::CSystem(QWidget *parent, DeviceLink *link) : QDialog(parent)
+{
+    setWindowTitle(QStringLiteral("System"));
+    setModal(true);
+
+    tabs_ = new QTabWidget(this);
+    mode_ = new CWin_Mode(tabs_, link);
+    save_ = new CWin_Save(tabs_, link);
+    tabs_->addTab(mode_, QString());
+    tabs_->addTab(save_, QString());
+
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(2, 2, 3, 2);
+    layout->addWidget(tabs_);
+
+    // The template's default button: hidden, no action of its own, but it keeps Return in the
+    // name edit from closing the dialog.
+    auto *defaultButton = new QPushButton(this);
+    defaultButton->setDefault(true);
+    defaultButton->hide();
+
+    resize(560, 420);
+    Retranslate();
+    tabs_->setCurrentIndex(0);
+    mode_->Enter();
+}
+
+void CSystem::Retranslate()
+{
+    tabs_->setTabText(0, UiText(TXT_MODEL_LANGUAGE));
+    tabs_->setTabText(1, UiText(TXT_SAVE_UPLOAD));
+    mode_->Retranslate();
+    save_->Retranslate();
+}

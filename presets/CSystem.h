@@ -1,0 +1,28 @@
+// The System dialog: a modal dialog with two tabs, "Model/Language" (the Mode page) and
+// "Save/UpLoad" (the Save page); it always opens on the Mode page and relabels its tabs at once
+// when the language changes.
+#pragma once
+
+#include <QDialog>
+
+class CWin_Mode;
+class CWin_Save;
+class DeviceLink;
+class QTabWidget;
+
+class CSystem : public QDialog {
+public:
+    // link may be null (no device backend): the pages then raise no requests.
+    CSystem(QWidget *parent, DeviceLink *link);
+
+    CWin_Mode *ModePage() const { return mode_; }
+    CWin_Save *SavePage() const { return save_; }
+    QTabWidget *Tabs() const { return tabs_; }
+    // The tab captions and both pages' texts in the current language.
+    void Retranslate();
+
+private:
+    QTabWidget *tabs_ = nullptr;
+    CWin_Mode *mode_ = nullptr;
+    CWin_Save *save_ = nullptr;
+};

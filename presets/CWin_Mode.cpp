@@ -1,0 +1,264 @@
+#include "presets/CWin_Mode.h"
+
+#include "link/LinkState.h"
+#include "link/LinkThread.h"
+#include "link/RegisterImage.h"
+#include "platform/MessageBox.h"
+#include "platform/UiText.h"
+#include "presets/CSystem.h"
+#include "presets/CZB_FileData.h"
+#include "presets/Language.h"
+
+#include <QComboBox>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSignalBlocker>
+#include <QSpinBox>
+#include <QTimer>
+#include <QVBoxLayout>
+#include <algorithm>
+
+namespace {
+
+enum : int {
+    ROW_LANGUAGE = 5,
+    ROW_MODE = 9,
+    ROW_MODE_NUMBER = 10,
+    ROW_MODE_NAME = 11,
+    ROW_SAVE = 12,
+    ROW_CALL = 13,
+    ROW_NAME_NOT_SUPPORTED = 67,
+    ROW_HIGH_LEVEL = 125,
+    ROW_LOW_LEVEL = 126,
+};
+constexpr int kModeEntries = 8;
+constexpr int kNameUnitsRead = 24;
+constexpr int kNameUnitsShown = 20;
+
+// The spin box of the noise gate: the number is read-only, the arrows step through the table
+// and write the register, also when the step is already at an end.
+class NoiseGateSpin : public QSpinBox {
+public:
+    explicit NoiseGateSpin(QWidget *parent) : QSpinBox(parent)
+    {
+        setRange(0, static_cast<int>(kNoiseGateSteps.size()) - 1);
+        setAlignment(Qt::AlignCenter);
+        lineEdit()->setReadOnly(true);
+    }
+    void stepBy(int steps) override
+    {
+        const int last = static_cast<int>(kNoiseGateSteps.size()) - 1;
+        const int step = std::clamp(value() + (steps > 0 ? 1 : steps < 0 ? -1 : 0), 0, last);
+        Registers().SetRegister(REG_NOISE_GATE, kNoiseGateSteps[step], true);
+        setValue(step);
+    }
+
+protected:
+    StepEnabled stepEnabled() const override { return StepUpEnabled | StepDownEnabled; }
+};
+
+int ModeCommand(int action, int index)
+{
+    return (action << 8) | (index + 1);
+}
+
+} // namespace
+
+CWin_Mode::CWin_Mode(QWidget *parent, DeviceLink *link) : MessageWindow(parent), link_(link)
+{
+    modeGroup_ = new QGroupBox(this);
+    modeNumberLabel_ = new QLabel(modeGroup_);
+    modeList_ = new QComboBox(modeGroup_);
+    for (int m = 1; m <= kModeEntries; ++m)
+        modeList_->addItem(QString::asprintf("%d-USER", m));
+    modeNameLabel_ = new QLabel(modeGroup_);
+    nameEdit_ = new QLineEdit(modeGroup_);
+    callButton_ = new QPushButton(modeGroup_);
+    saveButton_ = new QPushButton(modeGroup_);
+    auto *modeGrid = new QGridLayout(modeGroup_);
+    modeGrid->addWidget(modeNumberLabel_, 0, 0);
+    modeGrid->addWidget(modeList_, 0, 1);
+    modeGrid->addWidget(modeNameLabel_, 1, 0);
+    modeGrid->addWidget(nameEdit_, 1, 1);
+    auto *buttons = new QHBoxLayout;
+    buttons->addStretch();
+    buttons->addWidget(callButton_);
+    buttons->addWidget(saveButton_);
+    modeGrid->addLayout(buttons, 2, 0, 1, 2);
+    modeGrid->setColumnStretch(1, 1);
+
+    languageGroup_ = new QGroupBox(this);
+    languageList_ = new QComboBox(languageGroup_);
+    // The language names read the same in every language.
+    languageList_->addItems({QStringLiteral("简体中文"), QStringLiteral("繁體中文"), QStringLiteral("English")});
+    auto *languageLayout = new QHBoxLayout(languageGroup_);
+    languageLayout->addWidget(languageList_);
+
+    gateGroup_ = new QGroupBox(this);
+    noiseGate_ = new NoiseGateSpin(gateGroup_);
+    noiseGate_->setMinimumWidth(90);
+    auto *gateLayout = new QHBoxLayout(gateGroup_);
+    gateLayout->addWidget(noiseGate_);
+    gateLayout->addStretch();
+
+    inputList_ = new QComboBox(this);
+    cloudButton_ = new QPushButton(this);
+    inputList_->hide();
+    cloudButton_->hide();
+
+    auto *page = new QVBoxLayout(this);
+    page->addWidget(modeGroup_);
+    auto *lower = new QHBoxLayout;
+    lower->addWidget(languageGroup_, 1);
+    lower->addWidget(gateGroup_, 1);
+    page->addLayout(lower);
+    page->addStretch();
+
+    timer_ = new QTimer(this);
+    timer_->setInterval(500);
+    QObject::connect(timer_, &QTimer::timeout, this, [this] { PollModeName(); });
+    QObject::connect(modeList_, &QComboBox::currentIndexChanged, this, [this](int i) { selectMode(i); });
+    QObject::connect(callButton_, &QPushButton::clicked, this, [this] { recallMode(); });
+    QObject::connect(saveButton_, &QPushButton::clicked, this, [this] { storeMode(); });
+    QObject::connect(languageList_, &QComboBox::currentIndexChanged, this, [this](int i) { changeLanguage(i); });
+    QObject::connect(inputList_, &QComboBox::currentIndexChanged, this, [this](int i) { changeInput(i); });
+
+    Retranslate();
+}
+
+CWin_Mode::~CWin_Mode()
+{
+    timer_->stop();
+}
+
+void CWin_Mode::Retranslate()
+{
+    modeGroup_->setTitle(UiText(ROW_MODE));
+    modeNumberLabel_->setText(UiText(ROW_MODE_NUMBER));
+    modeNameLabel_->setText(UiText(ROW_MODE_NAME));
+    callButton_->setText(UiText(ROW_CALL));
+    saveButton_->setText(UiText(ROW_SAVE));
+    languageGroup_->setTitle(UiText(ROW_LANGUAGE));
+    gateGroup_->setTitle(UiText(TXT_NOISE_GATE));
+    cloudButton_->setText(UiText(TXT_CONNECT_CLOUD));
+    {
+        const QSignalBlocker block(languageList_);
+        languageList_->setCurrentIndex(CurrentLanguage());
+    }
+    fillInputList();
+}
+
+void CWin_Mode::fillInputList()
+{
+    const QSignalBlocker block(inputList_);
+    const int selected = inputList_->count() > 0 ? inputList_->currentIndex()
+                                                 : static_cast<int>(Registers().GetRegister(REG_INPUT_SOURCE)) - 1;
+    inputList_->clear();
+    inputList_->addItems({UiText(ROW_HIGH_LEVEL), UiText(ROW_LOW_LEVEL)});
+    inputList_->setCurrentIndex(selected);
+}
+
+void CWin_Mode::Enter()
+{
+    RegisterImage &image = Registers();
+    const int current = image.GetRegister(REG_CURRENT_MODE);
+    const int index = (current >= 1 && current <= kModeEntries) ? current - 1 : 0;
+    {
+        const QSignalBlocker block(modeList_);
+        modeList_->setCurrentIndex(index);
+    }
+    {
+        const QSignalBlocker block(languageList_);
+        languageList_->setCurrentIndex(CurrentLanguage());
+    }
+    nameEdit_->setText(QString::fromStdU16String(image.ModeNameBufferText()));
+    {
+        const QSignalBlocker block(inputList_);
+        inputList_->setCurrentIndex(static_cast<int>(image.GetRegister(REG_INPUT_SOURCE)) - 1);
+    }
+    timer_->start();
+    selectMode(index);
+
+    const int32_t gate = image.GetRegister(REG_NOISE_GATE);
+    int step = 0;
+    for (size_t i = 0; i < kNoiseGateSteps.size(); ++i) {
+        if (kNoiseGateSteps[i] >= gate) {
+            step = static_cast<int>(i);
+            break;
+        }
+    }
+    const QSignalBlocker block(noiseGate_);
+    noiseGate_->setValue(step);
+}
+
+void CWin_Mode::PollModeName()
+{
+    LinkState &state = TheLinkState();
+    if (!state.nameArrived.load() || nameEdit_->hasFocus())
+        return;
+    state.nameArrived = 0;
+    std::u16string name = Registers().ModeNameBufferText();
+    if (name.size() > kNameUnitsShown)
+        name.resize(kNameUnitsShown);
+    while (!name.empty() && name.back() <= u' ')
+        name.pop_back();
+    nameEdit_->setText(QString::fromStdU16String(name));
+}
+
+void CWin_Mode::selectMode(int index)
+{
+    if (index < 0)
+        return;
+    Registers().SetRegister(REG_MODE_COMMAND, ModeCommand(MODE_ACTION_SELECT, index), true);
+}
+
+void CWin_Mode::recallMode()
+{
+    const int index = std::max(modeList_->currentIndex(), 0);
+    Registers().SetRegister(REG_MODE_COMMAND, ModeCommand(MODE_ACTION_RECALL, index), true);
+    if (link_)
+        link_->RequestRecallMode();
+}
+
+void CWin_Mode::storeMode()
+{
+    const int index = std::max(modeList_->currentIndex(), 0);
+    Registers().SetRegister(REG_MODE_COMMAND, ModeCommand(MODE_ACTION_STORE, index), false);
+    std::u16string name = nameEdit_->text().left(kNameUnitsRead).toStdU16String();
+    for (char16_t unit : name) {
+        if (unit < 32 || unit > 128) {
+            ShowMessage(UiText(ROW_NAME_NOT_SUPPORTED), UiText(TXT_TIP), MB_OK | MB_ICONWARNING);
+            return;
+        }
+    }
+    name.resize(MODE_NAME_UNITS, u' ');
+    Registers().SetModeNameBuffer(name);
+    if (link_)
+        link_->RequestStoreMode();
+}
+
+void CWin_Mode::changeLanguage(int index)
+{
+    if (index < 0)
+        return;
+    SetCurrentLanguage(index);
+    CZB_FileData().WriteSettingInt("Language", "Language", CurrentLanguage());
+    PostMessageTo(MainWindow(), MSG_LANGUAGE_CHANGED, static_cast<WPARAM>(index), index);
+    CSystem *system = nullptr;
+    for (QWidget *w = parentWidget(); w && !system; w = w->parentWidget())
+        system = dynamic_cast<CSystem *>(w);
+    if (system)
+        system->Retranslate();
+    else
+        Retranslate();
+}
+
+void CWin_Mode::changeInput(int index)
+{
+    if (index >= 0)
+        Registers().SetRegister(REG_INPUT_SOURCE, index + 1, true);
+}

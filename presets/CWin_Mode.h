@@ -1,0 +1,75 @@
+// The Mode page of the System dialog: the device's modes with their names (select, recall,
+// store), the program's language, the hidden input list and the noise gate.
+#pragma once
+
+#include "platform/WindowMessages.h"
+
+#include <array>
+#include <cstdint>
+
+class DeviceLink;
+class QComboBox;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QSpinBox;
+class QTimer;
+
+// Register values of the noise-gate steps 0..20.
+inline constexpr std::array<int32_t, 21> kNoiseGateSteps = {0,  3,  4,  5,  6,  7,  8,  9,   10,  11, 13,
+                                                            14, 16, 18, 23, 29, 41, 65, 103, 184, 327};
+inline constexpr int REG_INPUT_SOURCE = 1496; // 1 high-level input, 2 low-level input
+inline constexpr int REG_NOISE_GATE = 1507;
+inline constexpr unsigned MSG_LANGUAGE_CHANGED = 0x5860; // retranslate request, index in both parameters
+
+class CWin_Mode : public MessageWindow {
+public:
+    // link may be null: nothing is requested then.
+    CWin_Mode(QWidget *parent, DeviceLink *link);
+    ~CWin_Mode() override;
+    // Texts in the current language.
+    void Retranslate();
+    // Called when the page is shown: the list opens on the device's current mode (register
+    // 1504) and asks for its name.
+    void Enter();
+    // The work of the 500 ms timer: shows a name that arrived, unless the name edit has the
+    // keyboard focus.
+    void PollModeName();
+
+    // Controls, for tests and the System dialog.
+    QComboBox *ModeList() const { return modeList_; }
+    QLineEdit *NameEdit() const { return nameEdit_; }
+    QPushButton *CallButton() const { return callButton_; }
+    QPushButton *SaveButton() const { return saveButton_; }
+    QComboBox *LanguageList() const { return languageList_; }
+    QComboBox *InputList() const { return inputList_; }
+    QSpinBox *NoiseGate() const { return noiseGate_; }
+    QGroupBox *ModeGroup() const { return modeGroup_; }
+    QGroupBox *NoiseGateGroup() const { return gateGroup_; }
+    QTimer *NameTimer() const { return timer_; }
+
+private:
+    void selectMode(int index);
+    void recallMode();
+    void storeMode();
+    void changeLanguage(int index);
+    void changeInput(int index);
+    void fillInputList();
+
+    DeviceLink *link_;
+    QGroupBox *modeGroup_ = nullptr;
+    QLabel *modeNumberLabel_ = nullptr;
+    QComboBox *modeList_ = nullptr;
+    QLabel *modeNameLabel_ = nullptr;
+    QLineEdit *nameEdit_ = nullptr;
+    QPushButton *callButton_ = nullptr;
+    QPushButton *saveButton_ = nullptr;
+    QGroupBox *languageGroup_ = nullptr;
+    QComboBox *languageList_ = nullptr;
+    QGroupBox *gateGroup_ = nullptr;
+    QSpinBox *noiseGate_ = nullptr;
+    QComboBox *inputList_ = nullptr;
+    QPushButton *cloudButton_ = nullptr;
+    QTimer *timer_ = nullptr;
+};

@@ -1,0 +1,59 @@
+// The Save page of the System dialog: the preset files on the PC ("*.vxb" in the working and
+// the store directory), saving the device to a file, deleting a file, uploading a file into the
+// device and finding a file elsewhere.
+#pragma once
+
+#include "platform/WindowMessages.h"
+
+#include <QString>
+#include <QStringList>
+
+class DeviceLink;
+class QLabel;
+class QLineEdit;
+class QListWidget;
+class QPushButton;
+
+class CWin_Save : public MessageWindow {
+public:
+    // link may be null: nothing is requested then.
+    CWin_Save(QWidget *parent, DeviceLink *link);
+    // Texts in the current language.
+    void Retranslate();
+    // Lists the files again.
+    void Refresh();
+
+    // Control numbers of the page.
+    enum : int {
+        IDC_NAME_LABEL = 1032,
+        IDC_FILE_LIST = 1147,
+        IDC_SAVE_LOCAL = 1070,
+        IDC_DELETE_LOCAL = 1071,
+        IDC_UPDATE_EQUIP = 1072,
+        IDC_FIND_PC_MODE = 1073,
+    };
+    // Read access for tests and the dialog around the page.
+    QStringList Entries() const;
+    QLineEdit *NameEdit() const { return nameEdit_; }
+    QPushButton *Button(int id) const;
+    QLabel *NameLabel() const { return nameLabel_; }
+    // The name or path the last request was raised with.
+    const QString &FilePath() const { return filePath_; }
+
+private:
+    void onSave();
+    void onDelete();
+    void onUpdate();
+    void onFind();
+    int message(const QString &text, const QString &caption = QString(), unsigned type = 0);
+
+    DeviceLink *link_;
+    QLabel *nameLabel_ = nullptr;
+    QLineEdit *nameEdit_ = nullptr;
+    QListWidget *list_ = nullptr;
+    QPushButton *saveButton_ = nullptr;
+    QPushButton *deleteButton_ = nullptr;
+    QPushButton *updateButton_ = nullptr;
+    QPushButton *findButton_ = nullptr;
+    QString filePath_;
+};

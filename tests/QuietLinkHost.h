@@ -1,0 +1,20 @@
+// A LinkHost that takes every call of the link thread and does nothing with it: for tests that
+// need a DeviceLink but look at the register image and the link state only.
+#pragma once
+
+#include "link/LinkHost.h"
+
+class QuietHost : public LinkHost {
+public:
+    void RegisterArrived(int) override {}
+    void ConnectionState(int) override {}
+    void SetWindowTitle(const std::string &) override {}
+    void LinkMessage(const std::string &, const std::string &) override {}
+    void ProgressSetTotal(int) override {}
+    void ProgressSetText(const std::string &) override {}
+    void ProgressSetPosition(int) override {}
+    void ProgressShow() override {}
+    void ProgressHide() override {}
+    bool TryLockChannel(const std::string &) override { return true; }
+    void UnlockChannel() override {}
+};

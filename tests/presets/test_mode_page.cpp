@@ -1,0 +1,361 @@
+// The Mode page and the System dialog: mode selection, recall and store with the name check,
+// the name poll, the language switch, the hidden input list and the noise-gate steps.
+#include "QuietLinkHost.h"
+#include "presets/CSystem.h"
+#include "presets/CWin_Mode.h"
+#include "presets/CWin_Save.h"
+
+#include "link/LinkState.h"
+#include "link/LinkThread.h"
+#include "link/RegisterImage.h"
+#include "platform/MessageBox.h"
+#include "presets/CZB_FileData.h"
+#include "presets/Language.h"
+#include "presets/TextTable.h"
+#include "sim/SimulatedHidBackend.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QTabWidget>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <unistd.h>
+#include <vector>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// Stands in for the main window: records the messages posted to it.
+class RecordingWindow : public MessageWindow {
+public:
+    std::vector<std::pair<unsigned, WPARAM>> received;
+
+protected:
+    LRESULT onMessage(unsigned message, WPARAM wParam, LPARAM) override
+    {
+        received.emplace_back(message, wParam);
+        return 0;
+    }
+};
+
+QString Row(int row, int language)
+{
+    return QString::fromUtf8(Text(row, language));
+}
+
+class ModePage : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        Registers().ClearImage();
+        Registers().ClearFlags();
+        Registers().SetModeNameBuffer(u"");
+        LinkState &state = TheLinkState();
+        for (auto &request : state.linkRequest)
+            request = 0;
+        state.nameArrived = 0;
+        SetCurrentLanguage(LANG_ENGLISH);
+
+        // The language choice is written beside the program: keep it in a folder of the test.
+        oldDirectory = fs::current_path();
+        files = fs::temp_directory_path() / ("mvt330_mode_page_" + std::to_string(::getpid()));
+        fs::remove_all(files);
+        fs::create_directories(files / "work");
+        fs::current_path(files / "work");
+        const char *xdg = std::getenv("XDG_DATA_HOME");
+        oldXdg = xdg ? std::optional<std::string>(xdg) : std::nullopt;
+        ::setenv("XDG_DATA_HOME", (files / "data").c_str(), 1);
+
+        SetMainWindow(&mainWindow);
+        SetMessageBoxHook([this](const MessageBoxRequest &request) {
+            boxes.push_back(request.text);
+            return IDOK;
+        });
+        link = std::make_unique<DeviceLink>(Registers(), TheLinkState(), std::make_unique<SimulatedHidBackend>(), host);
+    }
+    void TearDown() override
+    {
+        dialog.reset();
+        link.reset();
+        SetMessageBoxHook(nullptr);
+        SetMainWindow(nullptr);
+        SetCurrentLanguage(LANG_ENGLISH);
+        fs::current_path(oldDirectory);
+        if (oldXdg)
+            ::setenv("XDG_DATA_HOME", oldXdg->c_str(), 1);
+        else
+            ::unsetenv("XDG_DATA_HOME");
+        fs::remove_all(files);
+    }
+    CWin_Mode &open()
+    {
+        dialog = std::make_unique<CSystem>(nullptr, link.get());
+        return *dialog->ModePage();
+    }
+    static bool Pending(int reg) { return Registers().Slot(reg).writePending.load() != 0; }
+    static int Requested(int operation) { return TheLinkState().linkRequest[operation].load(); }
+
+    QuietHost host;
+    RecordingWindow mainWindow;
+    std::unique_ptr<DeviceLink> link;
+    std::unique_ptr<CSystem> dialog;
+    std::vector<QString> boxes;
+    fs::path files, oldDirectory;
+    std::optional<std::string> oldXdg;
+};
+
+TEST_F(ModePage, OpensOnTheDevicesModeAndAsksForItsName)
+{
+    struct Case {
+        int currentMode, entry, query;
+    };
+    for (const Case c : {Case{3, 2, 0x503}, Case{8, 7, 0x508}, Case{0, 0, 0x501}, Case{-2, 0, 0x501}}) {
+        SCOPED_TRACE(c.currentMode);
+        Registers().ClearFlags();
+        Registers().SetRegister(REG_CURRENT_MODE, c.currentMode, false);
+        CWin_Mode &page = open();
+        EXPECT_EQ(page.ModeList()->currentIndex(), c.entry);
+        EXPECT_EQ(Registers().GetRegister(REG_MODE_COMMAND), c.query);
+        EXPECT_TRUE(Pending(REG_MODE_COMMAND));
+        EXPECT_TRUE(page.NameTimer()->isActive());
+        EXPECT_EQ(page.ModeList()->itemText(c.entry), QString("%1-USER").arg(c.entry + 1));
+    }
+
+    // Picking another mode asks for that mode's name.
+    Registers().ClearFlags();
+    dialog->ModePage()->ModeList()->setCurrentIndex(5);
+    EXPECT_EQ(Registers().GetRegister(REG_MODE_COMMAND), 0x506);
+    EXPECT_TRUE(Pending(REG_MODE_COMMAND));
+}
+
+TEST_F(ModePage, AlwaysOpensOnTheModePage)
+{
+    open();
+    dialog->Tabs()->setCurrentIndex(1);
+    open();
+    EXPECT_EQ(dialog->Tabs()->currentIndex(), 0);
+    EXPECT_EQ(dialog->Tabs()->currentWidget(), dialog->ModePage());
+    EXPECT_EQ(dialog->Tabs()->widget(1), dialog->SavePage());
+    EXPECT_EQ(dialog->Tabs()->tabText(0), "Model/Language");
+    EXPECT_EQ(dialog->Tabs()->tabText(1), "Save/UpLoad");
+}
+
+TEST_F(ModePage, ArrivingNameWaitsWhileTheNameEditHasTheFocus)
+{
+    CWin_Mode &page = open();
+    dialog->show();
+    dialog->activateWindow();
+    page.NameEdit()->setFocus();
+    QApplication::processEvents();
+    ASSERT_TRUE(page.NameEdit()->hasFocus());
+    page.NameEdit()->setText("typing");
+
+    Registers().SetModeNameBuffer(u"Bass Party\x01   ");
+    TheLinkState().nameArrived = 1;
+    page.PollModeName();
+    EXPECT_EQ(page.NameEdit()->text(), "typing");
+    EXPECT_EQ(TheLinkState().nameArrived.load(), 1);
+
+    page.CallButton()->setFocus();
+    QApplication::processEvents();
+    ASSERT_FALSE(page.NameEdit()->hasFocus());
+    page.PollModeName();
+    EXPECT_EQ(page.NameEdit()->text(), "Bass Party");
+    EXPECT_EQ(TheLinkState().nameArrived.load(), 0);
+
+    // Only the first 20 units are a name; no new arrival leaves the edit alone.
+    Registers().SetModeNameBuffer(u"ABCDEFGHIJKLMNOPQRSTUVWX");
+    page.PollModeName();
+    EXPECT_EQ(page.NameEdit()->text(), "Bass Party");
+    TheLinkState().nameArrived = 1;
+    page.PollModeName();
+    EXPECT_EQ(page.NameEdit()->text(), "ABCDEFGHIJKLMNOPQRST");
+}
+
+TEST_F(ModePage, CallRecallsTheSelectedMode)
+{
+    CWin_Mode &page = open();
+    page.ModeList()->setCurrentIndex(3);
+    Registers().ClearFlags();
+    page.CallButton()->click();
+    EXPECT_EQ(Registers().GetRegister(REG_MODE_COMMAND), 0x604);
+    EXPECT_TRUE(Pending(REG_MODE_COMMAND));
+    EXPECT_EQ(Requested(REQ_RECALL_MODE), 1);
+    EXPECT_EQ(Requested(REQ_STORE_MODE), 0);
+}
+
+TEST_F(ModePage, SaveSendsTheNamePaddedWithSpaces)
+{
+    struct Case {
+        QString typed;
+        std::u16string buffer;
+    };
+    const Case cases[] = {
+        {"Bass1", u"Bass1                    "},
+        {"", u"                         "},
+        {QString("~ 127") + QChar(0x7f) + QChar(0x80), u"~ 127\x7f\x80" + std::u16string(18, u' ')},
+        // At most 24 units are read; unit 25 is a space all the same.
+        {"ABCDEFGHIJKLMNOPQRSTUVWXYZ", u"ABCDEFGHIJKLMNOPQRSTUVWX "},
+    };
+    CWin_Mode &page = open();
+    page.ModeList()->setCurrentIndex(4);
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.typed.toStdString());
+        Registers().ClearFlags();
+        TheLinkState().linkRequest[REQ_STORE_MODE] = 0;
+        page.NameEdit()->setText(c.typed);
+        page.SaveButton()->click();
+        EXPECT_TRUE(boxes.empty());
+        EXPECT_EQ(Requested(REQ_STORE_MODE), 1);
+        EXPECT_EQ(Registers().GetRegister(REG_MODE_COMMAND), 0x705);
+        EXPECT_FALSE(Pending(REG_MODE_COMMAND));
+        std::u16string buffer;
+        for (int i = 0; i < MODE_NAME_UNITS; ++i)
+            buffer.push_back(Registers().ModeNameBufferUnit(i));
+        EXPECT_EQ(buffer, c.buffer);
+    }
+    // What the device receives: the first 20 units, "Bass1" and 15 spaces.
+    page.NameEdit()->setText("Bass1");
+    page.SaveButton()->click();
+    std::u16string sent;
+    for (int i = 0; i < 20; ++i)
+        sent.push_back(Registers().ModeNameBufferUnit(i));
+    EXPECT_EQ(sent, u"Bass1" + std::u16string(15, u' '));
+}
+
+TEST_F(ModePage, SaveRefusesNamesOutsideThePrintableCodes)
+{
+    CWin_Mode &page = open();
+    Registers().SetModeNameBuffer(u"Kept");
+    for (const QString &name : {QString::fromUtf8("Bass低音"), QString("Tab\there"), QString::fromUtf8("Café"),
+                                QString::fromUtf8("ABCDEFGHIJKLMNOPQRSTUVW低")}) {
+        SCOPED_TRACE(name.toStdString());
+        boxes.clear();
+        page.NameEdit()->setText(name);
+        page.SaveButton()->click();
+        ASSERT_EQ(boxes.size(), 1u);
+        EXPECT_EQ(boxes[0], "Type in the name does not support.");
+        EXPECT_EQ(Requested(REQ_STORE_MODE), 0);
+        EXPECT_EQ(Registers().ModeNameBufferText(), u"Kept");
+    }
+    // A Chinese character past the 24 units that are read is never looked at.
+    boxes.clear();
+    page.NameEdit()->setText(QString::fromUtf8("ABCDEFGHIJKLMNOPQRSTUVWX低"));
+    page.SaveButton()->click();
+    EXPECT_TRUE(boxes.empty());
+    EXPECT_EQ(Requested(REQ_STORE_MODE), 1);
+}
+
+TEST_F(ModePage, LanguageSwitchesEverythingAtOnceAndIsStored)
+{
+    CWin_Mode &page = open();
+    // The Save page of the dialog open now.
+    auto saveTexts = [this] {
+        const CWin_Save &save = *dialog->SavePage();
+        QStringList texts;
+        for (auto *button : save.findChildren<QAbstractButton *>())
+            texts << button->text();
+        for (auto *label : save.findChildren<QLabel *>())
+            texts << label->text();
+        return texts;
+    };
+    const QStringList englishSave = saveTexts();
+    const QStringList languageNames = {"简体中文", "繁體中文", "English"};
+
+    page.LanguageList()->setCurrentIndex(LANG_TRADITIONAL);
+    EXPECT_EQ(CurrentLanguage(), LANG_TRADITIONAL);
+    EXPECT_EQ(dialog->Tabs()->tabText(0), Row(TXT_MODEL_LANGUAGE, LANG_TRADITIONAL));
+    EXPECT_EQ(dialog->Tabs()->tabText(1), Row(TXT_SAVE_UPLOAD, LANG_TRADITIONAL));
+    EXPECT_EQ(page.CallButton()->text(), Row(13, LANG_TRADITIONAL));
+    EXPECT_EQ(page.SaveButton()->text(), Row(12, LANG_TRADITIONAL));
+    EXPECT_EQ(page.NoiseGateGroup()->title(), Row(TXT_NOISE_GATE, LANG_TRADITIONAL));
+    EXPECT_NE(saveTexts(), englishSave);
+    EXPECT_TRUE(dialog->Tabs()->isVisibleTo(dialog.get()));
+    for (int i = 0; i < 3; ++i)
+        EXPECT_EQ(page.LanguageList()->itemText(i), languageNames[i]);
+
+    // The main window is asked to relabel itself, with the index in the message.
+    QApplication::processEvents();
+    ASSERT_EQ(mainWindow.received.size(), 1u);
+    EXPECT_EQ(mainWindow.received[0].first, 0x5860u);
+    EXPECT_EQ(mainWindow.received[0].second, WPARAM{LANG_TRADITIONAL});
+
+    // The next start reads the choice; a dialog opened later opens in it.
+    EXPECT_EQ(CZB_FileData(files / "work", files / "data" / "mvt330" / "CP950").ReadLanguageSetting(),
+              LANG_TRADITIONAL);
+    open();
+    EXPECT_EQ(dialog->ModePage()->LanguageList()->currentIndex(), LANG_TRADITIONAL);
+    EXPECT_EQ(dialog->Tabs()->tabText(0), Row(TXT_MODEL_LANGUAGE, LANG_TRADITIONAL));
+
+    dialog->ModePage()->LanguageList()->setCurrentIndex(LANG_ENGLISH);
+    EXPECT_EQ(dialog->Tabs()->tabText(0), "Model/Language");
+    EXPECT_EQ(dialog->ModePage()->CallButton()->text(), "Call");
+    EXPECT_EQ(saveTexts(), englishSave);
+    EXPECT_EQ(CZB_FileData(files / "work", files / "data").ReadLanguageSetting(), LANG_ENGLISH);
+}
+
+TEST_F(ModePage, HiddenInputListWritesTheSourceAndKeepsItAcrossLanguages)
+{
+    Registers().SetRegister(REG_INPUT_SOURCE, 2, false);
+    CWin_Mode &page = open();
+    dialog->show();
+    EXPECT_FALSE(page.InputList()->isVisible());
+    EXPECT_TRUE(page.NoiseGateGroup()->isVisible());
+    ASSERT_EQ(page.InputList()->count(), 2);
+    EXPECT_EQ(page.InputList()->currentIndex(), 1);
+    EXPECT_FALSE(Pending(REG_INPUT_SOURCE));
+
+    page.InputList()->setCurrentIndex(0);
+    EXPECT_EQ(Registers().GetRegister(REG_INPUT_SOURCE), 1);
+    EXPECT_TRUE(Pending(REG_INPUT_SOURCE));
+
+    Registers().ClearFlags();
+    page.LanguageList()->setCurrentIndex(LANG_SIMPLIFIED);
+    EXPECT_EQ(page.InputList()->itemText(0), Row(125, LANG_SIMPLIFIED));
+    EXPECT_EQ(page.InputList()->currentIndex(), 0);
+    EXPECT_FALSE(Pending(REG_INPUT_SOURCE));
+}
+
+TEST_F(ModePage, NoiseGateStepsThroughItsTable)
+{
+    struct Open {
+        int value, step;
+    };
+    for (const Open c : {Open{0, 0}, Open{12, 10}, Open{13, 10}, Open{327, 20}, Open{328, 0}}) {
+        SCOPED_TRACE(c.value);
+        Registers().SetRegister(REG_NOISE_GATE, c.value, false);
+        EXPECT_EQ(open().NoiseGate()->value(), c.step);
+        EXPECT_FALSE(Pending(REG_NOISE_GATE));
+    }
+
+    struct Step {
+        int from, direction, to, value;
+    };
+    QSpinBox *gate = dialog->ModePage()->NoiseGate();
+    for (const Step s : {Step{20, +1, 20, 327}, Step{0, -1, 0, 0}, Step{10, +1, 11, 14}, Step{10, -1, 9, 11},
+                         Step{19, +1, 20, 327}, Step{1, -1, 0, 0}}) {
+        SCOPED_TRACE(s.from * 10 + s.direction);
+        gate->setValue(s.from);
+        Registers().SetRegister(REG_NOISE_GATE, 999, false);
+        Registers().ClearFlags();
+        gate->stepBy(s.direction);
+        EXPECT_EQ(gate->value(), s.to);
+        EXPECT_EQ(Registers().GetRegister(REG_NOISE_GATE), s.value);
+        EXPECT_TRUE(Pending(REG_NOISE_GATE));
+    }
+}
+
+} // namespace
