@@ -166,7 +166,8 @@ void CMVT330Dlg::createControls()
         button->SetState(i >= BUTTON_FIRST_MODE && i < BUTTON_FIRST_MODE + 8 ? 1 : 0);
         if (i >= BUTTON_FIRST_MODE && i < BUTTON_FIRST_MODE + 8)
             button->SetWindowText(QString::asprintf("%d", i - BUTTON_FIRST_MODE + 1));
-        button->setVisible(look.right > look.left && i < 18);
+        // Buttons 5..7 and 18..20 exist without a place or their visibility flag: never shown.
+        button->setVisible(look.right > look.left);
         buttons_[size_t(i)] = button;
     }
     buttons_[BUTTON_CONNECTION]->SetState(1);
@@ -233,9 +234,7 @@ void CMVT330Dlg::layoutControls()
         CGDI_Button *button = buttons_[size_t(i)];
         if (look.right <= look.left)
             continue;
-        // Buttons without their visibility flag lie 1000 design pixels to the left, off the window.
-        const double shift = i < 18 ? 0 : -1000;
-        button->setGeometry(designRect(look.left + shift, look.top, look.right + shift, look.bottom));
+        button->setGeometry(designRect(look.left, look.top, look.right, look.bottom));
         button->SetTextStyle(float(look.fontSize * s), kFace, PAGE_TEXT_CENTRED, PAGE_CAPTION_COLOUR, PAGE_CAPTION_ON);
     }
     titleLabel_->setGeometry(designRect(100, 0, 300, 30));

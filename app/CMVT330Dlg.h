@@ -26,9 +26,8 @@ class SingleInstance;
 class TuningPage;
 
 // Messages the main window handles (the pages' messages are in tuning/TuningPage.h).
-inline constexpr unsigned MSG_LINK = WM_USER + 1;   // wParam 0: register lParam arrived;
-                                                    // wParam 4: connection state lParam
-inline constexpr unsigned MSG_RETRANSLATE = 0x5860; // apply the current language's texts
+inline constexpr unsigned MSG_LINK = WM_USER + 1; // wParam 0: register lParam arrived;
+                                                  // wParam 4: connection state lParam
 inline constexpr unsigned MSG_MAIN_VOLUME_FADER = 0x1792;
 inline constexpr unsigned MSG_MAIN_VOLUME_BOX = 0x179C;
 inline constexpr unsigned MSG_FIRST_BUTTON = 0x0BD0; // + button index

@@ -13,6 +13,8 @@ using LPARAM = intptr_t;
 using LRESULT = intptr_t;
 
 inline constexpr unsigned WM_USER = 0x0400;
+// Asks the main window to apply the current language to all its texts (and reload the values).
+inline constexpr unsigned MSG_RETRANSLATE = 0x5860;
 
 class WindowMessageEvent : public QEvent {
 public:

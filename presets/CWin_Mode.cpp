@@ -247,7 +247,7 @@ void CWin_Mode::changeLanguage(int index)
         return;
     SetCurrentLanguage(index);
     CZB_FileData().WriteSettingInt("Language", "Language", CurrentLanguage());
-    PostMessageTo(MainWindow(), MSG_LANGUAGE_CHANGED, static_cast<WPARAM>(index), index);
+    PostMessageTo(MainWindow(), MSG_RETRANSLATE, static_cast<WPARAM>(index), index);
     CSystem *system = nullptr;
     for (QWidget *w = parentWidget(); w && !system; w = w->parentWidget())
         system = dynamic_cast<CSystem *>(w);

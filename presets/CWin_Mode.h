@@ -21,7 +21,6 @@ inline constexpr std::array<int32_t, 21> kNoiseGateSteps = {0,  3,  4,  5,  6,  
                                                             14, 16, 18, 23, 29, 41, 65, 103, 184, 327};
 inline constexpr int REG_INPUT_SOURCE = 1496; // 1 high-level input, 2 low-level input
 inline constexpr int REG_NOISE_GATE = 1507;
-inline constexpr unsigned MSG_LANGUAGE_CHANGED = 0x5860; // retranslate request, index in both parameters
 
 class CWin_Mode : public MessageWindow {
 public:
