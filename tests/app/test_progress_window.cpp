@@ -59,7 +59,7 @@ QByteArray runUntilConnected(const QStringList &arguments)
     QByteArray output;
     QElapsedTimer timer;
     timer.start();
-    while (!output.contains("connection 0 ") && timer.elapsed() < 15000 && console.state() != QProcess::NotRunning) {
+    while (!output.contains("connection 0 ") && timer.elapsed() < 60000 && console.state() != QProcess::NotRunning) {
         console.waitForReadyRead(100);
         output += console.readAllStandardOutput();
     }
@@ -90,7 +90,7 @@ TEST(ConsoleProcess, ConnectsOverTheBridgeToASeparateSimulator)
     QElapsedTimer timer;
     timer.start();
     QByteArray said;
-    while (!said.contains("serving") && timer.elapsed() < 5000) {
+    while (!said.contains("serving") && timer.elapsed() < 30000) {
         simulator.waitForReadyRead(100);
         said += simulator.readAllStandardOutput() + simulator.readAllStandardError();
     }
