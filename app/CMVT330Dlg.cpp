@@ -5,6 +5,7 @@
 #include "app/CAboutDlg.h"
 #include "app/CJinDuTiao.h"
 #include "app/MainLinkHost.h"
+#include "app/MainUpdateHost.h"
 #include "app/SingleInstance.h"
 #include "controls/CEQ_G_1.h"
 #include "controls/CGDI_Button.h"
@@ -13,6 +14,7 @@
 #include "link/LinkThread.h"
 #include "platform/ConsoleTrace.h"
 #include "platform/MessageBox.h"
+#include "platform/ProgramProcess.h"
 #include "platform/Resources.h"
 #include "platform/UiText.h"
 #include "presets/CSystem.h"
@@ -110,9 +112,12 @@ void CMVT330Dlg::startLink()
 // thread that misses the bound is let go; the link keeps what it uses alive until it ends.
 void CMVT330Dlg::stopLink()
 {
-    if (!link_)
+    if (!link_ && !update_)
         return;
     CancelLinkMessages();
+    update_.reset();
+    if (!link_)
+        return;
     link_->StopLink(std::chrono::milliseconds(2000));
     link_.reset();
 }
@@ -148,8 +153,45 @@ bool CMVT330Dlg::OnInitDialog()
     startLink();
     postMessage(MSG_RETRANSLATE);
     postMessage(MSG_SELECT_CHANNEL, 0, 0);
+    startUpdateCheck();
     initialised_ = 1;
     return true;
+}
+
+// Asks the update server in the background, when the settings name one. Without a server the
+// check stays off and says nothing; settings that name a server but cannot be used are
+// reported on standard error.
+void CMVT330Dlg::startUpdateCheck()
+{
+    const CZB_FileData files;
+    UpdateConfig config;
+    switch (ApplyUpdateSettings(ReadUpdateSettings(files.WorkingDirectory(), files.GetStoreDirectory()), config)) {
+    case UpdateSetup::Ready:
+        break;
+    case UpdateSetup::NoHost:
+        return;
+    case UpdateSetup::BadFrameMark:
+        std::fprintf(stderr,
+                     "mvt330: update check off: FrameMark in section [%s] of Language.ini must be two letters\n",
+                     kUpdateSettingsSection);
+        return;
+    case UpdateSetup::BadPublicKey:
+        std::fprintf(stderr,
+                     "mvt330: update check off: PublicKey in section [%s] of Language.ini must be 64 hexadecimal "
+                     "digits\n",
+                     kUpdateSettingsSection);
+        return;
+    }
+    config.version = ProgramVersionWord(MVT330_VERSION_MAJOR, MVT330_VERSION_MINOR);
+    config.identification = ReadProcessorIdentification();
+    config.workingDirectory = files.WorkingDirectory();
+    config.program = RunningExecutablePath();
+    config.processId = CurrentProcessId();
+    config.timing = updateTiming_;
+    config.port = updatePort_;
+    update_ = std::make_unique<UpdateChecker>(std::move(config), std::make_shared<MainUpdateHost>(this, progress_));
+    if (!update_->Start())
+        update_.reset();
 }
 
 void CMVT330Dlg::createControls()

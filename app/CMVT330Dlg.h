@@ -4,6 +4,7 @@
 
 #include "platform/CMemDcClass.h"
 #include "platform/WindowMessages.h"
+#include "update/UpdateThread.h"
 
 #include <QIcon>
 
@@ -60,6 +61,11 @@ public:
 
     // The device the link thread will talk to; without one the window never connects.
     void SetBackend(std::unique_ptr<HidBackend> backend);
+    // Tests shorten the waits of the update check; the program keeps the defaults.
+    void SetUpdateTiming(const UpdateTiming &timing) { updateTiming_ = timing; }
+    void SetUpdatePort(uint16_t port) { updatePort_ = port; }
+    // The update check, while one runs: only with a server configured in the settings.
+    UpdateChecker *UpdateCheck() const { return update_.get(); }
 
     // Start-up of the window. Returns false when another copy of the program already runs:
     // that copy has been asked to come forward and the user has been told; the caller ends
@@ -115,7 +121,9 @@ private:
     void showAbout();
 
     void startLink();
+    // Ends the update check and the link thread.
     void stopLink();
+    void startUpdateCheck();
 
     TuningPage *page(int window) const;
     void registerArrived(int reg);
@@ -139,6 +147,9 @@ private:
     std::unique_ptr<HidBackend> backend_;
     CJinDuTiao *progress_ = nullptr;
     std::unique_ptr<DeviceLink> link_;
+    UpdateTiming updateTiming_;
+    uint16_t updatePort_ = kUpdatePort;
+    std::unique_ptr<UpdateChecker> update_;
     std::unique_ptr<SingleInstance> instance_;
 
     CMemDcClass skinSource_; // bitmap 131 as loaded

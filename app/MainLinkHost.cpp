@@ -9,12 +9,8 @@
 
 #include <cstdio>
 
-MainLinkHost::MainLinkHost(MessageWindow *window, CJinDuTiao *progress) : window_(window), progress_(progress) {}
-
-void MainLinkHost::post(std::function<void()> call)
+MainLinkHost::MainLinkHost(MessageWindow *window, CJinDuTiao *progress) : window_(window), progress_(window, progress)
 {
-    if (window_)
-        QMetaObject::invokeMethod(window_, std::move(call), Qt::QueuedConnection);
 }
 
 void MainLinkHost::RegisterArrived(int reg)
@@ -35,7 +31,7 @@ void MainLinkHost::SetWindowTitle(const std::string &title)
 {
     QPointer<MessageWindow> window = window_;
     const QString text = QString::fromStdString(title);
-    post([window, text] {
+    progress_.Post([window, text] {
         if (window)
             window->setWindowTitle(text);
     });
@@ -48,59 +44,27 @@ void MainLinkHost::LinkMessage(const std::string &text, const std::string &capti
 
 void MainLinkHost::ProgressSetTotal(int total)
 {
-    QPointer<CJinDuTiao> progress = progress_;
-    post([progress, total] {
-        if (progress)
-            progress->SetTotal(total);
-    });
+    progress_.SetTotal(total);
 }
 
 void MainLinkHost::ProgressSetText(const std::string &format)
 {
-    QPointer<CJinDuTiao> progress = progress_;
-    const QString text = QString::fromStdString(format);
-    post([progress, text] {
-        if (progress)
-            progress->SetProgressText(text);
-    });
+    progress_.SetText(QString::fromStdString(format));
 }
 
 void MainLinkHost::ProgressSetPosition(int position)
 {
-    position_->store(position);
-    if (positionQueued_->exchange(true))
-        return; // the update already queued will show this position
-    QPointer<CJinDuTiao> progress = progress_;
-    auto latest = position_;
-    auto queued = positionQueued_;
-    post([progress, latest, queued] {
-        queued->store(false);
-        if (progress)
-            progress->SetProgress(latest->load());
-    });
+    progress_.SetPosition(position);
 }
 
 void MainLinkHost::ProgressShow()
 {
-    QPointer<CJinDuTiao> progress = progress_;
-    auto latest = position_;
-    post([progress, latest] {
-        if (progress) {
-            // Redraw with the text and total that were set just before.
-            progress->SetProgress(latest->load());
-            progress->show();
-            progress->raise();
-        }
-    });
+    progress_.Show();
 }
 
 void MainLinkHost::ProgressHide()
 {
-    QPointer<CJinDuTiao> progress = progress_;
-    post([progress] {
-        if (progress)
-            progress->hide();
-    });
+    progress_.Hide();
 }
 
 bool MainLinkHost::TryLockChannel(const std::string &name)

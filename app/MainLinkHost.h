@@ -4,6 +4,7 @@
 // connection state and message boxes wait for the window, but a cancel at shutdown lets them go.
 #pragma once
 
+#include "app/ProgressPoster.h"
 #include "link/LinkHost.h"
 #include "platform/NamedLock.h"
 
@@ -34,12 +35,7 @@ public:
     void UnlockChannel() override;
 
 private:
-    void post(std::function<void()> call);
-
     QPointer<MessageWindow> window_;
-    QPointer<CJinDuTiao> progress_;
+    ProgressPoster progress_;
     std::unique_ptr<NamedLock> channel_;
-    // The newest position, and whether an update is already on its way to the window.
-    std::shared_ptr<std::atomic<int>> position_ = std::make_shared<std::atomic<int>>(0);
-    std::shared_ptr<std::atomic<bool>> positionQueued_ = std::make_shared<std::atomic<bool>>(false);
 };

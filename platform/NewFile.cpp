@@ -56,6 +56,20 @@ bool closeFile(int fd)
 }
 #endif
 
+bool writeAll(int fd, std::span<const uint8_t> bytes)
+{
+    for (size_t done = 0; done < bytes.size();) {
+        const long count = writeSome(fd, bytes.data() + done, bytes.size() - done);
+        if (count > 0)
+            done += static_cast<size_t>(count);
+        else if (count < 0 && errno == EINTR)
+            continue;
+        else
+            return false; // EFBIG, ENOSPC, EIO, or no progress at all
+    }
+    return true;
+}
+
 } // namespace
 
 NewFileResult WriteNewFile(const std::filesystem::path &path, std::span<const uint8_t> bytes)
@@ -63,16 +77,7 @@ NewFileResult WriteNewFile(const std::filesystem::path &path, std::span<const ui
     const int fd = openNew(path);
     if (fd < 0)
         return NewFileResult::NotCreated;
-    bool written = true;
-    for (size_t done = 0; written && done < bytes.size();) {
-        const long count = writeSome(fd, bytes.data() + done, bytes.size() - done);
-        if (count > 0)
-            done += static_cast<size_t>(count);
-        else if (count < 0 && errno == EINTR)
-            continue;
-        else
-            written = false; // EFBIG, ENOSPC, EIO, or no progress at all
-    }
+    bool written = writeAll(fd, bytes);
     written = written && flushToDisk(fd);
     written = closeFile(fd) && written; // some file systems report a failed write only here
     if (!written) {
@@ -81,4 +86,52 @@ NewFileResult WriteNewFile(const std::filesystem::path &path, std::span<const ui
         return NewFileResult::NotWritten;
     }
     return NewFileResult::Written;
+}
+
+NewFileWriter::~NewFileWriter()
+{
+    Abandon();
+}
+
+bool NewFileWriter::Create(const std::filesystem::path &path)
+{
+    Abandon();
+    fd_ = openNew(path);
+    if (fd_ < 0)
+        return false;
+    path_ = path;
+    failed_ = false;
+    return true;
+}
+
+bool NewFileWriter::Append(std::span<const uint8_t> bytes)
+{
+    if (fd_ < 0 || failed_)
+        return false;
+    failed_ = !writeAll(fd_, bytes);
+    return !failed_;
+}
+
+bool NewFileWriter::Finish()
+{
+    if (fd_ < 0)
+        return false;
+    bool written = !failed_ && flushToDisk(fd_);
+    written = closeFile(fd_) && written;
+    fd_ = -1;
+    if (!written) {
+        std::error_code error;
+        std::filesystem::remove(path_, error);
+    }
+    return written;
+}
+
+void NewFileWriter::Abandon()
+{
+    if (fd_ < 0)
+        return;
+    closeFile(fd_);
+    fd_ = -1;
+    std::error_code error;
+    std::filesystem::remove(path_, error);
 }

@@ -17,3 +17,26 @@ enum class NewFileResult {
 // that a rename of the file that follows never publishes a file whose content is not yet stored.
 // The file gets the mode of a newly created file (0666 less the umask on POSIX systems).
 NewFileResult WriteNewFile(const std::filesystem::path &path, std::span<const uint8_t> bytes);
+
+// The same for a file written piece by piece: Create makes the file under a path that names
+// nothing yet, Append adds bytes, Finish flushes and closes it (false, and the file removed, when
+// any step failed). A writer that goes away unfinished removes its file.
+class NewFileWriter {
+public:
+    NewFileWriter() = default;
+    ~NewFileWriter();
+    NewFileWriter(const NewFileWriter &) = delete;
+    NewFileWriter &operator=(const NewFileWriter &) = delete;
+
+    bool Create(const std::filesystem::path &path);
+    bool Append(std::span<const uint8_t> bytes);
+    bool Finish();
+    // Closes and removes the file.
+    void Abandon();
+    bool IsOpen() const { return fd_ >= 0; }
+
+private:
+    std::filesystem::path path_;
+    int fd_ = -1;
+    bool failed_ = false;
+};

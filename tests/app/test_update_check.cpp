@@ -1,0 +1,82 @@
+// The main window's update check: off without a configured server; with one, the question is
+// asked through the main window in the program's language.
+#include "ConsoleTestFixture.h"
+#include "UpdateTestServer.h"
+#include "app/CJinDuTiao.h"
+#include "app/CMVT330Dlg.h"
+#include "presets/IniFile.h"
+#include "presets/Language.h"
+#include "presets/TextTable.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+class UpdateCheckTest : public ConsoleTestFixture {
+protected:
+    static bool waitFor(const std::function<bool()> &condition)
+    {
+        QElapsedTimer timer;
+        timer.start();
+        while (!condition() && timer.elapsed() < 30000)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        return condition();
+    }
+    // Starts the window with the update check on the port, its cycle shortened.
+    static bool start(CMVT330Dlg &dialog, uint16_t port)
+    {
+        dialog.SetUpdatePort(port);
+        UpdateTiming quick;
+        quick.cycle = 10;
+        dialog.SetUpdateTiming(quick);
+        return dialog.OnInitDialog();
+    }
+    std::filesystem::path settingsFile() const { return work_.filePath(QStringLiteral("Language.ini")).toStdString(); }
+
+    UpdateTestServer server;
+};
+
+} // namespace
+
+TEST_F(UpdateCheckTest, NoServerConfiguredMeansNoCheck)
+{
+    for (const char *host : {"", "127.0.0.1"}) {
+        // A host alone is not enough: without the publisher's key no update could be accepted.
+        if (*host) {
+            ASSERT_TRUE(WriteProfileString(settingsFile(), "Update", "Host", host));
+        }
+        CMVT330Dlg dialog;
+        ASSERT_TRUE(start(dialog, server.Port()));
+        EXPECT_EQ(dialog.UpdateCheck(), nullptr) << host;
+    }
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 300);
+    EXPECT_EQ(server.Contacts(), 0);
+}
+
+TEST_F(UpdateCheckTest, QuestionComesThroughTheMainWindowInItsLanguage)
+{
+    ASSERT_TRUE(WriteProfileString(settingsFile(), "CP950", "Language", "1"));
+    ASSERT_TRUE(WriteProfileString(settingsFile(), "Update", "Host", "127.0.0.1"));
+    ASSERT_TRUE(WriteProfileString(settingsFile(), "Update", "FrameMark", "Qz"));
+    ASSERT_TRUE(WriteProfileString(settingsFile(), "Update", "PublicKey", std::string(64, '7')));
+    UpdateTestServer markedServer({'Q', 'z'});
+    markedServer.SetAnswer(UpdateTestServer::Answer::Update, {1});
+    answer = IDCANCEL;
+
+    CMVT330Dlg dialog;
+    ASSERT_TRUE(start(dialog, markedServer.Port()));
+    ASSERT_NE(dialog.UpdateCheck(), nullptr);
+    ASSERT_TRUE(waitFor([&] { return dialog.UpdateCheck()->End() != UpdateEnd::Running; }));
+    EXPECT_EQ(dialog.UpdateCheck()->End(), UpdateEnd::Declined);
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].text, QString::fromUtf8(Text(61, LANG_TRADITIONAL)));
+    EXPECT_EQ(boxes[0].caption, QString::fromUtf8(Text(27, LANG_TRADITIONAL)));
+    EXPECT_EQ(boxes[0].type, unsigned(MB_OKCANCEL));
+    EXPECT_EQ(boxes[0].languageId, 1028);
+    EXPECT_EQ(boxes[0].owner, &dialog);
+    EXPECT_TRUE(markedServer.DownloadRequests().empty());
+    EXPECT_FALSE(dialog.Progress()->isVisible());
+}

@@ -1,0 +1,112 @@
+// mvt330-update-sign: the publisher's side of the update signature. Makes a key pair, signs a
+// program for the update server, and checks a signed file the way the console does.
+#include "platform/NewFile.h"
+#include "update/UpdateSignature.h"
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include <sys/stat.h>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr char kUsage[] = "usage: mvt330-update-sign keygen SECRET_KEY_FILE\n"
+                          "       mvt330-update-sign sign SECRET_KEY_FILE PROGRAM SIGNED_OUTPUT\n"
+                          "       mvt330-update-sign verify PUBLIC_KEY_HEX SIGNED_FILE\n"
+                          "\n"
+                          "keygen  writes a new secret key (64 bytes, readable by you only) and prints the\n"
+                          "        public key as 64 hex digits: the PublicKey setting of section [Update].\n"
+                          "sign    writes PROGRAM followed by its signature trailer (docs/update-format.md).\n"
+                          "verify  checks a signed file against a public key, as the console does.\n"
+                          "Existing files are never overwritten.\n";
+
+int fail(const std::string &message)
+{
+    std::fprintf(stderr, "mvt330-update-sign: %s\n", message.c_str());
+    return 1;
+}
+
+bool readAll(const fs::path &path, std::vector<uint8_t> &bytes)
+{
+    std::ifstream in(path, std::ios::binary);
+    if (!in)
+        return false;
+    bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    return !in.bad();
+}
+
+bool writeNew(const fs::path &path, std::span<const uint8_t> bytes, std::string &why)
+{
+    switch (WriteNewFile(path, bytes)) {
+    case NewFileResult::Written:
+        return true;
+    case NewFileResult::NotCreated:
+        why = "cannot create " + path.string() + " (it exists, or the folder refuses it)";
+        return false;
+    case NewFileResult::NotWritten:
+        why = "cannot write " + path.string();
+        return false;
+    }
+    return false;
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    const std::vector<std::string> args(argv + 1, argv + argc);
+    std::string why;
+    if (args.size() == 2 && args[0] == "keygen") {
+        UpdatePublicKey publicKey;
+        UpdateSecretKey secretKey;
+        if (!MakeSigningKeys(publicKey, secretKey))
+            return fail("the crypto library cannot start");
+        ::umask(077); // the secret key is for its owner's eyes only
+        if (!writeNew(args[1], secretKey, why))
+            return fail(why);
+        std::printf("%s\n", PublicKeyHex(publicKey).c_str());
+        return 0;
+    }
+    if (args.size() == 4 && args[0] == "sign") {
+        std::vector<uint8_t> key, program;
+        if (!readAll(args[1], key) || key.size() != UpdateSecretKey().size())
+            return fail("cannot read a secret key of 64 bytes from " + args[1]);
+        if (!readAll(args[2], program))
+            return fail("cannot read " + args[2]);
+        UpdateSecretKey secretKey;
+        std::copy(key.begin(), key.end(), secretKey.begin());
+        const auto signedFile = SignProgram(program, secretKey);
+        if (signedFile.empty())
+            return fail("the crypto library cannot start");
+        if (!writeNew(args[3], signedFile, why))
+            return fail(why);
+        return 0;
+    }
+    if (args.size() == 3 && args[0] == "verify") {
+        const auto publicKey = ParsePublicKeyHex(args[1]);
+        if (!publicKey)
+            return fail("the public key must be 64 hexadecimal digits");
+        switch (VerifySignedProgram(args[2], *publicKey)) {
+        case SignedFile::Verified:
+            std::printf("verified\n");
+            return 0;
+        case SignedFile::Unreadable:
+            return fail("cannot read " + args[2]);
+        case SignedFile::NoTrailer:
+            return fail(args[2] + " carries no signature trailer");
+        case SignedFile::BadSignature:
+            return fail("the signature of " + args[2] + " does not hold for this key");
+        case SignedFile::NotWritten:
+            break;
+        }
+        return fail("cannot check " + args[2]);
+    }
+    std::fputs(kUsage, stderr);
+    return 2;
+}
