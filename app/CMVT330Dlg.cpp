@@ -115,6 +115,11 @@ void CMVT330Dlg::stopLink()
     if (!link_ && !update_)
         return;
     CancelLinkMessages();
+    // Every wait of the update check ends within about 100 ms of the stop; only a name lookup
+    // cannot be cut short, and the window does not wait for it: the thread is let go and frees
+    // what it uses when the lookup returns.
+    if (update_)
+        update_->Stop(std::chrono::milliseconds(500));
     update_.reset();
     if (!link_)
         return;

@@ -274,7 +274,8 @@ UpdateChecker::UpdateChecker(UpdateConfig config, std::shared_ptr<UpdateHost> ho
 
 UpdateChecker::~UpdateChecker()
 {
-    Stop(std::chrono::milliseconds(2000));
+    // A stop asked for earlier has had its wait already.
+    Stop(std::chrono::milliseconds(core_->stop ? 0 : 2000));
 }
 
 bool UpdateChecker::Start()

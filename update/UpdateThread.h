@@ -91,7 +91,7 @@ enum class UpdateEnd {
 class UpdateChecker {
 public:
     UpdateChecker(UpdateConfig config, std::shared_ptr<UpdateHost> host);
-    // Stops the thread (2 s bound).
+    // Stops the thread (2 s bound) unless Stop was called before.
     ~UpdateChecker();
     UpdateChecker(const UpdateChecker &) = delete;
     UpdateChecker &operator=(const UpdateChecker &) = delete;

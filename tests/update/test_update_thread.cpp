@@ -352,3 +352,34 @@ TEST_F(UpdateThreadTest, StopEndsLongWaitsPromptly)
     EXPECT_TRUE(checker->Stop(2s)); // inside the pause before the first query
     EXPECT_EQ(server.Queries().size(), 1u);
 }
+
+// A thread busy past the bound (here in a question nobody answers) is let go: the checker can go
+// away at once, and what the thread uses lives until it ends.
+TEST_F(UpdateThreadTest, ThreadThatMissesTheStopBoundKeepsWhatItUses)
+{
+    class HeldHost : public RecordingHost {
+    public:
+        std::mutex gate;
+        bool AskToUpdate() override
+        {
+            asked = true;
+            std::lock_guard hold(gate);
+            return false;
+        }
+        std::atomic<bool> asked{false};
+    };
+    auto held = std::make_shared<HeldHost>();
+    std::unique_lock closed(held->gate);
+    std::weak_ptr<HeldHost> watch = held;
+    const HeldHost *asking = held.get(); // alive at least while the gate is closed
+    server.SetAnswer(UpdateTestServer::Answer::Update, {5});
+    checker = std::make_unique<UpdateChecker>(config(), held);
+    held.reset();
+    ASSERT_TRUE(checker->Start());
+    ASSERT_TRUE(waitUntil([&] { return asking->asked.load(); }));
+    EXPECT_FALSE(checker->Stop(100ms));
+    checker.reset();
+    EXPECT_FALSE(watch.expired());
+    closed.unlock();
+    EXPECT_TRUE(waitUntil([&] { return watch.expired(); }));
+}
