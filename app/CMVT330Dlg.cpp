@@ -418,7 +418,6 @@ void CMVT330Dlg::showConnection(int state)
     CGDI_Button *button = buttons_[BUTTON_CONNECTION];
     button->SetState(state == LINK_CONNECTED ? 2 : 1);
     button->SetWindowText(UiText(state == LINK_CONNECTED ? TXT_SUCCESSFUL : TXT_SEARCH));
-    button->update();
 }
 
 void CMVT330Dlg::retranslate()
@@ -434,8 +433,6 @@ void CMVT330Dlg::retranslate()
     buttons_[BUTTON_OPTION]->SetWindowText(UiText(kTextOption));
     buttons_[BUTTON_SAVE]->SetWindowText(UiText(kTextSave));
     buttons_[BUTTON_CALL]->SetWindowText(UiText(kTextCall));
-    for (CGDI_Button *button : buttons_)
-        button->update();
     titleLabel_->SetText(windowTitle());
     connectLabel_->SetText(UiText(kTextConnect));
     volumeLabel_->SetText(UiText(kTextMainVolume) + u':');
@@ -453,29 +450,13 @@ void CMVT330Dlg::selectChannel(int channel)
     if (channel < 0 || channel >= CHANNEL_COUNT || !delay_)
         return;
     selectedChannel_ = channel;
-    const LinkGroups groups = delay_->Groups();
     std::array<bool, CHANNEL_COUNT> framed{};
     framed[size_t(channel)] = true;
-    auto frame = [&](int first, int last) {
-        for (int c = first; c <= last; ++c)
-            framed[size_t(c)] = true;
-    };
-    if (channel <= 1) {
-        if (groups.all)
-            frame(0, 3);
-        else if (groups.front)
-            frame(0, 1);
-    } else if (channel <= 3) {
-        if (groups.all)
-            frame(0, 3);
-        else if (groups.rear)
-            frame(2, 3);
-    } else if (groups.bass) {
-        frame(4, 5);
-    }
+    const LinkPartners partners = PartnersOf(channel, delay_->Groups());
+    for (int i = 0; i < partners.count; ++i)
+        framed[size_t(partners.channels[size_t(i)])] = true;
     for (int c = 0; c < CHANNEL_COUNT; ++c) {
         equalisers_[size_t(c)]->setVisible(c == channel);
-        equalisers_[size_t(c)]->SetWindowNumber(WINDOW_FIRST_EQUALISER + c);
         delay_->SetSpeakerSelected(c, framed[size_t(c)]);
         strips_[size_t(c)]->SetSelected(framed[size_t(c)]);
     }
@@ -613,7 +594,6 @@ void CMVT330Dlg::buttonPressed(int index)
             button->SetState(1);
             button->SetWindowText(UiText(TXT_SUSPENDED));
         }
-        button->update();
         break;
     }
     case BUTTON_OPTION: {

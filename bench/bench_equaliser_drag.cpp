@@ -34,12 +34,6 @@ double microseconds(Clock::duration d)
     return std::chrono::duration<double, std::micro>(d).count();
 }
 
-double median(std::vector<double> values)
-{
-    std::sort(values.begin(), values.end());
-    return values.empty() ? 0 : values[values.size() / 2];
-}
-
 double percentile(std::vector<double> values, double p)
 {
     std::sort(values.begin(), values.end());
@@ -69,7 +63,7 @@ public:
         if (event->type() != QEvent::Paint || !watched->isWidgetType())
             return false;
         const Clock::time_point start = Clock::now();
-        static_cast<QObject *>(watched)->event(event);
+        watched->event(event);
         if (counting) {
             Kind &k = kinds[typeName(watched)];
             ++k.paints;
@@ -155,10 +149,10 @@ int main(int argc, char **argv)
     QCoreApplication::processEvents();
 
     std::printf("equaliser page drag, %d moves, page 821 x 508 in 1229 x 680, offscreen\n", moves);
-    std::printf("  move -> repaint finished: median %.0f us, 90th percentile %.0f us\n", median(total),
+    std::printf("  move -> repaint finished: median %.0f us, 90th percentile %.0f us\n", percentile(total, 0.5),
                 percentile(total, 0.9));
-    std::printf("    move handled (graph + page, synchronous): median %.0f us\n", median(handled));
-    std::printf("    update processed (paints + flush):        median %.0f us\n", median(painted));
+    std::printf("    move handled (graph + page, synchronous): median %.0f us\n", percentile(handled, 0.5));
+    std::printf("    update processed (paints + flush):        median %.0f us\n", percentile(painted, 0.5));
     std::printf("  reports to the main window per move: %.2f\n", double(main.reports - reportsBefore) / moves);
     std::printf("  paints per move by widget (count, mean us per move):\n");
     std::vector<std::pair<std::string, PaintTimer::Kind>> kinds(timer.kinds.begin(), timer.kinds.end());

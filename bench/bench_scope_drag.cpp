@@ -14,8 +14,6 @@
 #include <QMouseEvent>
 #include <benchmark/benchmark.h>
 
-#include <memory>
-
 namespace {
 
 constexpr int DRAGGED_BAND = 5; // 1 kHz, in the middle of the axis
@@ -77,7 +75,8 @@ struct Graph {
     }
 };
 
-void BM_DragMoveAndRepaint(benchmark::State &state)
+// One move along the path per iteration, with or without the repaint that follows it.
+void drag(benchmark::State &state, bool repaint)
 {
     Graph graph;
     graph.press();
@@ -86,23 +85,21 @@ void BM_DragMoveAndRepaint(benchmark::State &state)
     for (auto _ : state) {
         at = graph.path(step++);
         graph.move(at);
-        graph.scope->repaint();
+        if (repaint)
+            graph.scope->repaint();
     }
     graph.release(at);
+}
+
+void BM_DragMoveAndRepaint(benchmark::State &state)
+{
+    drag(state, true);
 }
 BENCHMARK(BM_DragMoveAndRepaint)->Unit(benchmark::kMicrosecond);
 
 void BM_DragMoveOnly(benchmark::State &state)
 {
-    Graph graph;
-    graph.press();
-    int step = 0;
-    QPoint at;
-    for (auto _ : state) {
-        at = graph.path(step++);
-        graph.move(at);
-    }
-    graph.release(at);
+    drag(state, false);
 }
 BENCHMARK(BM_DragMoveOnly)->Unit(benchmark::kMicrosecond);
 

@@ -20,7 +20,6 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
-#include <span>
 
 namespace {
 
@@ -62,6 +61,13 @@ QImage spriteImage(int width, int height, qreal ratio)
     image.setDevicePixelRatio(ratio);
     image.fill(Qt::transparent);
     return image;
+}
+
+// The cell of a marker or handle around its centre: where its sprite is drawn and what answers a
+// press.
+QRect cellAround(const QPoint &centre)
+{
+    return QRect(centre.x() - CELL / 2, centre.y() - CELL / 2, CELL, CELL);
 }
 
 // Source rectangle of a sprite cell in device pixels.
@@ -338,7 +344,7 @@ QPoint CVox_Scope::MarkerCentre(int index) const
 int CVox_Scope::handleOffset(int index) const
 {
     const double whole = std::trunc(Point(index).q);
-    const int q = LookupStep(std::span<const double>(Q_STEPS).first(Q_STEP_COUNT - 1), whole) - 1;
+    const int q = QStep(whole) - 1;
     return truncated(100 - q * 100.0 / 101 + 24);
 }
 
@@ -519,12 +525,11 @@ void CVox_Scope::updateFrame()
     // A hidden control gets its size event only when shown; the frame follows the size now.
     if (setUp_ && size() != measuredSize_)
         relayout();
-    if (skin::frameOutdated(frame_, this))
-        frameValid_ = false;
-    if (frameValid_)
+    const bool outdated = skin::frameOutdated(frame_, this);
+    if (frameValid_ && !outdated)
         return;
     frameValid_ = true;
-    if (skin::frameOutdated(frame_, this))
+    if (outdated)
         frame_ = skin::newFrame(this);
     if (!setUp_) {
         frame_.fill(Qt::black);
@@ -628,19 +633,15 @@ void CVox_Scope::drawDynamicLayer(QPainter &painter)
     }
 
     if (showQHandles_ && isBand(selected_)) {
-        const int d = handleOffset(selected_);
-        const QPoint centre = MarkerCentre(selected_);
-        painter.drawImage(QRectF(centre.x() - d - CELL / 2, centre.y() - CELL / 2, CELL, CELL), handles_,
+        painter.drawImage(QRectF(cellAround(HandleCentre(true))), handles_,
                           cellSource(handles_, 0, leftHandleDragging_ ? 1 : 0));
-        painter.drawImage(QRectF(centre.x() + d - CELL / 2, centre.y() - CELL / 2, CELL, CELL), handles_,
+        painter.drawImage(QRectF(cellAround(HandleCentre(false))), handles_,
                           cellSource(handles_, 1, rightHandleDragging_ ? 1 : 0));
     }
 
     // The selected marker goes on top of the others.
     const auto marker = [&](int i, int column) {
-        const QPoint centre = MarkerCentre(i);
-        painter.drawImage(QRectF(centre.x() - CELL / 2, centre.y() - CELL / 2, CELL, CELL), markers_,
-                          cellSource(markers_, column, i));
+        painter.drawImage(QRectF(cellAround(MarkerCentre(i))), markers_, cellSource(markers_, column, i));
     };
     for (int i = 0; i < FilterResponse::POINT_COUNT; ++i)
         if (i != selected_)
@@ -713,11 +714,9 @@ void CVox_Scope::relayout()
 
 int CVox_Scope::hitPoint(const QPoint &pos) const
 {
-    for (int i = 0; i < FilterResponse::POINT_COUNT; ++i) {
-        const QPoint c = MarkerCentre(i);
-        if (QRect(c.x() - CELL / 2, c.y() - CELL / 2, CELL, CELL).contains(pos))
+    for (int i = 0; i < FilterResponse::POINT_COUNT; ++i)
+        if (cellAround(MarkerCentre(i)).contains(pos))
             return i;
-    }
     return -1;
 }
 
@@ -744,13 +743,9 @@ void CVox_Scope::mousePressEvent(QMouseEvent *event)
     const QPoint pos = event->position().toPoint();
     // The handles answer whether they are shown or not.
     if (isBand(selected_)) {
-        const auto onHandle = [&](bool left) {
-            const QPoint c = HandleCentre(left);
-            return QRect(c.x() - CELL / 2, c.y() - CELL / 2, CELL, CELL).contains(pos);
-        };
-        if (onHandle(true))
+        if (cellAround(HandleCentre(true)).contains(pos))
             leftHandleDragging_ = true;
-        if (onHandle(false))
+        if (cellAround(HandleCentre(false)).contains(pos))
             rightHandleDragging_ = true;
         if (leftHandleDragging_ || rightHandleDragging_) {
             handlePoint_ = selected_;
@@ -848,10 +843,8 @@ void CVox_Scope::mouseMoveEvent(QMouseEvent *event)
     } else {
         setPointer(Qt::ArrowCursor);
     }
-    if (leftHandleDragging_ || rightHandleDragging_) {
+    if (leftHandleDragging_ || rightHandleDragging_)
         applyHandleQ(pos.x());
-        dragged_ = 0;
-    }
 }
 
 void CVox_Scope::mouseReleaseEvent(QMouseEvent *event)
@@ -890,11 +883,7 @@ void CVox_Scope::stepSelected(bool up)
         step = std::min(step + 1, FREQUENCY_STEP_LAST);
     p.frequency = FREQUENCY_STEPS[step];
     p.x = columnOf(p.frequency);
-    if (dragged_ == 0) {
-        labelPoint_ = i;
-        response_.CalcPointCurve(i);
-        invalidateFrame();
-    }
+    valueChanged(i);
     notify(i);
 }
 

@@ -94,11 +94,11 @@ ReportWriter::~ReportWriter()
 bool ReportWriter::Write(const uint8_t *report, size_t size, std::chrono::milliseconds timeout)
 {
     std::unique_lock lock(mutex_);
-    if (busy_)
+    if (issued_ != completed_)
         return false; // the previous write is still held by the driver
     size_ = std::min(size, report_.size());
     std::memcpy(report_.data(), report, size_);
-    queued_ = busy_ = true;
+    queued_ = true;
     const uint64_t ticket = ++issued_;
     wake_.notify_all();
     if (!wake_.wait_for(lock, timeout, [&] { return completed_ == ticket; }))
@@ -109,7 +109,7 @@ bool ReportWriter::Write(const uint8_t *report, size_t size, std::chrono::millis
 void ReportWriter::WaitIdle()
 {
     std::unique_lock lock(mutex_);
-    wake_.wait(lock, [this] { return !busy_; });
+    wake_.wait(lock, [this] { return issued_ == completed_; });
 }
 
 void ReportWriter::run()
@@ -128,7 +128,6 @@ void ReportWriter::run()
         lock.lock();
         result_ = result;
         completed_ = issued_;
-        busy_ = false;
         wake_.notify_all();
     }
 }

@@ -78,9 +78,8 @@ private:
     std::array<uint8_t, HID_REPORT_SIZE> report_{};
     size_t size_ = 0;
     bool queued_ = false; // a report waits for the thread
-    bool busy_ = false;   // a report is queued or being written
     bool stop_ = false;
-    uint64_t issued_ = 0, completed_ = 0;
+    uint64_t issued_ = 0, completed_ = 0; // a write is queued or being written while they differ
     int result_ = -1;
     std::thread thread_;
 };

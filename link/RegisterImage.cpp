@@ -87,38 +87,36 @@ void RegisterImage::AcknowledgeWrite(int reg, int32_t echoedValue)
     if (!inImage(reg))
         return;
     RegisterSlot &slot = slots_[reg];
-    if (echoedValue != slot.value.load()) {
+    if (echoedValue != slot.value.load())
         slot.writePending.store(1);
-        return;
-    }
-    if (beforePendingCleared)
-        beforePendingCleared(reg);
-    slot.writePending.store(0);
-    slot.retryCount.store(0);
-    // A window may have stored a new value between the comparison and the clearing: it no
-    // longer equals what the device holds, so it is pending again. (The window stores the value
-    // before it raises the flag, so either it sees the flag cleared and raises it itself, or
-    // this second look sees its value.)
-    if (slot.value.load() != echoedValue)
-        slot.writePending.store(1);
+    else
+        endWrite(reg, echoedValue);
 }
 
 uint16_t RegisterImage::TakeForWrite(int reg)
 {
     RegisterSlot &slot = slots_[reg];
     const int32_t value = slot.value.load();
-    if (slot.retryCount.load() >= WRITE_TRANSMISSIONS_MAX - 1) {
-        if (beforePendingCleared)
-            beforePendingCleared(reg);
-        slot.retryCount.store(0);
-        slot.writePending.store(0);
-        // Giving up drops this value only: a newer one stored meanwhile still has to go out.
-        if (slot.value.load() != value)
-            slot.writePending.store(1);
-    } else {
+    if (slot.retryCount.load() >= WRITE_TRANSMISSIONS_MAX - 1)
+        endWrite(reg, value); // giving up drops this value only
+    else
         slot.retryCount.fetch_add(1);
-    }
     return static_cast<uint16_t>(value & 0xFFFF);
+}
+
+void RegisterImage::endWrite(int reg, int32_t value)
+{
+    RegisterSlot &slot = slots_[reg];
+    if (beforePendingCleared)
+        beforePendingCleared(reg);
+    slot.writePending.store(0);
+    slot.retryCount.store(0);
+    // A window may have stored a new value between the comparison and the clearing: it is not
+    // the value that ended, so it is pending again. (The window stores the value before it
+    // raises the flag, so either it sees the flag cleared and raises it itself, or this second
+    // look sees its value.)
+    if (slot.value.load() != value)
+        slot.writePending.store(1);
 }
 
 void RegisterImage::NoteReadRequest(int reg)

@@ -113,6 +113,9 @@ public:
 
 private:
     void updateLockedMode(int32_t mode);
+    // Ends the write of `value` (echoed, or given up): writePending and retryCount cleared, and
+    // writePending raised again when a window has stored another value meanwhile.
+    void endWrite(int reg, int32_t value);
 
     std::array<RegisterSlot, REGISTER_SLOTS> slots_{};
     std::array<ModeName, MODE_COUNT> modeNames_{};

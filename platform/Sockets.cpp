@@ -4,6 +4,7 @@
 #include <cerrno>
 #include <chrono>
 #include <cstring>
+#include <string>
 
 #include <fcntl.h>
 #include <netdb.h>
@@ -46,6 +47,11 @@ WaitResult waitFor(int fd, short events, int timeoutMs, const std::atomic<bool> 
     }
 }
 
+const sockaddr *asSockaddr(const NetAddress &peer)
+{
+    return reinterpret_cast<const sockaddr *>(peer.storage.data());
+}
+
 } // namespace
 
 SocketLibrary StartSocketLibrary()
@@ -60,8 +66,9 @@ std::optional<NetAddress> ResolveHostName(const std::string &host, uint16_t port
     addrinfo hints{};
     hints.ai_family = AF_UNSPEC;
     hints.ai_socktype = SOCK_DGRAM;
+    hints.ai_flags = AI_NUMERICSERV;
     addrinfo *found = nullptr;
-    if (::getaddrinfo(host.c_str(), nullptr, &hints, &found) != 0 || !found)
+    if (::getaddrinfo(host.c_str(), std::to_string(port).c_str(), &hints, &found) != 0 || !found)
         return std::nullopt;
     std::optional<NetAddress> address;
     for (addrinfo *entry = found; entry && !address; entry = entry->ai_next) {
@@ -71,36 +78,12 @@ std::optional<NetAddress> ResolveHostName(const std::string &host, uint16_t port
         NetAddress result;
         std::memcpy(result.storage.data(), entry->ai_addr, entry->ai_addrlen);
         result.length = unsigned(entry->ai_addrlen);
-        if (entry->ai_family == AF_INET) {
-            sockaddr_in in;
-            std::memcpy(&in, result.storage.data(), sizeof in);
-            in.sin_port = htons(port);
-            std::memcpy(result.storage.data(), &in, sizeof in);
-        } else {
-            sockaddr_in6 in6;
-            std::memcpy(&in6, result.storage.data(), sizeof in6);
-            in6.sin6_port = htons(port);
-            std::memcpy(result.storage.data(), &in6, sizeof in6);
-        }
+        result.family = entry->ai_family;
         address = result;
     }
     ::freeaddrinfo(found);
     return address;
 }
-
-namespace {
-int familyOf(const NetAddress &peer)
-{
-    sockaddr_storage storage;
-    std::memcpy(&storage, peer.storage.data(),
-                sizeof storage < peer.storage.size() ? sizeof storage : peer.storage.size());
-    return storage.ss_family;
-}
-const sockaddr *asSockaddr(const NetAddress &peer)
-{
-    return reinterpret_cast<const sockaddr *>(peer.storage.data());
-}
-} // namespace
 
 NetSocket::~NetSocket()
 {
@@ -131,7 +114,7 @@ void NetSocket::Close()
 
 NetSocket NetSocket::OpenUdp(const NetAddress &peer)
 {
-    NetSocket socket(::socket(familyOf(peer), SOCK_DGRAM | SOCK_CLOEXEC, 0));
+    NetSocket socket(::socket(peer.family, SOCK_DGRAM | SOCK_CLOEXEC, 0));
     if (!socket.Valid())
         return socket;
     if (::connect(socket.fd_, asSockaddr(peer), socklen_t(peer.length)) != 0)
@@ -141,7 +124,7 @@ NetSocket NetSocket::OpenUdp(const NetAddress &peer)
 
 NetSocket NetSocket::ConnectTcp(const NetAddress &peer, int timeoutMs, const std::atomic<bool> *cancel)
 {
-    NetSocket socket(::socket(familyOf(peer), SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0));
+    NetSocket socket(::socket(peer.family, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0));
     if (!socket.Valid())
         return socket;
     const int on = 1;

@@ -17,8 +17,9 @@ SocketLibrary StartSocketLibrary();
 
 // An IPv4 or IPv6 address with its port, as the operating system stores it.
 struct NetAddress {
-    std::array<uint8_t, 128> storage{};
+    alignas(16) std::array<uint8_t, 128> storage{};
     unsigned length = 0;
+    int family = 0;
 };
 
 // The first address of a host name (or a numeric address), with the port. nullopt when the name

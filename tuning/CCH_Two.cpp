@@ -21,15 +21,15 @@ constexpr int TXT_OK = 76;            // "OK"
 constexpr int TXT_EXIT = 77;          // "exit"
 constexpr int GROUP_COUNT = 4;        // Front, Rear, All, Bass
 
-// Per group: the channels 1..6 that can be chosen, and the one chosen at the start.
+// Per group: the channels 1..6 that can be chosen; the first is chosen at the start.
 struct GroupChannels {
-    int first, last, preset;
+    int first, last;
 };
 constexpr GroupChannels kGroups[GROUP_COUNT] = {
-    {1, 2, 1}, // Front
-    {3, 4, 3}, // Rear
-    {1, 4, 1}, // All
-    {5, 6, 5}, // Bass
+    {1, 2}, // Front
+    {3, 4}, // Rear
+    {1, 4}, // All
+    {5, 6}, // Bass
 };
 
 // The template's 217 x 135 dialog units at the design font; the layout grows beyond it for
@@ -101,9 +101,8 @@ CCH_Two::CCH_Two(QWidget *parent, int group) : QDialog(parent), group_(group)
     layout->addStretch(1);
     layout->addLayout(buttons);
 
-    choice_ = 0;
     if (group_ >= 0 && group_ < GROUP_COUNT)
-        SetChoice(kGroups[group_].preset);
+        SetChoice(kGroups[group_].first);
 }
 
 void CCH_Two::SetChoice(int channel)

@@ -30,6 +30,6 @@ public:
 
 private:
     int group_;
-    int choice_ = 1;
+    int choice_ = 0;
     std::array<QRadioButton *, 6> radios_{};
 };

@@ -15,7 +15,6 @@
 #include <QPaintEvent>
 #include <QPainter>
 
-#include <cmath>
 #include <initializer_list>
 
 namespace {
@@ -49,11 +48,6 @@ const QColor SELECTED_FRAME(0x95, 0x93, 0x1A);
 
 const QString FACE_TEXT = QStringLiteral("微软雅黑");
 const QString FACE_BOX = QStringLiteral("黑体");
-
-int roundedFont(double size)
-{
-    return int(std::lround(size));
-}
 
 } // namespace
 
@@ -182,11 +176,11 @@ void CWinCH_n::layoutChildren()
 
     numberLabel_->setGeometry(place(10, 6, 52, 26));
     numberLabel_->SetOwnerBackground(skin);
-    numberLabel_->SetTextStyle(roundedFont(fontSize(15)), FACE_TEXT, PAGE_TEXT_LEFT, PAGE_LABEL_COLOUR);
+    numberLabel_->SetTextStyle(fontPixels(15), FACE_TEXT, PAGE_TEXT_LEFT, PAGE_LABEL_COLOUR);
 
     nameLabel_->setGeometry(place(56, 6, 135, 26));
     nameLabel_->SetOwnerBackground(skin);
-    nameLabel_->SetTextStyle(roundedFont(fontSize(14)), FACE_TEXT, PAGE_TEXT_LEFT, PAGE_LABEL_COLOUR);
+    nameLabel_->SetTextStyle(fontPixels(14), FACE_TEXT, PAGE_TEXT_LEFT, PAGE_LABEL_COLOUR);
 
     phaseButton_->setGeometry(placeSized(4, 46, 42, 23));
     phaseButton_->SetImage(phasePicture_, skin);
@@ -197,7 +191,7 @@ void CWinCH_n::layoutChildren()
 
     levelBox_->setGeometry(placeSized(96, 46, 42, 23));
     levelBox_->SetOwnerBackground(skin);
-    levelBox_->SetFont(roundedFont(fontSize(14)), FACE_BOX);
+    levelBox_->SetFont(fontPixels(14), FACE_BOX);
 
     levelSlider_->setGeometry(placeSized(6, 82, 132, 17));
     levelSlider_->SetImage(kFaderStyleLevel, skin, sliderPicture_);

@@ -8,8 +8,6 @@
 #include "controls/FaderStyles.h"
 #include "platform/UiText.h"
 
-#include <cmath>
-
 namespace {
 
 // Child identifiers: each is also the message number of the child's report.
@@ -55,10 +53,12 @@ constexpr std::array<ChannelPlace, CHANNEL_COUNT> CHANNEL_PLACES{{
 
 constexpr int CHECK_PICTURE = 151; // the 16 x 16 switch of the unit and link buttons
 constexpr int CHECK_SIZE = 16;
-constexpr double UNIT_ROW_TOP = 13, UNIT_STEP = 60, UNIT_BUTTON_LEFT = 110, UNIT_LABEL_LEFT = 127;
-constexpr double UNIT_LABEL_WIDTH = 40;
-constexpr double LINK_ROW_TOP = 476, LINK_STEP = 76, LINK_BUTTON_LEFT = 83, LINK_LABEL_LEFT = 101;
-constexpr double LINK_LABEL_WIDTH = 60;
+// A row of switches, each with its label to the right.
+struct SwitchRow {
+    double top, step, buttonLeft, labelLeft, labelWidth;
+};
+constexpr SwitchRow UNIT_ROW{13, 60, 110, 127, 40};
+constexpr SwitchRow LINK_ROW{476, 76, 83, 101, 60};
 // A label beside a switch is as tall as the titles and centred on the switch.
 constexpr double ROW_LABEL_HEIGHT = 24, ROW_LABEL_RAISE = 4;
 
@@ -262,8 +262,8 @@ void CWinDelay::layoutChildren()
 {
     attachSkin();
     const auto at = [this](const DesignRect &r) { return place(r.left, r.top, r.right, r.bottom); };
-    const int labelSize = int(std::lround(fontSize(LABEL_FONT)));
-    const int boxSize = int(std::lround(fontSize(BOX_FONT)));
+    const int labelSize = fontPixels(LABEL_FONT);
+    const int boxSize = fontPixels(BOX_FONT);
     const auto putLabel = [&](int label, const QRect &where, int format) {
         labels_[label]->setGeometry(where);
         labels_[label]->SetTextStyle(labelSize, LABEL_FACE, format, PAGE_LABEL_COLOUR);
@@ -273,15 +273,16 @@ void CWinDelay::layoutChildren()
         // After the geometry: the font also places the line edit on the text rectangle.
         box->SetFont(boxSize, BOX_FACE);
     };
+    const auto putSwitch = [&](const SwitchRow &row, int i, CGDI_Button *button, int label) {
+        button->setGeometry(placeSized(row.buttonLeft + row.step * i, row.top, CHECK_SIZE, CHECK_SIZE));
+        putLabel(label,
+                 placeSized(row.labelLeft + row.step * i, row.top - ROW_LABEL_RAISE, row.labelWidth, ROW_LABEL_HEIGHT),
+                 PAGE_TEXT_LEFT);
+    };
 
     putLabel(LABEL_TITLE, place(20, 9, 100, 33), PAGE_TEXT_LEFT);
-    for (int u = 0; u < 3; ++u) {
-        UnitButton(u)->setGeometry(placeSized(UNIT_BUTTON_LEFT + UNIT_STEP * u, UNIT_ROW_TOP, CHECK_SIZE, CHECK_SIZE));
-        putLabel(LABEL_UNIT_FIRST + u,
-                 placeSized(UNIT_LABEL_LEFT + UNIT_STEP * u, UNIT_ROW_TOP - ROW_LABEL_RAISE, UNIT_LABEL_WIDTH,
-                            ROW_LABEL_HEIGHT),
-                 PAGE_TEXT_LEFT);
-    }
+    for (int u = 0; u < 3; ++u)
+        putSwitch(UNIT_ROW, u, UnitButton(u), LABEL_UNIT_FIRST + u);
 
     for (int c = 0; c < CHANNEL_COUNT; ++c) {
         const ChannelPlace &p = CHANNEL_PLACES[c];
@@ -291,13 +292,8 @@ void CWinDelay::layoutChildren()
     }
 
     putLabel(LABEL_LINK_TITLE, place(15, 472, 80, 496), PAGE_TEXT_LEFT);
-    for (int g = 0; g < 4; ++g) {
-        LinkButton(g)->setGeometry(placeSized(LINK_BUTTON_LEFT + LINK_STEP * g, LINK_ROW_TOP, CHECK_SIZE, CHECK_SIZE));
-        putLabel(LABEL_GROUP_FIRST + g,
-                 placeSized(LINK_LABEL_LEFT + LINK_STEP * g, LINK_ROW_TOP - ROW_LABEL_RAISE, LINK_LABEL_WIDTH,
-                            ROW_LABEL_HEIGHT),
-                 PAGE_TEXT_LEFT);
-    }
+    for (int g = 0; g < 4; ++g)
+        putSwitch(LINK_ROW, g, LinkButton(g), LABEL_GROUP_FIRST + g);
 
     // The page's own main-volume label, slider and box lie beyond its right edge: the main
     // window shows the main volume with a fader of its own, and the page keeps these only to

@@ -111,11 +111,6 @@ constexpr double PANEL_BOX_TOP = 377, PANEL_UPPER_LIST_TOP = 421, PANEL_LOWER_LI
 
 constexpr int FIELD_LAST = EQ_LIMITER_RELEASE;
 
-int rounded(double size)
-{
-    return int(std::lround(size));
-}
-
 bool isBand(int band)
 {
     return band >= 0 && band < BAND_COUNT;
@@ -162,14 +157,9 @@ CWin_EQ::CWin_EQ(QWidget *parent, int channel) : TuningPage(parent, WINDOW_FIRST
     // The page itself holds the keyboard after a focused box was made read-only.
     watchKeys(this);
 
-    // Texts in the current language; "RST" and "Pass" keep their first captions until the main
+    // Labels in the current language; "RST" and "Pass" keep their first captions until the main
     // window's first language update.
-    for (size_t i = 0; i < rowTitles_.size(); ++i)
-        rowTitles_[i]->SetText(UiText(TXT_FIRST_ROW_TITLE + int(i)));
-    titles_[0]->SetText(UiText(TXT_EQUALIZER));
-    titles_[1]->SetText(UiText(TXT_X_OVER));
-    for (size_t i = 0; i < panelLabels_.size(); ++i)
-        panelLabels_[i]->SetText(UiText(PANEL_LABEL_ROWS[i]));
+    showLabelTexts();
 
     refreshBypass();
 }
@@ -420,17 +410,22 @@ void CWin_EQ::Decode(int parameter, int value)
 
 void CWin_EQ::Retranslate()
 {
+    showLabelTexts();
+    ResetButton()->SetWindowText(UiText(TXT_RESET));
+    PassButton()->SetWindowText(UiText(TXT_PASS));
+    refreshModeCaption();
+    fillTypeList(TypeList(0));
+    fillTypeList(TypeList(1));
+}
+
+void CWin_EQ::showLabelTexts()
+{
     for (size_t i = 0; i < rowTitles_.size(); ++i)
         rowTitles_[i]->SetText(UiText(TXT_FIRST_ROW_TITLE + int(i)));
     titles_[0]->SetText(UiText(TXT_EQUALIZER));
     titles_[1]->SetText(UiText(TXT_X_OVER));
-    ResetButton()->SetWindowText(UiText(TXT_RESET));
-    PassButton()->SetWindowText(UiText(TXT_PASS));
-    refreshModeCaption();
     for (size_t i = 0; i < panelLabels_.size(); ++i)
         panelLabels_[i]->SetText(UiText(PANEL_LABEL_ROWS[i]));
-    fillTypeList(TypeList(0));
-    fillTypeList(TypeList(1));
 }
 
 void CWin_EQ::fillTypeList(CVox_ComboBox *list)
@@ -666,11 +661,9 @@ void CWin_EQ::resetPressed()
         savedGains_[size_t(b)] = 0;
         FrequencyBox(b)->SetValue(hz);
         QBox(b)->SetValue(DEFAULT_BAND_Q);
-        GainBox(b)->SetPosition(0);
-        Slider(b)->SetPosition(0);
-        graph_->SetBandGain(b, DEFAULT_BAND_GAIN);
         graph_->SetBandFreq(b, hz);
         graph_->SetBandQ(b, DEFAULT_BAND_Q);
+        showGain(b, 0);
         reportChange(EQ_BAND_FREQUENCY + b);
         reportChange(EQ_BAND_Q + b);
         reportChange(EQ_BAND_GAIN + b);
@@ -717,7 +710,6 @@ void CWin_EQ::modePressed()
         // Sent in both modes, so that linked channels take the same Q.
         reportChange(EQ_BAND_Q + b);
     }
-    graph_->update();
 }
 
 void CWin_EQ::setBandBoxesEditable(bool editable)
@@ -749,7 +741,7 @@ void CWin_EQ::highlight(int band)
         Cvox_CStatic *number = NumberLabel(i);
         const unsigned colour = marked ? SELECTED_NUMBER : PAGE_LABEL_COLOUR;
         if (number->TextColour() != colour)
-            number->SetTextStyle(rounded(fontSize(SIZE_NUMBER)), FACE_NUMBER, PAGE_TEXT_CENTRED, colour);
+            number->SetTextStyle(fontPixels(SIZE_NUMBER), FACE_NUMBER, PAGE_TEXT_CENTRED, colour);
     }
 }
 
@@ -769,10 +761,8 @@ void CWin_EQ::refreshBypass()
         anyActive = anyActive || active;
     }
     setState(PassButton(), anyActive ? STATE_OFF : STATE_ON);
-    if (graph_->EqualiserOn() != anyActive) {
+    if (graph_->EqualiserOn() != anyActive)
         graph_->SetEqualiserOn(anyActive);
-        graph_->update();
-    }
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -879,13 +869,11 @@ bool CWin_EQ::eventFilter(QObject *watched, QEvent *event)
     return TuningPage::eventFilter(watched, event);
 }
 
-void CWin_EQ::showBoxFocus(QObject *editField, bool focused)
+void CWin_EQ::showBoxFocus(QObject *field, bool focused)
 {
-    for (int n = 0; n <= FIELD_LAST; ++n) {
-        QWidget *field = FieldWidget(n);
-        if (field == editField && qobject_cast<QLineEdit *>(field))
-            static_cast<CMy_Edit_0 *>(field->parentWidget())->SetTextColour(focused ? BOX_INK_FOCUSED : BOX_INK);
-    }
+    // A box's field is its line edit; the lists have no ink to change.
+    if (auto *edit = qobject_cast<QLineEdit *>(field))
+        static_cast<CMy_Edit_0 *>(edit->parentWidget())->SetTextColour(focused ? BOX_INK_FOCUSED : BOX_INK);
 }
 
 // Tab from a child that is not watched. A page being hidden with the keyboard inside is asked
@@ -906,9 +894,9 @@ void CWin_EQ::layoutChildren()
     if (Scale() < 0.5)
         return;
     const CMemDcClass *skin = Background();
-    const int labelSize = rounded(fontSize(SIZE_LABEL));
-    const int titleSize = rounded(fontSize(SIZE_TITLE));
-    const int boxSize = rounded(fontSize(SIZE_BOX));
+    const int labelSize = fontPixels(SIZE_LABEL);
+    const int titleSize = fontPixels(SIZE_TITLE);
+    const int boxSize = fontPixels(SIZE_BOX);
     const auto putLabel = [&](Cvox_CStatic *label, const QRect &where, int size, int format) {
         label->setGeometry(where);
         label->SetOwnerBackground(skin);
@@ -949,7 +937,7 @@ void CWin_EQ::layoutChildren()
     // The number labels' size and colour, without changing the marked band.
     for (int b = 0; b < BAND_COUNT; ++b) {
         Cvox_CStatic *number = NumberLabel(b);
-        number->SetTextStyle(rounded(fontSize(SIZE_NUMBER)), FACE_NUMBER, PAGE_TEXT_CENTRED, number->TextColour());
+        number->SetTextStyle(fontPixels(SIZE_NUMBER), FACE_NUMBER, PAGE_TEXT_CENTRED, number->TextColour());
     }
 
     for (size_t t = 0; t < rowTitles_.size(); ++t)

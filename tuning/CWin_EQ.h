@@ -105,6 +105,8 @@ private:
     // Frequency and Q boxes read-only with their edit fields hidden (graphic mode) or not.
     void setBandBoxesEditable(bool editable);
     void refreshModeCaption();
+    // Row titles, titles and panel labels in the current language.
+    void showLabelTexts();
     void fillTypeList(CVox_ComboBox *list);
     void fitListFont(CVox_ComboBox *list);
     int filterCode(int side) const;
@@ -113,7 +115,8 @@ private:
     bool isFieldReachable(int parameter) const;
     int fieldOf(const QObject *object) const;
     // A box's ink follows its fill: dark on the light idle fill, white on the dark focused one.
-    void showBoxFocus(QObject *editField, bool focused);
+    // `field` is the widget of a field (fieldOf finds it).
+    void showBoxFocus(QObject *field, bool focused);
 
     CVox_Scope *graph_ = nullptr;
     std::array<Cvox_CStatic *, 10> numberLabels_{};

@@ -8,6 +8,7 @@
 #include <QPainter>
 
 #include <algorithm>
+#include <cmath>
 
 TuningPage::TuningPage(QWidget *parent, int windowNumber) : MessageWindow(parent), windowNumber_(windowNumber)
 {
@@ -89,6 +90,11 @@ QRect TuningPage::placeSized(double left, double top, double width, double heigh
 double TuningPage::fontSize(double design) const
 {
     return std::max(1.0, design * s_);
+}
+
+int TuningPage::fontPixels(double design) const
+{
+    return int(std::lround(fontSize(design)));
 }
 
 void TuningPage::paintEvent(QPaintEvent *event)

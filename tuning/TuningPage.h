@@ -31,7 +31,6 @@ public:
 
     // 0..5 channel strips, 6..11 equaliser pages, 12 the delay page: wParam of every report.
     int WindowNumber() const { return windowNumber_; }
-    void SetWindowNumber(int number) { windowNumber_ = number; }
 
     // The main window's skin picture, in its client coordinates. The page lays out at once.
     void SetBackground(const CMemDcClass *skin);
@@ -70,6 +69,8 @@ protected:
     QRect placeSized(double left, double top, double width, double height) const;
     // A design font size scaled by the uniform factor, at least 1.
     double fontSize(double design) const;
+    // The same rounded to whole pixels, for the controls that take an integer size.
+    int fontPixels(double design) const;
 
     void paintEvent(QPaintEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
@@ -78,7 +79,7 @@ protected:
 private:
     void relayout();
 
-    int windowNumber_;
+    const int windowNumber_;
     const CMemDcClass *skin_ = nullptr;
     double sx_ = 1.0, sy_ = 1.0, s_ = 1.0;
     bool placing_ = false;       // Place is under way: one layout at its end

@@ -40,7 +40,6 @@ struct UpdateChecker::Core {
     std::shared_ptr<UpdateHost> host;
     std::atomic<bool> stop{false};
     std::atomic<UpdateEnd> end{UpdateEnd::Running};
-    std::atomic<int> queries{0};
     // The pauses between cycles and the end of the thread are waited on here.
     std::mutex mutex;
     std::condition_variable wake;
@@ -83,34 +82,25 @@ void UpdateChecker::Core::run()
     case SocketLibrary::Ready:
         break;
     }
-    if (!pause(config.timing.startPause))
-        return finish(UpdateEnd::Stopped);
-    while (pause(config.timing.cycle)) {
-        if (!cycle())
-            return;
-    }
+    bool going = pause(config.timing.startPause);
+    while (going && pause(config.timing.cycle))
+        going = cycle();
+    // Every other end has been recorded where it happened.
     finish(UpdateEnd::Stopped);
 }
 
 bool UpdateChecker::Core::cycle()
 {
     const auto server = ResolveHostName(config.host, config.port);
-    if (!server) {
-        if (!pause(config.timing.resolveRetry)) {
-            finish(UpdateEnd::Stopped);
-            return false;
-        }
-        return true;
-    }
+    if (!server)
+        return pause(config.timing.resolveRetry);
     NetSocket udp = NetSocket::OpenUdp(*server);
     if (!udp.Valid() || !udp.Send(BuildQueryFrame(config.mark, config.version, config.identification)))
         return true;
-    queries.fetch_add(1);
     switch (udp.WaitReadable(config.timing.queryReply, &stop)) {
     case WaitResult::Ready:
         break;
     case WaitResult::Cancelled:
-        finish(UpdateEnd::Stopped);
         return false;
     default:
         return true;
@@ -132,18 +122,15 @@ bool UpdateChecker::Core::cycle()
         if (!reply->updateAvailable)
             continue;
         if (!host->AskToUpdate()) {
-            finish(stop ? UpdateEnd::Stopped : UpdateEnd::Declined);
+            if (!stop)
+                finish(UpdateEnd::Declined);
             return false;
         }
         switch (download(*server, reply->token)) {
         case Download::LookOn:
             continue;
         case Download::NextCycle:
-            if (stop) {
-                finish(UpdateEnd::Stopped);
-                return false;
-            }
-            return true;
+            return !stop;
         case Download::EndThread:
             return false;
         }
@@ -313,9 +300,4 @@ bool UpdateChecker::Stop(std::chrono::milliseconds bound)
 UpdateEnd UpdateChecker::End() const
 {
     return core_->end.load();
-}
-
-int UpdateChecker::Queries() const
-{
-    return core_->queries.load();
 }

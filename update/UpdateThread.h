@@ -104,8 +104,6 @@ public:
     bool Stop(std::chrono::milliseconds bound);
 
     UpdateEnd End() const;
-    // Queries sent so far.
-    int Queries() const;
 
     struct Core;
 

@@ -222,18 +222,15 @@ TEST(RegisterImage, EditBetweenComparisonAndClearingStaysPending)
     for (const bool giveUp : {false, true}) {
         RegisterImage image;
         image.SetRegister(reg, 100, true);
-        uint16_t held = 0; // what the device holds
         if (giveUp) {
             for (int sent = 1; sent < WRITE_TRANSMISSIONS_MAX; ++sent)
                 image.TakeForWrite(reg); // unanswered
         }
         image.beforePendingCleared = [&](int r) { image.SetRegister(r, 200, true); };
-        if (giveUp) {
-            held = image.TakeForWrite(reg); // reaches the device, its echo is lost
-        } else {
-            held = image.TakeForWrite(reg);
+        // What the device holds: this transmission reaches it; after the give-up its echo is lost.
+        uint16_t held = image.TakeForWrite(reg);
+        if (!giveUp)
             image.AcknowledgeWrite(reg, held);
-        }
         image.beforePendingCleared = nullptr;
         EXPECT_EQ(held, 100);
         EXPECT_EQ(image.Slot(reg).writePending.load(), 1) << (giveUp ? "give-up" : "echo");
