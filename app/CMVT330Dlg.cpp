@@ -347,9 +347,10 @@ LRESULT CMVT330Dlg::onMessage(unsigned message, WPARAM wParam, LPARAM lParam)
     }
     switch (message) {
     case MSG_LINK:
-        if (wParam == 0)
+        if (wParam == 0) {
+            deviceValues_ = true;
             registerArrived(int(lParam));
-        else if (wParam == 4)
+        } else if (wParam == 4)
             showConnection(int(lParam));
         break;
     case MSG_RETRANSLATE:
@@ -439,9 +440,13 @@ void CMVT330Dlg::retranslate()
 
     for (TuningPage *p : pages())
         p->Retranslate();
-    // Values from the register image: every register a page shows.
-    for (int reg = 0; reg < REGISTER_COUNT; ++reg)
-        registerArrived(reg);
+    // Values from the register image: every register a page shows. Until the device has sent
+    // values the image holds only zeros, which are no settings (a gain of 0 reads -20 dB and
+    // would become the gain that "Pass" brings back): the pages keep their defaults.
+    if (deviceValues_) {
+        for (int reg = 0; reg < REGISTER_COUNT; ++reg)
+            registerArrived(reg);
+    }
 }
 
 // Shows channel L's equaliser page and frames L with the partners of the groups now on.

@@ -142,6 +142,8 @@ private:
     QIcon icon_;
     int initialised_ = 0;
     int connectionState_ = LINK_STARTING;
+    // Whether the register image holds values the device sent.
+    bool deviceValues_ = false;
     int selectedChannel_ = 0;
     QRect normalGeometry_; // the size to restore after maximising
     std::unique_ptr<HidBackend> backend_;

@@ -153,6 +153,29 @@ TEST_F(MainWindowTest, MainVolumeWritesAllSixRegistersAndShowsWhatArrives)
     EXPECT_EQ(dialog->Delay()->VolumeSlider()->Position(), -59);
 }
 
+// Before the device has sent anything the register image holds zeros, not settings: the pages
+// keep their defaults, so "Pass" on a flat equaliser brings back 0 dB, not the -20 dB of a zero
+// register. Once values arrive, a language change shows them again from the image.
+TEST_F(MainWindowTest, PagesShowOnlyValuesTheDeviceSent)
+{
+    start();
+    CWin_EQ *page = dialog->Equaliser(0);
+    const ChannelRegisters ch0 = RegistersOfChannel(0);
+    for (int b = 0; b < 10; ++b)
+        EXPECT_EQ(page->GainBox(b)->GetValue(), 0.0) << b;
+    click(page->PassButton());
+    for (int b = 0; b < 10; ++b) {
+        EXPECT_EQ(page->GainBox(b)->GetValue(), 0.0) << b;
+        EXPECT_EQ(Registers().GetRegister(ch0.BandGain(b)), 500) << b;
+    }
+
+    arrive(ch0.BandGain(3), 530);
+    EXPECT_EQ(page->GainBox(3)->GetValue(), 3.0);
+    Registers().SetRegister(ch0.BandGain(4), 480, false);
+    dialog->sendMessage(MSG_RETRANSLATE);
+    EXPECT_EQ(page->GainBox(4)->GetValue(), -2.0);
+}
+
 TEST_F(MainWindowTest, ModeButtonsSelectStoreAndFollowTheDevice)
 {
     start();
@@ -340,10 +363,11 @@ TEST_F(MainWindowTest, EditsReachTheSimulatedProcessorAndItsValuesComeBack)
 TEST_F(MainWindowTest, GraphDragReachesTheDeviceForTheChannelAndItsPartner)
 {
     auto processor = std::make_shared<SimulatedProcessor>();
-    start(processor);
-    ASSERT_TRUE(waitFor([&] { return dialog->ConnectionState() == LINK_CONNECTED; }));
     const ChannelRegisters ch0 = RegistersOfChannel(0), ch1 = RegistersOfChannel(1);
     constexpr int band = 4;
+    processor->SetRegister(ch0.BandGain(band), 520); // unlike the page's default, so the read shows
+    start(processor);
+    ASSERT_TRUE(waitFor([&] { return dialog->ConnectionState() == LINK_CONNECTED; }));
     CWin_EQ *page = dialog->Equaliser(0);
     // The first read has reached the page (the pairing starts from what the pages show).
     ASSERT_TRUE(waitFor([&] {
