@@ -307,14 +307,14 @@ void CMy_Edit_0::SetEditable(bool editable)
 void CMy_Edit_0::SetTextColour(uint32_t colorRef)
 {
     textColour_ = fromColorRef(colorRef);
-    changed();
+    restyled();
 }
 
 void CMy_Edit_0::SetBackgroundColours(uint32_t idle, uint32_t focused)
 {
     idleColour_ = fromColorRef(idle);
     focusedColour_ = fromColorRef(focused);
-    changed();
+    restyled();
 }
 
 void CMy_Edit_0::SetFont(int height, const QString &face)
@@ -323,13 +323,13 @@ void CMy_Edit_0::SetFont(int height, const QString &face)
     font_ = boxFont(fontHeight_, face);
     edit_->setFont(font_);
     edit_->setGeometry(textRect());
-    changed();
+    restyled();
 }
 
 void CMy_Edit_0::SetOwnerBackground(const CMemDcClass *skin)
 {
     ownerBackground_ = skin;
-    changed();
+    restyled();
 }
 
 void CMy_Edit_0::ShowEditField(bool show)
@@ -481,6 +481,12 @@ void CMy_Edit_0::changed()
     const QString text = Text();
     if (edit_->text() != text)
         edit_->setText(text);
+    restyled();
+}
+
+// A change of look only: what the user is typing stays in the line edit.
+void CMy_Edit_0::restyled()
+{
     // Setting a palette makes the line edit resolve and propagate it: only when it changes.
     QPalette palette = edit_->palette();
     if (palette.color(QPalette::Base) != fillColour() || palette.color(QPalette::Text) != textColour_) {

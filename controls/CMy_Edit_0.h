@@ -125,7 +125,9 @@ private:
     void focusGained();
     void focusLost();
     void report();
+    // The value or its scale changed: the line edit shows it, and the look is renewed.
     void changed();
+    void restyled();
     void renderFrame();
     QRect textRect() const;
     QColor fillColour() const;

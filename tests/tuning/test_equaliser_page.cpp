@@ -612,3 +612,18 @@ TEST_F(EqualiserPageTest, ChildrenSitAtTheirDesignPlacesAndTheLimiterOutsideTheP
 }
 
 } // namespace
+
+// Leaving a box by the keyboard keeps what was typed into it: the page's focus colour is set as
+// the box loses the keyboard, before the box reads its text.
+TEST_F(EqualiserPageTest, TypedGainIsKeptWhenTheKeyboardMovesOn)
+{
+    showActive();
+    for (const int leave : {int(Qt::Key_Tab), int(Qt::Key_Right), int(Qt::Key_Left)}) {
+        page->FieldWidget(EQ_BAND_GAIN + 3)->setFocus(Qt::OtherFocusReason);
+        page->GainBox(3)->EditField()->setText(QString::number(leave == Qt::Key_Left ? -4 : 2));
+        key(QApplication::focusWidget(), leave);
+        EXPECT_NE(QApplication::focusWidget(), page->FieldWidget(EQ_BAND_GAIN + 3)) << leave;
+        EXPECT_EQ(page->GainBox(3)->GetValue(), leave == Qt::Key_Left ? -4.0 : 2.0) << leave;
+        EXPECT_EQ(page->Graph()->Point(CVox_Scope::POINT_FIRST_BAND + 3).gain, page->GainBox(3)->Position()) << leave;
+    }
+}
