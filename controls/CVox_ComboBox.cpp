@@ -10,6 +10,7 @@
 #include <QAbstractItemView>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QWheelEvent>
 
 #include <algorithm>
 #include <array>
@@ -232,6 +233,15 @@ void CVox_ComboBox::mouseDoubleClickEvent(QMouseEvent *event)
     if (enabled_ != 1)
         return;
     QComboBox::mouseDoubleClickEvent(event);
+}
+
+void CVox_ComboBox::wheelEvent(QWheelEvent *event)
+{
+    if (!hasFocus() || faceEnabled_ != 1 || enabled_ != 1) {
+        event->ignore();
+        return;
+    }
+    QComboBox::wheelEvent(event);
 }
 
 void CVox_ComboBox::focusInEvent(QFocusEvent *event)

@@ -2,7 +2,9 @@
 // two-cell image (idle, focused) over the piece of the owner's skin under it, with the current
 // item's text on it. A pick by the user is posted to the parent as the message with the
 // control id (wParam = lParam = the user value); the owner then reads the selection. Choices
-// made by the owner through SelectIndex are never reported.
+// made by the owner through SelectIndex are never reported. The wheel turns the list only while
+// it has the keyboard focus (taken by a click or Tab); otherwise it goes on to the page, so a
+// scroll that passes over the list never changes a setting.
 //
 // The widget's height is the closed face's height; the open list takes its own height from
 // its items (setMaxVisibleItems). FaceHeightForWidth gives the height that fits the face image.
@@ -65,6 +67,7 @@ protected:
     void paintEvent(QPaintEvent *event) override;
     void mousePressEvent(QMouseEvent *event) override;
     void mouseDoubleClickEvent(QMouseEvent *event) override;
+    void wheelEvent(QWheelEvent *event) override;
     void focusInEvent(QFocusEvent *event) override;
     void focusOutEvent(QFocusEvent *event) override;
     void moveEvent(QMoveEvent *event) override;

@@ -10,6 +10,7 @@
 #include "platform/Resources.h"
 #include "platform/WindowMessages.h"
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QFocusEvent>
 #include <QFontInfo>
@@ -499,6 +500,39 @@ TEST_F(ListFixture, OwnerChoicesAreSilentUserChoicesPostTheUserValueTwice)
     EXPECT_EQ(list->currentIndex(), 1);
     EXPECT_EQ(list->CurrentIndex(), 1);
     EXPECT_EQ(parent.received(), (std::vector<Message>{{16124, 7, 7}}));
+}
+
+TEST_F(ListFixture, WheelTurnsTheListOnlyWhileItHasTheKeyboardFocus)
+{
+    parent.show();
+    parent.activateWindow();
+    QApplication::setActiveWindow(&parent);
+    list->clearFocus(); // activation hands the focus to the first control
+    list->SelectIndex(0);
+    auto turn = [&] {
+        const QPointF pos(list->width() / 2.0, list->height() / 2.0);
+        QWheelEvent event(pos, list->mapToGlobal(pos), QPoint(), QPoint(0, -120), Qt::NoButton, Qt::NoModifier,
+                          Qt::NoScrollPhase, false);
+        QCoreApplication::sendEvent(list, &event);
+        return event.isAccepted();
+    };
+
+    ASSERT_FALSE(list->hasFocus());
+    EXPECT_FALSE(turn()) << "a scroll over an unfocused list goes on to the page";
+    EXPECT_EQ(list->currentIndex(), 0);
+    EXPECT_TRUE(parent.received().empty());
+
+    list->setFocus(Qt::MouseFocusReason);
+    ASSERT_TRUE(list->hasFocus());
+    turn();
+    EXPECT_EQ(list->currentIndex(), 1);
+    EXPECT_EQ(parent.received(), (std::vector<Message>{{16124, 7, 7}}));
+
+    parent.messages.clear();
+    list->SetComboEnabled(0);
+    EXPECT_FALSE(turn());
+    EXPECT_EQ(list->currentIndex(), 1);
+    EXPECT_TRUE(parent.received().empty());
 }
 
 TEST_F(ListFixture, FaceShowsTheItemAndTheFocusedCell)
