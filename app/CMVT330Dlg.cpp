@@ -34,6 +34,7 @@
 #include <QScreen>
 #include <QWindow>
 
+#include <algorithm>
 #include <cstdio>
 
 namespace {
@@ -86,6 +87,16 @@ CMVT330Dlg::~CMVT330Dlg()
     stopLink();
     if (MainWindow() == this)
         SetMainWindow(nullptr);
+}
+
+QRect CMVT330Dlg::OpeningGeometry(const QRect &available)
+{
+    const double fit =
+        std::min({1.0, available.width() / double(DESIGN_WIDTH), available.height() / double(DESIGN_HEIGHT)});
+    if (fit <= 0)
+        return QRect(available.topLeft(), QSize(DESIGN_WIDTH, DESIGN_HEIGHT));
+    return QRect(available.topLeft(),
+                 QSize(std::max(1, int(DESIGN_WIDTH * fit)), std::max(1, int(DESIGN_HEIGHT * fit))));
 }
 
 void CMVT330Dlg::SetBackend(std::unique_ptr<HidBackend> backend)
@@ -149,8 +160,7 @@ bool CMVT330Dlg::OnInitDialog()
 
     setWindowTitle(kTitle);
     createControls();
-    resize(DESIGN_WIDTH, DESIGN_HEIGHT);
-    move(0, 0);
+    setGeometry(OpeningGeometry(screen() ? screen()->availableGeometry() : QRect(0, 0, DESIGN_WIDTH, DESIGN_HEIGHT)));
     layoutControls();
     SetMainWindow(this);
     // The progress window exists before the link thread that drives it.

@@ -59,6 +59,11 @@ public:
     CMVT330Dlg();
     ~CMVT330Dlg() override;
 
+    // Where the window opens on a screen whose work area is `available`: at the design size when
+    // it fits, else scaled down with the design's proportions until it does; at the work area's
+    // top-left corner either way, so that the title strip's buttons are always on the screen.
+    static QRect OpeningGeometry(const QRect &available);
+
     // The device the link thread will talk to; without one the window never connects.
     void SetBackend(std::unique_ptr<HidBackend> backend);
     // Tests shorten the waits of the update check; the program keeps the defaults.

@@ -14,6 +14,8 @@
 #include <QProcess>
 #include <QThread>
 
+#include <QScreen>
+
 #include <gtest/gtest.h>
 
 #include <fstream>
@@ -45,7 +47,7 @@ TEST_F(MainDialogTest, StartsBorderlessTitledAndInitialised)
     ASSERT_TRUE(dialog.OnInitDialog());
     EXPECT_EQ(dialog.windowTitle(), QStringLiteral("DSP-Z3"));
     EXPECT_TRUE(dialog.windowFlags() & Qt::FramelessWindowHint);
-    EXPECT_EQ(dialog.size(), QSize(1229, 680));
+    EXPECT_EQ(dialog.geometry(), CMVT330Dlg::OpeningGeometry(dialog.screen()->availableGeometry()));
     EXPECT_EQ(dialog.Initialised(), 1);
     EXPECT_EQ(MainWindow(), &dialog);
     EXPECT_TRUE(boxes.empty());

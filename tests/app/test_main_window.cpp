@@ -1,6 +1,7 @@
 // The main window at work: layout at other sizes, the main volume, the mode buttons, channel
 // selection and pairing, and the whole loop against the simulated processor.
 #include "ConsoleTestFixture.h"
+#include "app/CJinDuTiao.h"
 #include "app/CMVT330Dlg.h"
 #include "controls/CEQ_G_1.h"
 #include "controls/CGDI_Button.h"
@@ -18,6 +19,7 @@
 #include <QElapsedTimer>
 #include <QLineEdit>
 #include <QMouseEvent>
+#include <QScreen>
 #include <QThread>
 
 #include <gtest/gtest.h>
@@ -108,6 +110,7 @@ TEST_F(MainWindowTest, HalfWidthHalvesPositionsWhileHeightsAndFontsFollowTheSmal
     start();
     QCoreApplication::processEvents();
     EXPECT_EQ(pendingCount(), 0) << "showing the window edits nothing";
+    dialog->resize(1229, 680); // the design size, whatever the test screen's size
     EXPECT_EQ(QApplication::focusWidget(), dialog.get());
     CGDI_Button *save = dialog->Button(BUTTON_SAVE);
     EXPECT_EQ(save->geometry(), QRect(169, 139, 86, 27));
@@ -134,23 +137,52 @@ TEST_F(MainWindowTest, HalfWidthHalvesPositionsWhileHeightsAndFontsFollowTheSmal
     EXPECT_EQ(dialog->Equaliser(3)->Graph()->width(), int(804 * (922 / 1229.0) + 0.5));
 }
 
-// The main volume at -60 writes "off" (500) to all six registers; register 22 = 541 shows -59 dB
-// on the fader, the box and the delay page.
+// The window opens on the screen's work area: at the design size where it fits, else scaled
+// down with its proportions, so minimise, maximise and close are always on the screen.
+TEST_F(MainWindowTest, OpensWithinTheScreensWorkArea)
+{
+    struct Row {
+        QRect available, expected;
+    };
+    const Row rows[] = {
+        {QRect(0, 0, 1920, 1040), QRect(0, 0, 1229, 680)},
+        {QRect(1920, 0, 1280, 1024), QRect(1920, 0, 1229, 680)}, // a second screen
+        {QRect(0, 0, 1093, 582), QRect(0, 0, 1051, 582)},        // 1366 x 768 at 125 %, with a panel
+        {QRect(0, 27, 1093, 587), QRect(0, 27, 1060, 587)},      // a panel at the top
+        {QRect(0, 0, 800, 600), QRect(0, 0, 800, 442)},
+        {QRect(0, 0, 1229, 680), QRect(0, 0, 1229, 680)},
+    };
+    for (const Row &row : rows)
+        EXPECT_EQ(CMVT330Dlg::OpeningGeometry(row.available), row.expected) << row.available.width();
+
+    start();
+    const QRect available = dialog->screen()->availableGeometry();
+    EXPECT_TRUE(available.contains(dialog->geometry())) << "the window fits the test screen";
+    const QRect close(dialog->Button(BUTTON_CLOSE)->mapToGlobal(QPoint(0, 0)), dialog->Button(BUTTON_CLOSE)->size());
+    EXPECT_TRUE(available.contains(close));
+}
+
+// The main volume fader one step up from its -60 ("off") start writes -59 (541) to all six
+// registers; register 22 = 588 from the device shows -12 dB on the fader, the box and the delay
+// page.
 TEST_F(MainWindowTest, MainVolumeWritesAllSixRegistersAndShowsWhatArrives)
 {
     start();
-    dialog->VolumeFader()->SetPosition(-60);
-    dialog->sendMessage(MSG_MAIN_VOLUME_FADER, 0, -60);
+    ASSERT_EQ(dialog->VolumeFader()->Position(), -60);
+    QKeyEvent up(QEvent::KeyPress, Qt::Key_Up, Qt::NoModifier);
+    QCoreApplication::sendEvent(dialog->VolumeFader(), &up);
+    QCoreApplication::sendPostedEvents();
     for (int reg : {22, 23, 24, 25, 28, 29}) {
-        EXPECT_EQ(Registers().GetRegister(reg), 500) << reg;
+        EXPECT_EQ(Registers().GetRegister(reg), 541) << reg;
         EXPECT_EQ(Registers().Slot(reg).writePending.load(), 1) << reg;
     }
-    EXPECT_EQ(dialog->VolumeBox()->Text(), QStringLiteral("OFF"));
-
-    arrive(22, 541);
-    EXPECT_EQ(dialog->VolumeFader()->Position(), -59);
     EXPECT_EQ(dialog->VolumeBox()->Text(), QStringLiteral("-59dB"));
     EXPECT_EQ(dialog->Delay()->VolumeSlider()->Position(), -59);
+
+    arrive(22, 588);
+    EXPECT_EQ(dialog->VolumeFader()->Position(), -12);
+    EXPECT_EQ(dialog->VolumeBox()->Text(), QStringLiteral("-12dB"));
+    EXPECT_EQ(dialog->Delay()->VolumeSlider()->Position(), -12);
 }
 
 // Before the device has sent anything the register image holds zeros, not settings: the pages
@@ -176,7 +208,7 @@ TEST_F(MainWindowTest, PagesShowOnlyValuesTheDeviceSent)
     EXPECT_EQ(page->GainBox(4)->GetValue(), -2.0);
 }
 
-TEST_F(MainWindowTest, ModeButtonsSelectStoreAndFollowTheDevice)
+TEST_F(MainWindowTest, ModeButtonsSelectAndFollowTheDevice)
 {
     start();
     // Register 1504 = 8 on the device lights mode button 8; other values change nothing.
@@ -195,14 +227,50 @@ TEST_F(MainWindowTest, ModeButtonsSelectStoreAndFollowTheDevice)
     EXPECT_EQ(Registers().Slot(REG_CURRENT_MODE).writePending.load(), 0);
     click(dialog->Button(BUTTON_FIRST_MODE + 2));
     EXPECT_EQ(dialog->SelectedMode(), 3) << "a second click keeps the mode selected";
+}
 
-    // "Save" with no mode selected stores mode 0, without marking the register.
-    Registers().ClearFlags();
-    for (int m = 0; m < 8; ++m)
-        dialog->Button(BUTTON_FIRST_MODE + m)->SetState(1);
-    click(dialog->Button(BUTTON_SAVE));
-    EXPECT_EQ(Registers().GetRegister(REG_MODE_COMMAND), 0x0700);
-    EXPECT_EQ(Registers().Slot(REG_MODE_COMMAND).writePending.load(), 0);
+// "Save" stores the selected mode on the device by its own command and never writes the mode
+// command register; "Call" recalls the selected mode. The device's current mode (3) is the
+// selected one, so that the link's reads of it agree with the selection all along.
+TEST_F(MainWindowTest, SaveStoresAndCallRecallsTheSelectedModeOnTheDevice)
+{
+    auto processor = std::make_shared<SimulatedProcessor>();
+    processor->SetRegister(REG_CURRENT_MODE, 3);
+    start(processor);
+    ASSERT_TRUE(waitFor([&] { return dialog->ConnectionState() == LINK_CONNECTED && dialog->SelectedMode() == 3; }));
+    // Whether the mode command register went out as a plain write with the store action.
+    auto writesStoreCommand = [&] {
+        for (const ReceivedFrame &frame : processor->ReceivedFrames())
+            for (size_t i = 0; frame.command == CMD_WRITE && i + 3 < frame.data.size(); i += 4)
+                if (frame.data[i] * 256 + frame.data[i + 1] == REG_MODE_COMMAND &&
+                    frame.data[i + 2] == MODE_ACTION_STORE)
+                    return true;
+        return false;
+    };
+    // The connection ends with the mode names read and a read of the current mode.
+    ASSERT_TRUE(waitFor([&] {
+        return TheLinkState().nameReceived[MODE_COUNT].load() == 1 && processor->LastCommand() == CMD_READ &&
+               !dialog->Progress()->isVisible();
+    }));
+    processor->ClearReceivedFrames();
+    for (const auto &[button, command] : {std::pair{BUTTON_SAVE, CMD_STORE}, std::pair{BUTTON_CALL, CMD_RECALL}}) {
+        SCOPED_TRACE(button);
+        const uint64_t before = processor->FramesReceived(command);
+        click(dialog->Button(button));
+        ASSERT_TRUE(waitFor([&] { return processor->FramesReceived(command) > before; }));
+        for (const ReceivedFrame &frame : processor->ReceivedFrames())
+            if (frame.command == command) {
+                ASSERT_FALSE(frame.data.empty());
+                EXPECT_EQ(frame.data[0], 3) << "the selected mode";
+            }
+        // Both end with a read: the store with the names and the current mode read again, the
+        // recall with everything read again. Then the link is idle.
+        ASSERT_TRUE(waitFor([&] {
+            const int last = processor->LastCommand();
+            return (last == CMD_READ || last == CMD_SEND_ALL) && !dialog->Progress()->isVisible();
+        }));
+    }
+    EXPECT_FALSE(writesStoreCommand()) << "a store is its own command, never a register write";
 }
 
 // Channel selection shows one equaliser page and frames the channel with its partners.
