@@ -103,7 +103,9 @@ constexpr const char *kRows[][kColumns] = {
     /*  65 */ {"断开", "斷開", "Disconnect"},
     /*  66 */ {"就绪", "就緒", "Ready"},
     /*  67 */ {"输入不支持名称。", "輸入不支持名稱。", "Type in the name does not support."},
-    // Channel pairing dialog; the traditional column reads "front left" in all six rows
+    // Channel pairing dialog; the traditional column reads "front left" in all six rows and
+    // CH5 and CH6 read "rear right", so the dialog names its rows with TXT_BASIS_CHANNEL and the
+    // channel names instead
     /*  68 */ {"选择以哪个通道为基准", "選擇以哪個通道為基準", "Choose what channel as a benchmark"},
     /*  69 */ {"以CH1前左为基准", "以CH1前左為基準", "Basis CH1 front left"},
     /*  70 */ {"以CH2前右为基准", "以CH2前左為基準", "Basis CH2 front right"},
@@ -188,6 +190,7 @@ constexpr const char *kRows[][kColumns] = {
     /* TXT_UPDATE_SCENE_DATA */ {"更新场景数据:%5.0f %%", "更新場景數據:%5.0f %%", "Update Scene Data:%5.0f %%"},
     /* TXT_INVOCATION_FAILED */ {"调用模式失败!", "調用模式失敗!", "Invocation pattern of failure!"},
     /* TXT_ABOUT_MENU        */ {"关于 MVT330(&A)...", "關於 MVT330(&A)...", "&About MVT330..."},
+    /* TXT_BASIS_CHANNEL     */ {"以CH%d%s为基准", "以CH%d%s為基準", "Basis CH%d %s"},
 };
 
 static_assert(std::size(kRows) == TXT_ROW_END - TXT_FIRST_COMMON,

@@ -18,6 +18,7 @@ enum TextRow : int {
     TXT_UPDATE_SCENE_DATA, // link thread progress text
     TXT_INVOCATION_FAILED, // link thread: recall failed
     TXT_ABOUT_MENU,        // the About entry of the title strip's menu
+    TXT_BASIS_CHANNEL,     // reference-channel dialog: channel number and channel name
     TXT_ROW_END
 };
 
@@ -29,6 +30,7 @@ enum : int {
     TXT_SUSPENDED = 4,
     TXT_TIP = 27,
     TXT_EXIT_QUESTION = 31,
+    TXT_FIRST_CHANNEL_NAME = 82, // "Front-Left" .. "Right_Bass", by channel index 0..5
 };
 
 // The text of a row in the given language. A row outside the table gives "", a language

@@ -15,11 +15,10 @@
 
 namespace {
 
-constexpr int TXT_QUESTION = 68;      // "Choose what channel as a benchmark"
-constexpr int TXT_FIRST_CHANNEL = 69; // "Basis CH1 front left" .. "Basis CH6 after right"
-constexpr int TXT_OK = 76;            // "OK"
-constexpr int TXT_EXIT = 77;          // "exit"
-constexpr int GROUP_COUNT = 4;        // Front, Rear, All, Bass
+constexpr int TXT_QUESTION = 68; // "Choose what channel as a benchmark"
+constexpr int TXT_OK = 76;       // "OK"
+constexpr int TXT_EXIT = 77;     // "exit"
+constexpr int GROUP_COUNT = 4;   // Front, Rear, All, Bass
 
 // Per group: the channels 1..6 that can be chosen; the first is chosen at the start.
 struct GroupChannels {
@@ -71,7 +70,7 @@ CCH_Two::CCH_Two(QWidget *parent, int group) : QDialog(parent), group_(group)
     choices->setHorizontalSpacing(24);
     choices->setVerticalSpacing(10);
     for (int i = 0; i < 6; ++i) {
-        auto *radio = new QRadioButton(UiText(TXT_FIRST_CHANNEL + i), this);
+        auto *radio = new QRadioButton(ChoiceText(i + 1), this);
         radio->setEnabled(IsChoiceEnabled(i + 1));
         connect(radio, &QRadioButton::toggled, this, [this, i](bool checked) {
             if (checked)
@@ -103,6 +102,13 @@ CCH_Two::CCH_Two(QWidget *parent, int group) : QDialog(parent), group_(group)
 
     if (group_ >= 0 && group_ < GROUP_COUNT)
         SetChoice(kGroups[group_].first);
+}
+
+QString CCH_Two::ChoiceText(int channel)
+{
+    if (channel < 1 || channel > 6)
+        return {};
+    return QString::asprintf(Text(TXT_BASIS_CHANNEL), channel, Text(TXT_FIRST_CHANNEL_NAME + channel - 1));
 }
 
 void CCH_Two::SetChoice(int channel)

@@ -19,6 +19,8 @@ public:
     // The chosen reference channel, 1..6.
     int Choice() const { return choice_; }
     void SetChoice(int channel);
+    // The row of channel 1..6 in the current language: its number and the name its strip shows.
+    static QString ChoiceText(int channel);
     // Whether channel 1..6 can be chosen for this group.
     bool IsChoiceEnabled(int channel) const;
 

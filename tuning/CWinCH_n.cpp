@@ -34,9 +34,8 @@ constexpr int PNG_LEVEL_SLIDER = 144;
 constexpr int LEVEL_MIN = -60; // "OFF"
 constexpr int LEVEL_MAX = 0;
 
-constexpr int TXT_FIRST_CHANNEL_NAME = 82; // "Front-Left" .. "Right_Bass", by channel index
-constexpr int TXT_PHASE_NORMAL = 90;       // "0'"
-constexpr int TXT_PHASE_INVERTED = 91;     // "180'"
+constexpr int TXT_PHASE_NORMAL = 90;   // "0'"
+constexpr int TXT_PHASE_INVERTED = 91; // "180'"
 
 // Value box colours, 0x00BBGGRR.
 constexpr uint32_t BOX_IDLE = 0x3E3430;

@@ -220,12 +220,35 @@ TEST_F(ChannelStripTest, PaintsOverTheSkinWithOnePixelSelectionFrame)
 // ---------------------------------------------------------------------------------------------
 // Reference-channel dialog
 
+// The radio buttons are made in channel order.
 QRadioButton *radioFor(const CCH_Two &dialog, int channel)
 {
-    for (QRadioButton *radio : dialog.findChildren<QRadioButton *>())
-        if (radio->text() == UiText(68 + channel))
-            return radio;
-    return nullptr;
+    const QList<QRadioButton *> radios = dialog.findChildren<QRadioButton *>();
+    return channel >= 1 && channel <= radios.size() ? radios[channel - 1] : nullptr;
+}
+
+TEST(ReferenceChannelDialog, NamesEveryChannelAsItsStripDoesInEveryLanguage)
+{
+    struct Row {
+        int language, channel;
+        const char *text;
+    };
+    const Row rows[] = {
+        {LANG_ENGLISH, 1, "Basis CH1 Front-Left"}, {LANG_ENGLISH, 2, "Basis CH2 Front-Right"},
+        {LANG_ENGLISH, 3, "Basis CH3 Rear-Left"},  {LANG_ENGLISH, 4, "Basis CH4 Rear-Right"},
+        {LANG_ENGLISH, 5, "Basis CH5 Left_Bass"},  {LANG_ENGLISH, 6, "Basis CH6 Right_Bass"},
+        {LANG_SIMPLIFIED, 4, "以CH4后右为基准"},   {LANG_SIMPLIFIED, 5, "以CH5左低为基准"},
+        {LANG_SIMPLIFIED, 6, "以CH6右低为基准"},   {LANG_TRADITIONAL, 1, "以CH1前左為基準"},
+        {LANG_TRADITIONAL, 2, "以CH2前右為基準"},  {LANG_TRADITIONAL, 3, "以CH3後左為基準"},
+        {LANG_TRADITIONAL, 6, "以CH6右低為基準"},
+    };
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.text);
+        LanguageGuard language(row.language);
+        CCH_Two dialog(nullptr, 2);
+        ASSERT_NE(radioFor(dialog, row.channel), nullptr);
+        EXPECT_EQ(radioFor(dialog, row.channel)->text(), QString::fromUtf8(row.text));
+    }
 }
 
 TEST(ReferenceChannelDialog, OffersOnlyTheGroupsChannelsWithItsFirstChosen)
@@ -283,10 +306,10 @@ TEST(ReferenceChannelDialog, HookAnswersWithoutShowingTheDialog)
             texts << label->text();
         for (const QPushButton *button : dialog.findChildren<QPushButton *>())
             texts << button->text();
-        dialog.SetChoice(6);
+        radioFor(dialog, 6)->click();
         return dialog.Choice();
     });
-    EXPECT_EQ(CCH_Two::Ask(nullptr, 3), 6);
+    EXPECT_EQ(CCH_Two::Ask(nullptr, 3), 6) << "the user's pick in the Bass group";
     EXPECT_EQ(seenGroup, 3);
     EXPECT_FALSE(shown);
     EXPECT_TRUE(topmost);
@@ -295,8 +318,11 @@ TEST(ReferenceChannelDialog, HookAnswersWithoutShowingTheDialog)
     EXPECT_TRUE(texts.contains(QStringLiteral("确定")));
     EXPECT_TRUE(texts.contains(QStringLiteral("退出")));
 
-    CCH_Two::SetHook([](CCH_Two &) { return 0; });
-    EXPECT_EQ(CCH_Two::Ask(nullptr, 0), 0);
+    CCH_Two::SetHook([](CCH_Two &dialog) {
+        radioFor(dialog, 5)->click(); // not part of Rear: the first Rear channel stays chosen
+        return dialog.Choice();
+    });
+    EXPECT_EQ(CCH_Two::Ask(nullptr, 1), 3);
     CCH_Two::SetHook(nullptr);
 }
 

@@ -118,7 +118,7 @@ TEST_F(DelayPageTest, TypedCentimetresBecomeSamplesAndReportTheChannel)
     type(page->DelayBox(5), QStringLiteral("10"));
     EXPECT_EQ(page->DelayBox(5)->Position(), 35);
     EXPECT_EQ(main.messages.back(), changed(5));
-    EXPECT_EQ(page->Encode(5), DelayMicroseconds(35));
+    EXPECT_EQ(page->Encode(5), 729) << "35 samples at 48 kHz";
 }
 
 TEST_F(DelayPageTest, MainVolumeFollowsSliderAndBoxAndEncodes)
@@ -170,10 +170,12 @@ TEST_F(DelayPageTest, LinkButtonsAskForPairingOrSelectTheGroupsChannel)
         {3, false, pairingRequest(4), true}, {3, true, selectChannel(4), false},
     };
     for (const Case &c : cases) {
-        page->SetGroupOn(c.group, c.wasOn);
         main.messages.clear();
+        page->SetGroupOn(c.group, c.wasOn);
+        page->SetGroupOn(4, true); // no such group
         clickCentre(page->LinkButton(c.group));
-        EXPECT_EQ(main.messages, std::vector<Message>{c.sent}) << "group " << c.group << " was on " << c.wasOn;
+        EXPECT_EQ(main.received(), std::vector<Message>{c.sent})
+            << "group " << c.group << " was on " << c.wasOn << ": only the click reports";
         EXPECT_EQ(page->LinkButton(c.group)->State(), c.nowOn ? 2 : 1) << "group " << c.group;
         const LinkGroups groups = page->Groups();
         const bool on[] = {groups.front, groups.rear, groups.all, groups.bass};
@@ -181,28 +183,6 @@ TEST_F(DelayPageTest, LinkButtonsAskForPairingOrSelectTheGroupsChannel)
             EXPECT_EQ(on[g], g == c.group && c.nowOn) << "group " << g << " after a click on " << c.group;
         page->SetGroupOn(c.group, false);
     }
-}
-
-TEST_F(DelayPageTest, GroupsFollowSetGroupOnSilently)
-{
-    page->SetGroupOn(1, true);
-    page->SetGroupOn(3, true);
-    LinkGroups groups = page->Groups();
-    EXPECT_FALSE(groups.front);
-    EXPECT_TRUE(groups.rear);
-    EXPECT_FALSE(groups.all);
-    EXPECT_TRUE(groups.bass);
-    EXPECT_EQ(page->LinkButton(1)->State(), 2);
-
-    page->SetGroupOn(3, false);
-    page->SetGroupOn(2, true);
-    page->SetGroupOn(4, true); // no such group
-    groups = page->Groups();
-    EXPECT_FALSE(groups.front);
-    EXPECT_TRUE(groups.rear);
-    EXPECT_TRUE(groups.all);
-    EXPECT_FALSE(groups.bass);
-    EXPECT_TRUE(main.received().empty());
 }
 
 TEST_F(DelayPageTest, SpeakerClickSelectsItsChannelAndLeavesTheSelectionToTheMainWindow)
