@@ -339,19 +339,22 @@ QPoint CVox_Scope::MarkerCentre(int index) const
     return QPoint(left_ + p.x, zero_ + p.y);
 }
 
-// The Q handles stand further out the wider the band: d runs from 124 pixels for Q below 1 down
-// to 25 for Q 128, in steps of the Q table taken at the Q's integer part.
-int CVox_Scope::handleOffset(int index) const
+int CVox_Scope::QHandleOffset(int qIndex)
 {
-    const double whole = std::trunc(Point(index).q);
-    const int q = QStep(whole) - 1;
-    return truncated(100 - q * 100.0 / 101 + 24);
+    return truncated(100 - std::clamp(qIndex, 0, Q_STEP_COUNT - 1) * 100.0 / 101 + 24);
+}
+
+int CVox_Scope::DraggedQIndex(int pressIndex, int distance, bool leftHandle)
+{
+    const int inwards = leftHandle ? distance : -distance;
+    return std::clamp(pressIndex + truncated(inwards * 1.01), 0, Q_STEP_COUNT - 1);
 }
 
 QPoint CVox_Scope::HandleCentre(bool left) const
 {
-    const int d = handleOffset(selected_);
-    const QPoint centre = MarkerCentre(selected_);
+    const int band = handleBand();
+    const int d = QHandleOffset(handleDragging() ? handleIndex_ : QStep(Point(band).q));
+    const QPoint centre = MarkerCentre(band);
     return QPoint(centre.x() + (left ? -d : d), centre.y());
 }
 
@@ -632,7 +635,7 @@ void CVox_Scope::drawDynamicLayer(QPainter &painter)
         painter.drawImage(at, caption_);
     }
 
-    if (showQHandles_ && isBand(selected_)) {
+    if (handlesShown()) {
         painter.drawImage(QRectF(cellAround(HandleCentre(true))), handles_,
                           cellSource(handles_, 0, leftHandleDragging_ ? 1 : 0));
         painter.drawImage(QRectF(cellAround(HandleCentre(false))), handles_,
@@ -741,27 +744,30 @@ void CVox_Scope::mousePressEvent(QMouseEvent *event)
         return;
     setFocus(Qt::MouseFocusReason);
     const QPoint pos = event->position().toPoint();
-    // The handles answer whether they are shown or not.
-    if (isBand(selected_)) {
-        if (cellAround(HandleCentre(true)).contains(pos))
-            leftHandleDragging_ = true;
-        if (cellAround(HandleCentre(false)).contains(pos))
-            rightHandleDragging_ = true;
-        if (leftHandleDragging_ || rightHandleDragging_) {
-            handlePoint_ = selected_;
-            setPointer(Qt::PointingHandCursor);
-            invalidateFrame();
-        }
+    // A marker is dragged itself, also where it lies on a Q handle.
+    const int hit = hitPoint(pos);
+    if (hit >= 0) {
+        dragged_ = hit + 1;
+        selected_ = labelPoint_ = hit;
+        setPointer(Qt::PointingHandCursor);
+        notify(hit);
+        response_.CalcPointCurve(hit);
+        invalidateFrame();
+        return;
     }
 
-    const int hit = hitPoint(pos);
-    if (hit < 0)
+    // Handles that are not shown do nothing.
+    if (!handlesShown())
         return;
-    dragged_ = hit + 1;
-    selected_ = labelPoint_ = hit;
+    const bool left = cellAround(HandleCentre(true)).contains(pos);
+    if (!left && !cellAround(HandleCentre(false)).contains(pos))
+        return;
+    handlePoint_ = selected_;
+    handlePressX_ = pos.x();
+    handlePressIndex_ = handleIndex_ = QStep(Point(handlePoint_).q);
+    leftHandleDragging_ = left;
+    rightHandleDragging_ = !left;
     setPointer(Qt::PointingHandCursor);
-    notify(hit);
-    response_.CalcPointCurve(hit);
     invalidateFrame();
 }
 
@@ -803,24 +809,26 @@ void CVox_Scope::dragPointTo(const QPoint &pos)
     response_.CalcPointCurve(i);
     notify(i);
     invalidateFrame();
-    leftHandleDragging_ = rightHandleDragging_ = false;
 }
 
-// The Q table entry under the dragged handle: 101 entries across about 100 pixels, the band
-// getting narrower as the handle nears the marker.
-void CVox_Scope::applyHandleQ(int cursorX)
+// The band's Q follows the handle; a cursor back where it was pressed gives the Q of the press,
+// and a move that leaves the Q as it is reports nothing.
+void CVox_Scope::dragHandleTo(int cursorX)
 {
-    if (!isBand(handlePoint_))
-        return;
-    ResponsePoint &p = response_.points[handlePoint_];
-    const int k =
-        leftHandleDragging_ ? truncated(101 - (p.x - cursorX) * 1.01) : truncated(101 - (cursorX - p.x - 48) * 1.01);
-    p.q = Q_STEPS[std::clamp(k, 0, Q_STEP_COUNT - 1)];
-    if (dragged_ == 0) {
+    if (labelPoint_ != handlePoint_) {
         labelPoint_ = handlePoint_;
-        response_.CalcPointCurve(handlePoint_);
+        invalidateFrame();
     }
+    const int index = DraggedQIndex(handlePressIndex_, cursorX - handlePressX_, leftHandleDragging_);
+    if (index == handleIndex_)
+        return;
+    handleIndex_ = index;
     invalidateFrame();
+    ResponsePoint &p = response_.points[handlePoint_];
+    if (p.q == Q_STEPS[index]) // indices 100 and 101 both hold 128
+        return;
+    p.q = Q_STEPS[index];
+    response_.CalcPointCurve(handlePoint_);
     notify(handlePoint_);
 }
 
@@ -833,6 +841,11 @@ void CVox_Scope::mouseMoveEvent(QMouseEvent *event)
         dragPointTo(pos);
         return;
     }
+    // While a handle is dragged the label keeps to its band and the pointer stays a hand.
+    if (handleDragging()) {
+        dragHandleTo(pos.x());
+        return;
+    }
     const int hit = hitPoint(pos);
     if (hit >= 0) {
         if (labelPoint_ != hit) {
@@ -843,16 +856,14 @@ void CVox_Scope::mouseMoveEvent(QMouseEvent *event)
     } else {
         setPointer(Qt::ArrowCursor);
     }
-    if (leftHandleDragging_ || rightHandleDragging_)
-        applyHandleQ(pos.x());
 }
 
 void CVox_Scope::mouseReleaseEvent(QMouseEvent *event)
 {
     if (event->button() != Qt::LeftButton || !interactive_)
         return;
-    if (leftHandleDragging_ || rightHandleDragging_)
-        applyHandleQ(event->position().toPoint().x());
+    if (handleDragging())
+        dragHandleTo(event->position().toPoint().x());
     leftHandleDragging_ = rightHandleDragging_ = false;
     if (dragged_ != 0) {
         // The marker settles on the column of its snapped frequency.

@@ -61,7 +61,7 @@ public:
     // 0 draws "EQ PASS" over the plot.
     void SetEqualiserOn(bool on);
     bool EqualiserOn() const { return equaliserOn_; }
-    // Q handles beside the selected band (parametric mode).
+    // Q handles beside the selected band (parametric mode); hidden ones answer no press.
     void SetShowQHandles(bool on);
     bool ShowQHandles() const { return showQHandles_; }
     // Band markers move only vertically while dragged (graphic mode).
@@ -82,8 +82,17 @@ public:
     QRect PlotRect() const;
     int ZeroLine() const;
     QPoint MarkerCentre(int index) const;
-    // Centre of the selected band's left or right Q handle (whether shown or not).
+    // Centre of the selected band's left or right Q handle (whether shown or not); during a
+    // handle drag, of the dragged band's handle at its dragged Q.
     QPoint HandleCentre(bool left) const;
+    // Q handles stand the further out from their marker the wider the band: d pixels for a Q
+    // index of the Q step table, from 124 at index 0 (Q 0.4) to 24 at 100 and 101 (Q 128), one
+    // pixel for about one step.
+    static int QHandleOffset(int qIndex);
+    // A handle drag moves the Q index held at the press by the cursor's horizontal distance from
+    // the press, at the rate that keeps the handle under the cursor: towards the marker the band
+    // gets narrower (higher Q), away from it wider. Clamped to the table.
+    static int DraggedQIndex(int pressIndex, int distance, bool leftHandle);
     // The value text of the label point as drawn, e.g. "F:62.5 Q:1.19 G:0.0" or "F:OFF".
     QString ValueText() const;
 
@@ -119,7 +128,9 @@ private:
     void relayout();
     int columnOf(double hz) const { return response_.FrequencyColumn(hz); }
     double snapFrequency(double hz) const;
-    int handleOffset(int index) const;
+    bool handleDragging() const { return leftHandleDragging_ || rightHandleDragging_; }
+    int handleBand() const { return handleDragging() ? handlePoint_ : selected_; }
+    bool handlesShown() const { return showQHandles_ && isBand(handleBand()); }
     int hitPoint(const QPoint &pos) const;
     void valueChanged(int index);
     void notify(int index);
@@ -133,7 +144,7 @@ private:
     void drawPointFill(QPainter &painter);
     void drawValueText(QPainter &painter);
     void dragPointTo(const QPoint &pos);
-    void applyHandleQ(int cursorX);
+    void dragHandleTo(int cursorX);
     void stepSelected(bool up);
 
     FilterResponse response_;
@@ -152,7 +163,12 @@ private:
     bool gridDrawn_ = false;
     bool frameValid_ = false;
     bool leftHandleDragging_ = false, rightHandleDragging_ = false;
-    int handlePoint_ = 0; // the band whose Q handle is dragged
+    // The Q handle drag: the band, the cursor's column and the band's Q index at the press, and
+    // the Q index the handles are drawn at.
+    int handlePoint_ = 0;
+    int handlePressX_ = 0;
+    int handlePressIndex_ = 0;
+    int handleIndex_ = 0;
     int animationFrame_ = 0;
     Qt::CursorShape pointer_ = Qt::ArrowCursor;
     QImage background_, gridCache_, markers_, handles_, caption_, frame_;

@@ -9,6 +9,7 @@
 #include <QCoreApplication>
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QTest>
 #include <QWheelEvent>
 #include <gtest/gtest.h>
 
@@ -382,40 +383,121 @@ TEST_F(Scope, WheelAndKeysStepTheSelectedPoint)
     }
 }
 
-TEST_F(Scope, HiddenQHandlesStillDragTheQ)
+// The handle place from the Q index, and the Q index from the cursor's distance: a handle
+// dragged by some pixels lands within a pixel of the cursor, and a drag of no distance keeps
+// the index.
+TEST(QHandlePlace, FollowsTheQIndexAndTheQIndexFollowsTheCursor)
 {
-    scope->SetShowQHandles(false);
-    for (bool left : {true, false}) {
-        SCOPED_TRACE(left ? "left handle" : "right handle");
-        scope->SetBandQ(4, DEFAULT_BAND_Q); // selects band 4 at 630 Hz
-        owner.messages.clear();
-        const QPoint handle = scope->HandleCentre(left);
-        const int outwards = left ? -1 : 1;
-        mouse(scope, QEvent::MouseButtonPress, handle);
-        EXPECT_EQ(scope->DraggedPoint(), 0);
-        EXPECT_TRUE(owner.messages.empty());
-
-        mouse(scope, QEvent::MouseMove, handle + QPoint(20 * outwards, 0));
-        const double wider = scope->Point(point(4)).q;
-        mouse(scope, QEvent::MouseMove, handle - QPoint(20 * outwards, 0));
-        const double narrower = scope->Point(point(4)).q;
-        release(handle - QPoint(20 * outwards, 0));
-
-        EXPECT_LT(wider, narrower); // moving a handle away from the marker widens the band
-        EXPECT_NE(std::find(Q_STEPS.begin(), Q_STEPS.end(), wider), Q_STEPS.end());
-        EXPECT_EQ(owner.messages, std::vector<Message>(3, bandReport(4))); // two moves and the release
-        EXPECT_EQ(scope->SelectedPoint(), point(4));
+    EXPECT_EQ(CVox_Scope::QHandleOffset(0), 124);  // Q 0.4
+    EXPECT_EQ(CVox_Scope::QHandleOffset(19), 105); // Q 1.19
+    EXPECT_EQ(CVox_Scope::QHandleOffset(100), 24); // Q 128
+    EXPECT_EQ(CVox_Scope::QHandleOffset(101), 24); // Q 128 again
+    for (int q = 1; q < Q_STEP_COUNT; ++q) {
+        const int step = CVox_Scope::QHandleOffset(q - 1) - CVox_Scope::QHandleOffset(q);
+        EXPECT_TRUE(step == 0 || step == 1) << q;
     }
 
-    // A press beside the handles starts nothing.
-    scope->SetBandQ(4, DEFAULT_BAND_Q);
-    owner.messages.clear();
-    const QPoint beside = scope->HandleCentre(true) + QPoint(0, 40);
-    mouse(scope, QEvent::MouseButtonPress, beside);
-    mouse(scope, QEvent::MouseMove, beside - QPoint(20, 0));
-    release(beside);
-    EXPECT_DOUBLE_EQ(scope->Point(point(4)).q, DEFAULT_BAND_Q);
-    EXPECT_TRUE(owner.messages.empty());
+    const int last = Q_STEP_COUNT - 1;
+    for (bool left : {true, false}) {
+        const int outwards = left ? -1 : 1;
+        for (int start = 0; start <= last; ++start) {
+            EXPECT_EQ(CVox_Scope::DraggedQIndex(start, 0, left), start);
+            for (int distance = -130; distance <= 130; ++distance) {
+                const int q = CVox_Scope::DraggedQIndex(start, distance, left);
+                ASSERT_TRUE(q >= 0 && q <= last);
+                const int place = outwards * CVox_Scope::QHandleOffset(q);
+                const int cursor = outwards * CVox_Scope::QHandleOffset(start) + distance;
+                if (q > 0 && q < last)
+                    EXPECT_NEAR(place, cursor, 1) << start << " by " << distance;
+                else if (q == 0) // the widest band: the handle stays, the cursor goes on outwards
+                    EXPECT_GE(outwards * (cursor - place), -1) << start << " by " << distance;
+                else
+                    EXPECT_LE(outwards * (cursor - place), 1) << start << " by " << distance;
+            }
+        }
+    }
+}
+
+// A Q handle is dragged relative to where it was pressed: the band's Q index moves by the
+// cursor's horizontal distance, about one step per pixel, wider outwards and narrower inwards.
+// A press that does not move changes nothing, handles that are not shown do nothing, and a
+// marker under a handle is dragged itself.
+TEST_F(Scope, QHandleDragMovesTheQIndexByTheCursorDistance)
+{
+    constexpr int MARKER_OF_BAND_4 = 3; // 315 Hz: inside the right handle of band 3 at 125 Hz
+    constexpr int HANDLE = -1;
+    const struct {
+        const char *what;
+        bool shown;          // parametric mode; else graphic: handles hidden, bands locked
+        int band;            // the selected band
+        double q;            // its Q before
+        bool left;           // which handle is pressed
+        int pressedMarker;   // or a marker of this band
+        std::vector<int> dx; // cursor moves, from the press; the release is at the last one
+        int qIndex;          // of the selected band afterwards
+        std::vector<int> reportedBands;
+    } cases[] = {
+        {"left, click in place", true, 4, 1.19, true, HANDLE, {}, 19, {}},
+        {"right, click in place", true, 4, 1.19, false, HANDLE, {}, 19, {}},
+        {"left, a move that stays in place", true, 4, 1.19, true, HANDLE, {0}, 19, {}},
+        {"left at Q 3, in place", true, 4, 3, true, HANDLE, {0}, 35, {}},
+        {"right at Q 3, in place", true, 4, 3, false, HANDLE, {0}, 35, {}},
+        {"left, one pixel inwards", true, 4, 1.19, true, HANDLE, {1}, 20, {4}},
+        {"left, 10 inwards", true, 4, 1.19, true, HANDLE, {10}, 29, {4}},
+        {"left, 10 outwards", true, 4, 1.19, true, HANDLE, {-10}, 9, {4}},
+        {"right, 10 outwards", true, 4, 1.19, false, HANDLE, {10}, 9, {4}},
+        {"right, 10 inwards", true, 4, 1.19, false, HANDLE, {-10}, 29, {4}},
+        {"right at Q 3, 30 outwards", true, 4, 3, false, HANDLE, {30}, 5, {4}},
+        {"left, out and back", true, 4, 1.19, true, HANDLE, {-10, 0}, 19, {4, 4}},
+        {"left, far outwards", true, 4, 1.19, true, HANDLE, {-300}, 0, {4}},
+        {"right, far inwards", true, 4, 1.19, false, HANDLE, {-300}, 101, {4}},
+        {"hidden left handle", false, 4, 1.19, true, HANDLE, {-20}, 19, {}},
+        {"hidden right handle", false, 4, 1.19, false, HANDLE, {20}, 19, {}},
+        {"a marker in the right handle", true, 2, 1.19, false, MARKER_OF_BAND_4, {}, 19, {MARKER_OF_BAND_4}},
+        {"a marker in the right handle, dragged",
+         true,
+         2,
+         1.19,
+         false,
+         MARKER_OF_BAND_4,
+         {10},
+         19,
+         {MARKER_OF_BAND_4, MARKER_OF_BAND_4}},
+        {"a marker where a hidden handle is", false, 2, 1.19, false, MARKER_OF_BAND_4, {}, 19, {MARKER_OF_BAND_4}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        scope->SetShowQHandles(c.shown);
+        scope->SetBandFrequencyLock(!c.shown);
+        for (int b = 0; b < BAND_COUNT; ++b)
+            scope->SetBandQ(b, DEFAULT_BAND_Q);
+        scope->SetBandQ(c.band, c.q); // selects the band
+        owner.messages.clear();
+        const QPoint handle = scope->HandleCentre(c.left);
+        QPoint press = handle;
+        if (c.pressedMarker != HANDLE) {
+            press = scope->MarkerCentre(point(c.pressedMarker));
+            ASSERT_TRUE(QRect(handle - QPoint(12, 12), QSize(24, 24)).contains(press));
+        }
+
+        QTest::mousePress(scope, Qt::LeftButton, Qt::NoModifier, press);
+        QPoint at = press;
+        for (int dx : c.dx) {
+            at = press + QPoint(dx, 0);
+            QTest::mouseMove(scope, at);
+        }
+        if (c.pressedMarker == HANDLE && c.shown && c.qIndex > 0 && c.qIndex < Q_STEP_COUNT - 1) {
+            EXPECT_NEAR(scope->HandleCentre(c.left).x(), at.x(), 1) << "the handle follows the cursor";
+        }
+        QTest::mouseRelease(scope, Qt::LeftButton, Qt::NoModifier, at);
+
+        EXPECT_DOUBLE_EQ(scope->Point(point(c.band)).q, Q_STEPS[size_t(c.qIndex)]);
+        std::vector<Message> reports;
+        for (int b : c.reportedBands)
+            reports.push_back(bandReport(b));
+        EXPECT_EQ(owner.messages, reports);
+        EXPECT_EQ(scope->DraggedPoint(), 0);
+    }
 }
 
 TEST_F(Scope, OwnerValuesDuringADragAreStoredButNotSelected)

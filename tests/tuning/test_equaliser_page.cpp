@@ -370,6 +370,41 @@ TEST_F(EqualiserPageTest, DraggingABandMarkerReportsItsThreeParametersAndTheBoxe
     EXPECT_EQ(page->NumberLabel(band)->TextColour(), 0xFFFF0000u);
 }
 
+// A click on one band's marker sends only that band, also where the marker lies on the Q handle
+// of the band selected before (hidden in graphic mode, shown in parametric mode), and also when
+// the marker is then dragged: the band selected before keeps its Q.
+TEST_F(EqualiserPageTest, ClickingABandAfterAnotherSendsNothingForTheOneBefore)
+{
+    CVox_Scope *graph = page->Graph();
+    const struct {
+        bool graphic;
+        int before, clicked; // bands 3 then 4, 7 then 9
+        int dx;              // a drag of the clicked marker before the release
+    } cases[] = {{true, 2, 3, 0}, {true, 6, 8, 0}, {false, 2, 3, 0}, {false, 2, 3, 10}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(testing::Message() << (c.graphic ? "graphic" : "parametric") << ", band " << c.before + 1
+                                        << " then " << c.clicked + 1 << " moved by " << c.dx);
+        if (page->GraphicMode() != c.graphic)
+            clickCentre(page->ModeButton());
+        QTest::mouseClick(graph, Qt::LeftButton, Qt::NoModifier,
+                          graph->MarkerCentre(CVox_Scope::POINT_FIRST_BAND + c.before));
+        reports();
+
+        const QPoint marker = graph->MarkerCentre(CVox_Scope::POINT_FIRST_BAND + c.clicked);
+        QTest::mousePress(graph, Qt::LeftButton, Qt::NoModifier, marker);
+        if (c.dx != 0)
+            QTest::mouseMove(graph, marker + QPoint(c.dx, 0));
+        QTest::mouseRelease(graph, Qt::LeftButton, Qt::NoModifier, marker + QPoint(c.dx, 0));
+        std::vector<int> expected{c.clicked, EQ_BAND_Q + c.clicked, EQ_BAND_GAIN + c.clicked};
+        if (c.dx != 0) // the press and the move
+            expected.insert(expected.end(), {c.clicked, EQ_BAND_Q + c.clicked, EQ_BAND_GAIN + c.clicked});
+        EXPECT_EQ(reports(), expected);
+        EXPECT_EQ(page->Encode(EQ_BAND_Q + c.before), 119);
+        EXPECT_EQ(page->QBox(c.before)->Text(), "1.19");
+        EXPECT_DOUBLE_EQ(graph->Point(CVox_Scope::POINT_FIRST_BAND + c.before).q, 1.19);
+    }
+}
+
 TEST_F(EqualiserPageTest, HighPassPointDraggedToTheFarLeftShowsOffAndSendsTheParkedCorner)
 {
     CVox_Scope *graph = page->Graph();
