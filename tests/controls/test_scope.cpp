@@ -68,11 +68,6 @@ void key(QWidget *w, int k)
     QCoreApplication::sendEvent(w, &event);
 }
 
-double snapped(double hz)
-{
-    return FREQUENCY_STEPS[FrequencyStep(hz)];
-}
-
 // Pixels of the frame inside a rectangle that pass a test.
 int countPixels(const QImage &frame, const QRect &area, const std::function<bool(QColor)> &test)
 {
@@ -244,7 +239,13 @@ TEST_F(Scope, OverlappingMarkersSelectTheLowerIndex)
 
 TEST_F(Scope, DraggingSidewaysHonoursTheBandFrequencyLock)
 {
-    for (bool locked : {true, false}) {
+    // 120 pixels right of 1000 Hz is 3012 Hz, the step 3050 Hz; 30 pixels up is 30 * 400 / 233
+    // tenths of a dB, rounded half up.
+    const struct {
+        bool locked;
+        double frequency;
+    } cases[] = {{true, 1000}, {false, 3050}};
+    for (const auto &[locked, frequency] : cases) {
         SCOPED_TRACE(locked ? "locked" : "free");
         scope->SetBandFrequencyLock(locked);
         scope->SetBandFreq(5, 1000);
@@ -257,9 +258,9 @@ TEST_F(Scope, DraggingSidewaysHonoursTheBandFrequencyLock)
         const ResponsePoint &p = scope->Point(point(5));
         const int expectedX = locked ? before : before + 120;
         EXPECT_EQ(p.x, expectedX);
-        EXPECT_DOUBLE_EQ(p.frequency, snapped(axis.ColumnFrequency(expectedX)));
+        EXPECT_DOUBLE_EQ(p.frequency, frequency);
         EXPECT_EQ(p.y, -30);
-        EXPECT_GT(p.gain, 0);
+        EXPECT_EQ(p.gain, 52);
         EXPECT_EQ(owner.messages, (std::vector<Message>{bandReport(5), bandReport(5)}));
 
         // On release the marker settles on the column of its snapped frequency.

@@ -129,6 +129,9 @@ TEST_F(EqualiserPageTest, ResetAsksFirstAndOnYesRestoresBandsAndCornersButNotTyp
     page->Decode(EQ_LIMITER_THRESHOLD, 440);
     const std::vector<int> all = range(0, CWin_EQ::PARAMETER_COUNT);
     const std::vector<int> before = encoded(all);
+    CVox_Scope *graph = page->Graph();
+    const auto band = [graph](int b) { return graph->Point(CVox_Scope::POINT_FIRST_BAND + b); };
+    const auto corner = [graph](int side) { return graph->Point(side).frequency; };
 
     answer = IDNO;
     clickCentre(page->ResetButton());
@@ -138,6 +141,12 @@ TEST_F(EqualiserPageTest, ResetAsksFirstAndOnYesRestoresBandsAndCornersButNotTyp
     EXPECT_EQ(asked[0].type & 0x0F, unsigned(MB_YESNO));
     EXPECT_TRUE(reports().empty());
     EXPECT_EQ(encoded(all), before) << "No changes nothing";
+    EXPECT_DOUBLE_EQ(band(4).frequency, 2000);
+    EXPECT_DOUBLE_EQ(band(2).q, 2.5);
+    EXPECT_EQ(band(0).gain, 30);
+    EXPECT_EQ(band(9).gain, -200);
+    EXPECT_DOUBLE_EQ(corner(0), 80);
+    EXPECT_DOUBLE_EQ(corner(1), 5040);
 
     answer = IDYES;
     clickCentre(page->ResetButton());
@@ -159,6 +168,17 @@ TEST_F(EqualiserPageTest, ResetAsksFirstAndOnYesRestoresBandsAndCornersButNotTyp
     EXPECT_EQ(page->PassButton()->State(), 2);
     EXPECT_EQ(switchStates(), std::vector<int>(10, 2));
     EXPECT_FALSE(page->Graph()->EqualiserOn());
+    // The graph shows the default bands on their table steps, flat, and both corners parked.
+    const double graphFrequencies[BAND_COUNT] = {50.6, 80.3, 125, 315, 630, 1000, 4000, 8000, 12000, 16000};
+    for (int b = 0; b < BAND_COUNT; ++b) {
+        EXPECT_DOUBLE_EQ(band(b).frequency, graphFrequencies[b]) << b;
+        EXPECT_DOUBLE_EQ(band(b).q, 1.19) << b;
+        EXPECT_EQ(band(b).gain, 0) << b;
+        EXPECT_EQ(band(b).y, 0) << b;
+    }
+    EXPECT_DOUBLE_EQ(corner(0), 19);
+    EXPECT_DOUBLE_EQ(corner(1), 20600);
+    EXPECT_EQ(graph->HighPassCode(), 22) << "types and slopes stay";
     EXPECT_EQ(page->Encode(EQ_HIGH_PASS_CODE), 22) << "types and slopes stay";
     EXPECT_EQ(page->Encode(EQ_LIMITER_THRESHOLD), 440) << "the limiter stays";
 }
@@ -356,13 +376,19 @@ TEST_F(EqualiserPageTest, DraggingABandMarkerReportsItsThreeParametersAndTheBoxe
         EXPECT_EQ((std::vector<int>{sent[i], sent[i + 1], sent[i + 2]}),
                   (std::vector<int>{band, EQ_BAND_Q + band, EQ_BAND_GAIN + band}));
 
+    // 40 pixels up is 40 * 400 / 233 tenths of a dB, rounded half up: +6.9 dB. The band stays on
+    // its column, whose frequency snaps back to 315 Hz.
     const ResponsePoint &point = graph->Point(CVox_Scope::POINT_FIRST_BAND + band);
-    EXPECT_GT(point.gain, 0);
-    EXPECT_EQ(page->GainBox(band)->Position(), point.gain);
-    EXPECT_EQ(page->Slider(band)->Position(), point.gain);
-    EXPECT_EQ(page->Encode(EQ_BAND_GAIN + band), point.gain + 500);
-    EXPECT_EQ(page->Encode(band), EncodeFrequency(point.frequency));
-    EXPECT_EQ(page->Encode(EQ_BAND_Q + band), EncodeQ(point.q));
+    EXPECT_EQ(point.gain, 69);
+    EXPECT_DOUBLE_EQ(point.frequency, 315);
+    EXPECT_DOUBLE_EQ(point.q, 1.19);
+    EXPECT_EQ(page->GainBox(band)->Text(), "6.9");
+    EXPECT_EQ(page->Slider(band)->Position(), 69);
+    EXPECT_EQ(page->FrequencyBox(band)->Text(), "315");
+    EXPECT_EQ(page->QBox(band)->Text(), "1.19");
+    EXPECT_EQ(page->Encode(EQ_BAND_GAIN + band), 569);
+    EXPECT_EQ(page->Encode(band), 315);
+    EXPECT_EQ(page->Encode(EQ_BAND_Q + band), 119);
     EXPECT_EQ(point.x, column) << "graphic mode: the band moves only vertically";
     EXPECT_EQ(page->BypassSwitch(band)->State(), 1);
     EXPECT_EQ(page->PassButton()->State(), 1);
@@ -659,6 +685,7 @@ TEST_F(EqualiserPageTest, TypedGainIsKeptWhenTheKeyboardMovesOn)
         key(QApplication::focusWidget(), leave);
         EXPECT_NE(QApplication::focusWidget(), page->FieldWidget(EQ_BAND_GAIN + 3)) << leave;
         EXPECT_EQ(page->GainBox(3)->GetValue(), leave == Qt::Key_Left ? -4.0 : 2.0) << leave;
-        EXPECT_EQ(page->Graph()->Point(CVox_Scope::POINT_FIRST_BAND + 3).gain, page->GainBox(3)->Position()) << leave;
+        EXPECT_EQ(page->Graph()->Point(CVox_Scope::POINT_FIRST_BAND + 3).gain, leave == Qt::Key_Left ? -40 : 20)
+            << leave;
     }
 }
