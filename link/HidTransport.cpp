@@ -44,22 +44,33 @@ std::vector<std::array<uint8_t, HID_REPORT_SIZE>> FrameReports(const std::vector
 std::vector<uint8_t> ReportAssembler::AddPayload(const uint8_t *payload, size_t length)
 {
     length = std::min(length, kPayload);
-    if (length >= 5 && payload[0] == 0xAE && payload[1] == 0x1E && payload[4] == 0xC8) {
+    if (length >= sizeof kEnvelope && payload[0] == kEnvelope[0] && payload[1] == kEnvelope[1] &&
+        payload[4] == kEnvelope[4]) {
         expected_ = size_t(payload[2]) << 8 | payload[3];
-        std::memset(assembly_, 0, sizeof assembly_);
-        fill_ = length - 5;
-        std::memcpy(assembly_, payload + 5, fill_);
-    } else {
-        if (fill_ > 959)
-            fill_ = 0;
-        std::memcpy(assembly_ + fill_, payload, length);
-        fill_ += length;
+        if (expected_ > MAX_FRAME)
+            expected_ = 0;
+        fill_ = 0;
+        payload += sizeof kEnvelope;
+        length -= sizeof kEnvelope;
     }
-    if (expected_ != 0 && fill_ >= expected_) {
-        fill_ = expected_;
-        return std::vector<uint8_t>(assembly_, assembly_ + expected_);
-    }
-    return {};
+    if (expected_ == 0)
+        return {};
+    const size_t take = std::min(length, expected_ - fill_);
+    std::memcpy(assembly_ + fill_, payload, take);
+    fill_ += take;
+    if (fill_ < expected_)
+        return {};
+    expected_ = 0; // delivered: what follows without an envelope belongs to no frame
+    return std::vector<uint8_t>(assembly_, assembly_ + fill_);
+}
+
+void ReportReceiver::ReceiveReport(const uint8_t *report, size_t size)
+{
+    if (size < 2)
+        return;
+    const std::vector<uint8_t> frame = assembler_.AddPayload(report + 1, size - 1);
+    if (!frame.empty())
+        receiver_.ReceiveBytes(frame.data(), frame.size());
 }
 
 void LinkClock::Sleep(int ms)
@@ -187,7 +198,7 @@ void CHidCmd::startReader()
 
 void CHidCmd::readerLoop()
 {
-    ReportAssembler assembler;
+    ReportReceiver input(receiver_);
     uint8_t report[HID_REPORT_SIZE];
     while (state_.linkRunning.load() && !stopReader_.load()) {
         const int n = backend_->Read(report, sizeof report, timing_.readerPoll);
@@ -195,9 +206,7 @@ void CHidCmd::readerLoop()
             break; // the device is gone
         if (n < 2)
             continue; // a quiet device is not a failure
-        const std::vector<uint8_t> frame = assembler.AddPayload(report + 1, size_t(n - 1));
-        if (!frame.empty())
-            receiver_.ReceiveBytes(frame.data(), frame.size());
+        input.ReceiveReport(report, size_t(n));
     }
     state_.linkUp = 0;
     hidOpen_ = 0;

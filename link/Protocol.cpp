@@ -73,8 +73,10 @@ void FrameReceiver::ReceiveBytes(const uint8_t *bytes, size_t count)
     if (fill_ < 6)
         return;
 
-    bool handled = false;
-    size_t end = 0;
+    // Bytes beyond the fill count are left from earlier frames (a repeated reply leaves the very
+    // same checksum there): nothing may be read past fill_. The candidate's end, computed once,
+    // bounds the check, the checksum read and the compaction alike.
+    size_t end = 0; // one past the last handled frame
     size_t i = 0;
     while (i + 3 < fill_) {
         if (buffer_[i] != 0x80) {
@@ -82,19 +84,19 @@ void FrameReceiver::ReceiveBytes(const uint8_t *bytes, size_t count)
             continue;
         }
         const size_t n = buffer_[i + 1];
-        if (i + n + 2 > fill_)
+        const size_t frameEnd = i + n + 2;
+        if (frameEnd > fill_)
             break; // the rest of this candidate has not arrived yet
-        if (n < 3 || Crc16(buffer_ + i, n) != word(buffer_ + i + n)) {
+        if (n < 3 || Crc16(buffer_ + i, n) != word(buffer_ + frameEnd - 2)) {
             ++i;
             continue;
         }
         handleFrame(buffer_[i + 2], buffer_ + i + 3, n - 3);
-        handled = true;
-        end = i + n + 2;
+        end = frameEnd;
         // Resume at the frame's last byte, so bytes inside it are never taken for a start.
-        i += n + 1;
+        i = frameEnd - 1;
     }
-    if (handled) {
+    if (end > 0) {
         std::memmove(buffer_, buffer_ + end, fill_ - end);
         fill_ -= end;
     }

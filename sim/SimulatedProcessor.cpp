@@ -9,8 +9,6 @@
 
 namespace {
 
-constexpr uint8_t ENVELOPE[ENVELOPE_SIZE] = {0xAE, 0x1E, 0x00, 0x00, 0xC8};
-
 uint16_t word(const uint8_t *p)
 {
     return uint16_t(p[0] << 8 | p[1]);
@@ -49,42 +47,6 @@ constexpr int MAIN_VOLUME_REGISTERS[] = {22, 23, 24, 25, 28, 29};
 constexpr int OUTPUTS = 6;
 
 } // namespace
-
-bool FrameAssembler::Feed(const uint8_t *payload, size_t length)
-{
-    if (complete_) {
-        frame_.clear();
-        expected_ = 0;
-        complete_ = false;
-    }
-    const bool starts =
-        length >= ENVELOPE_SIZE && payload[0] == ENVELOPE[0] && payload[1] == ENVELOPE[1] && payload[4] == ENVELOPE[4];
-    if (starts) {
-        frame_.clear();
-        expected_ = size_t(payload[2]) << 8 | payload[3];
-        if (expected_ > MAX_FRAME)
-            expected_ = 0;
-        payload += ENVELOPE_SIZE;
-        length -= ENVELOPE_SIZE;
-    } else if (expected_ == 0) {
-        return false; // a continuation without a beginning
-    }
-    if (expected_ == 0)
-        return false;
-    const size_t take = std::min(length, expected_ - frame_.size());
-    frame_.insert(frame_.end(), payload, payload + take);
-    if (frame_.size() < expected_)
-        return false;
-    complete_ = true;
-    return true;
-}
-
-void FrameAssembler::Reset()
-{
-    frame_.clear();
-    expected_ = 0;
-    complete_ = false;
-}
 
 SimulatedProcessor::SimulatedProcessor()
 {
@@ -153,10 +115,10 @@ std::vector<HidReport> SimulatedProcessor::ReceiveReport(const uint8_t *report, 
     std::vector<uint8_t> frame;
     {
         std::lock_guard lock(mutex_);
-        if (!assembler_.Feed(payload, REPORT_PAYLOAD))
-            return out;
-        frame = assembler_.Frame();
+        frame = assembler_.AddPayload(payload, REPORT_PAYLOAD);
     }
+    if (frame.empty())
+        return out;
     for (const std::vector<uint8_t> &reply : HandleFrame(frame.data(), frame.size())) {
         const std::vector<HidReport> pieces = FrameReports(reply);
         out.insert(out.end(), pieces.begin(), pieces.end());

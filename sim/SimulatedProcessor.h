@@ -1,6 +1,7 @@
 // An MVT330 in process: 1513 registers with factory values, sixteen stored modes with names, a
-// locked-mode mask, and the device's side of the protocol (envelope reassembly, frame checks,
-// every command and its reply). It does no timing; SimulatedHidBackend paces its reports.
+// locked-mode mask, and the device's side of the protocol (frame checks, every command and its
+// reply; envelopes are taken apart by the console's own ReportAssembler). It does no timing;
+// SimulatedHidBackend paces its reports.
 //
 // Threads: every public member may be called from any thread; one internal mutex guards all state.
 #pragma once
@@ -19,30 +20,10 @@
 // One 65-byte report: report id 0 in byte 0, 64 payload bytes.
 using HidReport = std::array<uint8_t, HID_REPORT_SIZE>;
 
-// Envelope in front of every frame, both directions: AE 1E, frame length (high, low), C8.
-inline constexpr size_t ENVELOPE_SIZE = 5;
 inline constexpr size_t REPORT_PAYLOAD = HID_REPORT_SIZE - 1;
 
-// Both sides wrap their frames in reports the same way: FrameReports of link/HidTransport.h.
-
-// Device-side reassembly of enveloped frames from the payloads of consecutive reports. A payload
-// that starts an envelope begins a new frame and discards an unfinished one; other payloads
-// continue the current frame. Frames longer than MAX_FRAME bytes are not accepted.
-class FrameAssembler {
-public:
-    static constexpr size_t MAX_FRAME = 1024;
-
-    // Feeds one report payload (64 bytes). Returns true when it completed a frame; the frame is
-    // then in Frame() (exactly the length the envelope announced) until the next call.
-    bool Feed(const uint8_t *payload, size_t length);
-    const std::vector<uint8_t> &Frame() const { return frame_; }
-    void Reset();
-
-private:
-    std::vector<uint8_t> frame_;
-    size_t expected_ = 0; // 0 while no frame is being assembled
-    bool complete_ = false;
-};
+// Both sides wrap their frames in reports with FrameReports and take them apart with
+// ReportAssembler (link/HidTransport.h).
 
 // A frame the device received intact (checksum correct).
 struct ReceivedFrame {
@@ -123,7 +104,7 @@ private:
     std::array<Name, MODE_COUNT> names_{};
     uint16_t modelId_ = MODEL_ID;
     uint32_t lockedModes_ = 0;
-    FrameAssembler assembler_;
+    ReportAssembler assembler_;
     std::array<uint64_t, 256> framesByCommand_{};
     uint64_t framesTotal_ = 0;
     int lastCommand_ = -1;

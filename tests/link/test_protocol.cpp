@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
@@ -68,6 +69,24 @@ TEST(Frames, ChunkingDoesNotMatter)
     EXPECT_EQ(three.image.Slot(48).received.load(), 0) << "not before the last byte";
     three.receive(Bytes(a.begin() + 5, a.end()));
     EXPECT_EQ(three.image.GetRegister(48), 600);
+}
+
+// The same reply twice, the second copy a byte at a time: the first copy's bytes still lie in the
+// buffer beyond the fill count, and the second copy is taken at its own last byte, not before.
+TEST(Frames, ARepeatedReplyIsTakenAtItsOwnLastByte)
+{
+    const Bytes reply = BuildFrame(CMD_READ, {0x00, 0x30, 0x02, 0x58});
+    Link link;
+    link.receive(reply);
+    ASSERT_EQ(link.image.Slot(48).received.load(), 1);
+    link.image.Slot(48).received = 0;
+    for (size_t k = 0; k + 1 < reply.size(); ++k) {
+        link.receive(Bytes{reply[k]});
+        ASSERT_EQ(link.image.Slot(48).received.load(), 0) << "taken after byte " << k;
+    }
+    link.receive(Bytes{reply.back()});
+    EXPECT_EQ(link.image.Slot(48).received.load(), 1);
+    EXPECT_EQ(link.receiver.Buffered(), 0u);
 }
 
 TEST(Frames, DamageAndNoiseAreSkipped)
@@ -164,24 +183,54 @@ TEST(Frames, RecordedSessionReplays)
     EXPECT_EQ(link.receiver.Buffered(), 0u);
 }
 
-// Input reports back into frames: a frame over two reports, and a new envelope that discards
-// the unfinished frame before it.
-TEST(Reports, AssemblerJoinsReportsAndANewEnvelopeDiscardsAnUnfinishedFrame)
+// Input reports back into frames. Each row feeds report payloads in order and lists the frames
+// that come out; every frame comes out once, whole, or not at all.
+TEST(Reports, AssemblerDeliversEachFrameOnce)
 {
+    using Payloads = std::vector<Bytes>;
+    auto payloads = [](const Bytes &frame) {
+        Payloads out;
+        for (const auto &report : FrameReports(frame))
+            out.emplace_back(report.begin() + 1, report.end());
+        return out;
+    };
     const Bytes longFrame = BuildFrame(CMD_READ, Bytes(96, 0x11));
     const Bytes shortFrame = BuildFrame(CMD_IDENTIFY, {0, 146});
-    const auto longReports = FrameReports(longFrame);
-    const auto shortReports = FrameReports(shortFrame);
+    // The second report of this frame begins AE 1E 00 09 like an envelope, but without its C8.
+    Bytes lookalikeData(96, 0x22);
+    const Bytes envelopeStart = {0xAE, 0x1E, 0x00, 0x09};
+    std::copy(envelopeStart.begin(), envelopeStart.end(), lookalikeData.begin() + 56);
+    const Bytes lookalike = BuildFrame(CMD_READ, lookalikeData);
+    const Payloads longReports = payloads(longFrame), lookalikeReports = payloads(lookalike);
+    const Bytes shortReport = payloads(shortFrame).at(0);
     ASSERT_EQ(longReports.size(), 2u);
-    ASSERT_EQ(shortReports.size(), 1u);
+    ASSERT_EQ(lookalikeReports.size(), 2u);
+    ASSERT_EQ(Bytes(lookalikeReports[1].begin(), lookalikeReports[1].begin() + 4), envelopeStart);
 
-    ReportAssembler assembler;
-    EXPECT_TRUE(assembler.AddPayload(longReports[0].data() + 1, 64).empty());
-    EXPECT_EQ(assembler.AddPayload(longReports[1].data() + 1, 64), longFrame);
-
-    EXPECT_TRUE(assembler.AddPayload(longReports[0].data() + 1, 64).empty());
-    EXPECT_EQ(assembler.AddPayload(shortReports[0].data() + 1, 64), shortFrame)
-        << "the unfinished long frame is dropped, not joined to the new one";
+    struct Row {
+        const char *what;
+        Payloads in;
+        std::vector<Bytes> out;
+    } rows[] = {
+        {"a frame over two reports", {longReports[0], longReports[1]}, {longFrame}},
+        {"a new envelope discards the unfinished frame", {longReports[0], shortReport}, {shortFrame}},
+        {"the first report of a reply is lost after a completed frame",
+         {shortReport, longReports[1], shortReport},
+         {shortFrame, shortFrame}},
+        {"a continuation that begins AE 1E without C8 is part of the frame",
+         {lookalikeReports[0], lookalikeReports[1]},
+         {lookalike}},
+    };
+    for (const Row &row : rows) {
+        ReportAssembler assembler;
+        std::vector<Bytes> out;
+        for (const Bytes &payload : row.in) {
+            Bytes frame = assembler.AddPayload(payload.data(), payload.size());
+            if (!frame.empty())
+                out.push_back(std::move(frame));
+        }
+        EXPECT_EQ(out, row.out) << row.what;
+    }
 }
 
 TEST(WritePackets, ThirtyPendingRegistersGoAs24Then6)

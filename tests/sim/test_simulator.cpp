@@ -17,8 +17,8 @@ using Bytes = std::vector<uint8_t>;
 using Dir = SimulatedHidBackend::Direction;
 using namespace std::chrono_literals;
 
-// The PC's end: writes frames in envelopes and reassembles input reports with the console's own
-// ReportAssembler, handing each finished frame to the FrameReceiver.
+// The PC's end: writes frames in envelopes and hands input reports to the console's own receive
+// path (reassembly, then the parser).
 struct Pc {
     explicit Pc(HidBackend &device) : device(device) {}
 
@@ -26,20 +26,13 @@ struct Pc {
     RegisterImage image;
     LinkState state;
     FrameReceiver receiver{image, state};
-    ReportAssembler assembler;
+    ReportReceiver input{receiver};
     int reportsRead = 0;
 
     void send(uint8_t command, const Bytes &data)
     {
         for (const HidReport &report : FrameReports(BuildFrame(command, data)))
             ASSERT_EQ(device.Write(report.data(), report.size()), int(HID_REPORT_SIZE));
-    }
-
-    void feed(const uint8_t *report)
-    {
-        const std::vector<uint8_t> frame = assembler.AddPayload(report + 1, REPORT_PAYLOAD);
-        if (!frame.empty())
-            receiver.ReceiveBytes(frame.data(), frame.size());
     }
 
     // One read; its result as Read gave it.
@@ -49,7 +42,7 @@ struct Pc {
         const int n = device.Read(report, sizeof report, timeoutMs);
         if (n == int(HID_REPORT_SIZE)) {
             ++reportsRead;
-            feed(report);
+            input.ReceiveReport(report, sizeof report);
         }
         return n;
     }
