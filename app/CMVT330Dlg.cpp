@@ -427,8 +427,11 @@ void CMVT330Dlg::showConnection(int state)
         return;
     titleLabel_->SetText(windowTitle());
     CGDI_Button *button = buttons_[BUTTON_CONNECTION];
-    button->SetState(state == LINK_CONNECTED ? 2 : 1);
-    button->SetWindowText(UiText(state == LINK_CONNECTED ? TXT_SUCCESSFUL : TXT_SEARCH));
+    // A paused link shows "Suspended" whatever it reports: a search it had begun, or a reply to a
+    // probe sent just before the pause, does not make it look connected or searching.
+    const bool paused = TheLinkState().linkPaused.load() != 0;
+    button->SetState(state == LINK_CONNECTED && !paused ? 2 : 1);
+    button->SetWindowText(UiText(paused ? TXT_SUSPENDED : state == LINK_CONNECTED ? TXT_SUCCESSFUL : TXT_SEARCH));
 }
 
 void CMVT330Dlg::retranslate()

@@ -168,6 +168,9 @@ bool CHidCmd::OpenDevice()
 
 bool CHidCmd::WriteFrame(const std::vector<uint8_t> &frame)
 {
+    // A paused link sends nothing at all, whatever the link thread is doing when the pause comes.
+    if (state_.linkPaused.load())
+        return false;
     for (const auto &report : FrameReports(frame))
         if (!writer_.Write(report.data(), report.size(), std::chrono::milliseconds(timing_.reportWrite)))
             return false;
@@ -181,7 +184,8 @@ bool CHidCmd::RequestAndWait(uint8_t command, const std::vector<uint8_t> &data, 
     state_.waitingForReply = 1;
     SendFrame(command, data);
     bool replied = false;
-    if (IsOpen())
+    // Nobody answers a frame that a paused link did not send.
+    if (IsOpen() && !state_.linkPaused.load())
         replied = state_.replySemaphore.Wait(std::chrono::milliseconds(timeoutMs), state_.linkRunning);
     state_.waitingForReply = 0;
     return replied;

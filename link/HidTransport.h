@@ -117,14 +117,16 @@ public:
     bool OpenDevice();
     // Wraps the frame and writes it as consecutive reports, each within the write bound; a
     // failed write ends the frame (the missing reply is what the sender notices). False when a
-    // report failed.
+    // report failed, and at once while the link is paused: then nothing is sent.
     bool WriteFrame(const std::vector<uint8_t> &frame);
     bool SendFrame(uint8_t command, const std::vector<uint8_t> &data) { return WriteFrame(BuildFrame(command, data)); }
     // The request-and-wait pattern: raise the waiting flag, send, wait for any reply while the
-    // transport is open, lower the flag. True when a reply (or StopLink) ended the wait.
+    // transport is open, lower the flag. True when a reply (or StopLink) ended the wait; false
+    // at once while the link is paused.
     bool RequestAndWait(uint8_t command, const std::vector<uint8_t> &data, int timeoutMs);
     // Connects: searching state, channel lock, find the device, start the reader and read
-    // register 0 until it answers. Returns true when the link is up, false when stopped.
+    // register 0 until it answers (which cannot happen while the link is paused). Returns true
+    // when the link is up, false when stopped.
     bool Connect();
     // Stops the reader thread, lets an outstanding write finish and then closes the device: a
     // handle is never closed while another thread reads or writes it. Link thread only.

@@ -81,6 +81,9 @@ private:
     void progressShow(int total, int row, int position);
     void progressHide();
     int countReceived() const { return image_.CountReceived(); }
+    // The user has suspended the link: the transport sends nothing, and the probe and the full
+    // read give up, so that the thread waits for the resume in the search.
+    bool paused() const { return state_.linkPaused.load() != 0; }
     int settledCount() const;
 
     // Link thread only.
@@ -202,8 +205,9 @@ void DeviceLink::Pause()
 
 void DeviceLink::Resume()
 {
-    core_->state_.linkPaused = 0;
+    // linkUp first: an idle loop that wakes from the pause then ends at once, without traffic.
     core_->state_.linkUp = 0;
+    core_->state_.linkPaused = 0;
 }
 
 bool DeviceLink::IsTransportOpen() const
@@ -275,6 +279,8 @@ void DeviceLink::Core::threadMain()
         image_.ClearFlags();
         writeScan_ = 0;
         ReadAllAndRefresh();
+        if (paused())
+            continue; // the resume reconnects and reads again
         ModeNamePass(image_.GetRegister(REG_CURRENT_MODE) & 0xFF);
         clock_.Sleep(timing_.beforeIdle);
         idleCounter_ = 0;
@@ -293,10 +299,12 @@ void DeviceLink::Core::threadMain()
 }
 
 // Identifies the device: accepted when register 0 reads 0x0FFF or the handshake reports model
-// 146. Returns false when the connection must start again.
+// 146. Returns false when the connection must start again, also when the link is paused.
 bool DeviceLink::Core::probe()
 {
     for (int handshakes = 0;;) {
+        if (paused())
+            return false;
         if (image_.GetRegister(REG_PROBE) == 0x0FFF)
             return true;
         transport_.RequestAndWait(CMD_IDENTIFY, {0}, timing_.handshakeReply);
@@ -333,14 +341,14 @@ bool DeviceLink::Core::ReadAll()
         transport_.SendFrame(CMD_SEND_ALL, {0});
         const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timing_.bulkWait);
         while (std::chrono::steady_clock::now() < deadline && countReceived() < REGISTER_COUNT &&
-               state_.linkRunning.load())
+               state_.linkRunning.load() && !paused())
             clock_.Sleep(timing_.bulkPoll);
         if (countReceived() > 10)
             bulk = true;
         else if (!transport_.IsOpen())
             break;
     }
-    if (!bulk) {
+    if (!bulk || paused()) {
         progressHide();
         return false;
     }
@@ -362,6 +370,10 @@ bool DeviceLink::Core::ReadAll()
     readCursor_ = 0;
     for (int round = 0; round < timing_.gapRounds; ++round) {
         for (int reg = 0; reg < REGISTER_COUNT; ++reg) {
+            if (paused()) {
+                progressHide();
+                return false;
+            }
             if (!state_.linkUp.load()) {
                 progressHide();
                 message(kReadFailed);
@@ -591,7 +603,7 @@ void DeviceLink::Core::recallMode()
         state_.waitingForReply = 1;
         transport_.SendFrame(CMD_RECALL, {uint8_t(mode)});
         clock_.Sleep(timing_.recallRetryDelay);
-        if (transport_.IsOpen() && !state_.recallAck.load())
+        if (transport_.IsOpen() && !state_.recallAck.load() && !paused())
             state_.replySemaphore.Wait(std::chrono::milliseconds(timing_.modeReply), state_.linkRunning);
         state_.waitingForReply = 0;
         if (!state_.linkRunning.load())

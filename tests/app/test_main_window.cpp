@@ -473,3 +473,41 @@ TEST_F(MainWindowTest, GraphDragReachesTheDeviceForTheChannelAndItsPartner)
             << ch.slot;
     }
 }
+
+// The connection button pressed while the link searches: a processor that appears then is left
+// alone (it receives nothing, and the button keeps "Suspended" whatever state the link reports);
+// the next press resumes, connects and reads everything.
+TEST_F(MainWindowTest, PauseWhileSearchingHoldsWhenAProcessorAppears)
+{
+    auto processor = std::make_shared<SimulatedProcessor>();
+    const ChannelRegisters ch2 = RegistersOfChannel(2);
+    processor->SetRegister(ch2.level, EncodeLevel(-25, false));
+    auto backend = std::make_unique<SimulatedHidBackend>(processor);
+    SimulatedHidBackend *device = backend.get();
+    device->Unplug();
+    dialog = std::make_unique<CMVT330Dlg>();
+    dialog->SetBackend(std::move(backend));
+    ASSERT_TRUE(dialog->OnInitDialog());
+    dialog->show();
+    CGDI_Button *button = dialog->Button(BUTTON_CONNECTION);
+    ASSERT_TRUE(waitFor([&] { return dialog->ConnectionState() == LINK_SEARCHING; }));
+    EXPECT_EQ(button->GetWindowText(), QStringLiteral("Search.."));
+
+    click(button);
+    EXPECT_EQ(button->GetWindowText(), QStringLiteral("Suspended"));
+    for (int state : {LINK_CONNECTED, LINK_SEARCHING}) {
+        dialog->sendMessage(MSG_LINK, 4, state);
+        EXPECT_EQ(button->GetWindowText(), QStringLiteral("Suspended")) << "state " << state;
+    }
+    device->Replug();
+    EXPECT_FALSE(waitFor([&] { return device->ReportsWritten() > 0; }, 1000)) << "nothing is sent while paused";
+    EXPECT_EQ(button->GetWindowText(), QStringLiteral("Suspended"));
+    EXPECT_NE(dialog->ConnectionState(), LINK_CONNECTED);
+
+    click(button);
+    EXPECT_EQ(button->GetWindowText(), QStringLiteral("Search.."));
+    ASSERT_TRUE(waitFor([&] { return dialog->ConnectionState() == LINK_CONNECTED; }));
+    EXPECT_EQ(button->GetWindowText(), QStringLiteral("Successful"));
+    EXPECT_TRUE(waitFor([&] { return dialog->Strip(2)->LevelBox()->Text() == QStringLiteral("-25dB"); }))
+        << "read in full";
+}

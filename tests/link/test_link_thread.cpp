@@ -76,14 +76,16 @@ public:
         std::unique_lock lock(mutex_);
         return changed_.wait_for(lock, bound, condition);
     }
-    bool WaitForState(int state, size_t after = 0)
+    bool WaitForState(int state, size_t after = 0, std::chrono::milliseconds bound = 10s)
     {
-        return WaitFor([&] {
-            for (size_t i = after; i < states_.size(); ++i)
-                if (states_[i] == state)
-                    return true;
-            return false;
-        });
+        return WaitFor(
+            [&] {
+                for (size_t i = after; i < states_.size(); ++i)
+                    if (states_[i] == state)
+                        return true;
+                return false;
+            },
+            bound);
     }
     bool WaitForMessage(const std::string &text)
     {
@@ -340,24 +342,62 @@ TEST_F(LinkThreadTest, UnansweredWriteIsGivenUpAfterEleventhTransmission)
     EXPECT_EQ(writes, WRITE_TRANSMISSIONS_MAX);
 }
 
-TEST_F(LinkThreadTest, PauseIsSilentAndResumeReconnectsAndReadsAgain)
+// A pause holds wherever the link is when it comes: in the idle loop, while it searches (and a
+// processor then appears), or as the full read begins. From then on the device receives nothing,
+// not a probe, a read, a write or a keep-alive, the link is not up and does not report itself
+// connected, and no message is shown. Resuming connects and reads everything.
+TEST_F(LinkThreadTest, PausedLinkSendsNothingAndResumeReadsEverything)
 {
-    connect();
-    link->Pause();
-    std::this_thread::sleep_for(300ms); // let the iteration under way finish
-    const uint64_t before = device->FramesReceived();
-    image.SetRegister(50, 555, true);
-    std::this_thread::sleep_for(1200ms); // longer than the keep-alive period
-    EXPECT_EQ(device->FramesReceived(), before) << "nothing at all is sent while paused";
+    enum class When { Idle, Searching, Reading };
+    const std::pair<When, const char *> rows[] = {
+        {When::Idle, "in the idle loop"}, {When::Searching, "while searching"}, {When::Reading, "as the read begins"}};
+    for (const auto &[when, what] : rows) {
+        SCOPED_TRACE(what);
+        host.Forget();
+        makeLink();
+        std::atomic<bool> paused{false};
+        host.onProgressText = [&, when = when](const std::string &text) {
+            // "Read Device Data:%5.0f %%"
+            if (when == When::Reading && text == Text(21) && !paused.exchange(true))
+                link->Pause(); // on the link thread, right before the read's first request
+        };
+        if (when == When::Idle) {
+            connect();
+            link->Pause();
+            std::this_thread::sleep_for(300ms); // a frame already on its way may finish
+            paused = true;
+        } else if (when == When::Searching) {
+            device->Unplug();
+            ASSERT_TRUE(link->Start());
+            ASSERT_TRUE(host.WaitForState(1));
+            link->Pause();
+            paused = true;
+            device->Replug();
+        } else {
+            ASSERT_TRUE(link->Start());
+        }
+        ASSERT_TRUE(waitUntil([&] { return paused.load(); }));
+        const uint64_t reports = device->ReportsWritten();
+        const size_t states = host.StateCount();
+        image.SetRegister(50, 555, true);    // the write pass holds it too
+        std::this_thread::sleep_for(1200ms); // longer than a search step, a keep-alive period, a read
+        EXPECT_EQ(device->ReportsWritten(), reports) << "nothing at all is sent while paused";
+        EXPECT_EQ(state.linkUp.load(), when == When::Idle ? 1 : 0);
+        EXPECT_FALSE(host.WaitForState(0, states, 0ms)) << "reported connected while paused";
+        EXPECT_TRUE(host.Messages().empty());
 
-    const size_t states = host.StateCount();
-    const size_t bulkReads = framesOf(CMD_SEND_ALL);
-    host.ClearArrived();
-    link->Resume();
-    ASSERT_TRUE(host.WaitForState(1, states));
-    ASSERT_TRUE(host.WaitForState(0, states));
-    EXPECT_TRUE(waitUntil([&] { return framesOf(CMD_SEND_ALL) > bulkReads; }));
-    EXPECT_TRUE(host.WaitFor([&] { return host.arrived_.size() >= REGISTER_COUNT - 1; }));
+        const size_t bulkReads = framesOf(CMD_SEND_ALL);
+        host.ClearArrived();
+        link->Resume();
+        if (when == When::Idle) {
+            ASSERT_TRUE(host.WaitForState(1, states)) << "the connection is made afresh";
+        }
+        ASSERT_TRUE(host.WaitForState(0, states));
+        EXPECT_TRUE(waitUntil([&] { return framesOf(CMD_SEND_ALL) > bulkReads; }));
+        EXPECT_TRUE(host.WaitFor([&] { return host.arrived_.size() >= REGISTER_COUNT - 1; }));
+        link->StopLink();
+        host.onProgressText = nullptr;
+    }
 }
 
 TEST_F(LinkThreadTest, UnplugDropsToSearchingAndReplugReconnects)
