@@ -48,7 +48,8 @@ public:
     // The name is taken from ModeNameBuffer now.
     void RequestStoreMode();
 
-    // Pause: the idle loop stops all traffic. Resume: clears the pause and linkUp, so the thread
+    // Pause: the link sends nothing at all until resumed; a pause that comes while it connects or
+    // reads sends it back to the search. Resume: clears linkUp and the pause, so the thread
     // reconnects and reads everything again.
     void Pause();
     void Resume();
