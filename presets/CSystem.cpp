@@ -1,10 +1,13 @@
+// The System dialog: the tab control with the Mode and the Save page.
 #include "presets/CSystem.h"
 
 #include "platform/UiText.h"
 #include "presets/CWin_Mode.h"
 #include "presets/CWin_Save.h"
 
+#include <QHideEvent>
 #include <QPushButton>
+#include <QShowEvent>
 #include <QTabWidget>
 #include <QVBoxLayout>
 
@@ -33,6 +36,27 @@ CSystem::CSystem(QWidget *parent, DeviceLink *link) : QDialog(parent)
     Retranslate();
     tabs_->setCurrentIndex(0);
     mode_->Enter();
+}
+
+void CSystem::showEvent(QShowEvent *event)
+{
+    // The constructor opened the pages for the first showing.
+    if (closed_ && !event->spontaneous()) {
+        closed_ = false;
+        tabs_->setCurrentIndex(0);
+        mode_->Enter();
+        save_->Refresh();
+    }
+    QDialog::showEvent(event);
+}
+
+void CSystem::hideEvent(QHideEvent *event)
+{
+    if (!event->spontaneous()) {
+        closed_ = true;
+        mode_->Leave();
+    }
+    QDialog::hideEvent(event);
 }
 
 void CSystem::Retranslate()

@@ -21,8 +21,15 @@ public:
     // The tab captions and both pages' texts in the current language.
     void Retranslate();
 
+protected:
+    // Each opening of the dialog, also of one that was closed and is shown again, starts on the
+    // Mode page, which asks the device for the selected mode's name.
+    void showEvent(QShowEvent *event) override;
+    void hideEvent(QHideEvent *event) override;
+
 private:
     QTabWidget *tabs_ = nullptr;
     CWin_Mode *mode_ = nullptr;
     CWin_Save *save_ = nullptr;
+    bool closed_ = false; // hidden by a close, not by the window system (minimised)
 };

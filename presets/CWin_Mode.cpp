@@ -195,6 +195,11 @@ void CWin_Mode::Enter()
     noiseGate_->setValue(step);
 }
 
+void CWin_Mode::Leave()
+{
+    timer_->stop();
+}
+
 void CWin_Mode::PollModeName()
 {
     LinkState &state = TheLinkState();

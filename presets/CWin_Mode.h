@@ -32,6 +32,8 @@ public:
     // Called when the page is shown: the list opens on the device's current mode (register
     // 1504) and asks for its name.
     void Enter();
+    // Called when the page closes: the name poll stops until the next Enter.
+    void Leave();
     // The work of the 500 ms timer: shows a name that arrived, unless the name edit has the
     // keyboard focus.
     void PollModeName();

@@ -11,19 +11,24 @@
 #include "presets/Language.h"
 #include "presets/SceneList.h"
 
+#include <QFile>
 #include <QGridLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QSignalBlocker>
 #include <QVBoxLayout>
 
 #include <algorithm>
 #include <filesystem>
+#include <optional>
 #include <system_error>
 #include <vector>
 
 namespace {
+
+namespace fs = std::filesystem;
 
 // Rows of the text table.
 enum : int {
@@ -35,31 +40,73 @@ enum : int {
     kNoFiles = 40,
     kFileExists = 44,
     kDeleteFailed = 45,
+    kDeleteQuestion = 46,
     kNoDevice = 47,
     kWarning = 48,
 };
 
 const QString kExtension = QStringLiteral(".vxb");
 
-std::filesystem::path toPath(const QString &name)
+// File names as the system decodes and encodes them. A name in another code page (from an
+// unpacked archive or a FAT stick) is not valid in the system's encoding: it decodes with
+// replacement characters and does not encode back, so a listed file keeps its real name beside
+// the text that is shown.
+QString shownName(const fs::path &path)
 {
-    return std::filesystem::path(name.toStdU16String());
+#if defined(_WIN32)
+    return QString::fromStdWString(path.native());
+#else
+    return QFile::decodeName(QByteArray::fromStdString(path.native()));
+#endif
 }
 
-// The names of the "*.vxb" files in the directory, sorted; none when it is not a directory.
-QStringList presetFilesIn(const std::filesystem::path &directory)
+fs::path pathFromName(const QString &name)
 {
-    std::vector<QString> names;
+#if defined(_WIN32)
+    return fs::path(name.toStdWString());
+#else
+    return fs::path(QFile::encodeName(name).toStdString());
+#endif
+}
+
+// A name that contains ".vxb", in any case, is a preset file's name; others get the extension.
+bool hasPresetExtension(const QString &name)
+{
+    return name.contains(kExtension, Qt::CaseInsensitive);
+}
+
+// Saving and deleting work on a file name alone, inside the working or the store directory: no
+// separator of either kind, no drive, and not a name that leaves a folder.
+bool isPlainFileName(const QString &name)
+{
+    if (name.contains(u'/') || name.contains(u'\\') || name == u"." || name == u"..")
+        return false;
+    return !pathFromName(name).has_root_name();
+}
+
+struct PresetEntry {
+    QString shown;
+    fs::path name;
+};
+
+// The preset files of the directory ("*.vxb" in any case), sorted by their shown names; none
+// when it is not a directory.
+std::vector<PresetEntry> presetFilesIn(const fs::path &directory)
+{
+    std::vector<PresetEntry> entries;
     std::error_code error;
-    if (!std::filesystem::is_directory(directory, error))
+    if (!fs::is_directory(directory, error))
         return {};
-    for (std::filesystem::directory_iterator it(directory, error), end; !error && it != end; it.increment(error)) {
+    for (fs::directory_iterator it(directory, error), end; !error && it != end; it.increment(error)) {
+        const fs::path name = it->path().filename();
         std::error_code typeError;
-        if (it->path().extension() == ".vxb" && it->is_regular_file(typeError))
-            names.push_back(QString::fromStdU16String(it->path().stem().u16string()) + kExtension);
+        if (shownName(name.extension()).compare(kExtension, Qt::CaseInsensitive) == 0 && it->is_regular_file(typeError))
+            entries.push_back({shownName(name), name});
     }
-    std::sort(names.begin(), names.end());
-    return QStringList(names.begin(), names.end());
+    std::sort(entries.begin(), entries.end(), [](const PresetEntry &a, const PresetEntry &b) {
+        return a.shown != b.shown ? a.shown < b.shown : a.name < b.name;
+    });
+    return entries;
 }
 
 // The file-open dialog's filter in the language.
@@ -149,6 +196,8 @@ CWin_Save::CWin_Save(QWidget *parent, DeviceLink *link) : MessageWindow(parent),
     connect(findButton_, &QPushButton::clicked, this, [this] { onFind(); });
 
     Refresh();
+    if (list_->count() > 0)
+        list_->setCurrentRow(0);
     Retranslate();
 }
 
@@ -163,13 +212,41 @@ void CWin_Save::Retranslate()
 
 void CWin_Save::Refresh()
 {
+    const QListWidgetItem *current = list_->currentItem();
+    const bool keep = current && current->text() == nameEdit_->text();
+    const QString keptText = keep ? current->text() : QString();
+    const fs::path keptPath = keep ? current->data(Qt::UserRole).value<fs::path>() : fs::path();
+
+    // Rebuilding the list changes its current entry; that must not reach the name box.
+    const QSignalBlocker blocker(list_);
     list_->clear();
-    nameEdit_->clear();
     std::error_code error;
-    list_->addItems(presetFilesIn(std::filesystem::current_path(error)));
-    list_->addItems(presetFilesIn(CZB_FileData().GetStoreDirectory()));
-    if (list_->count() > 0)
-        list_->setCurrentRow(0);
+    for (const fs::path &directory : {fs::current_path(error), CZB_FileData().GetStoreDirectory()})
+        for (const PresetEntry &entry : presetFilesIn(directory))
+            addEntry(entry.shown, entry.name);
+    if (!keep)
+        return;
+    for (int i = 0; i < list_->count(); ++i) {
+        QListWidgetItem *item = list_->item(i);
+        if (item->text() == keptText && item->data(Qt::UserRole).value<fs::path>() == keptPath) {
+            list_->setCurrentItem(item);
+            break;
+        }
+    }
+}
+
+void CWin_Save::addEntry(const QString &shown, const fs::path &path)
+{
+    auto *item = new QListWidgetItem(shown, list_);
+    item->setData(Qt::UserRole, QVariant::fromValue(path));
+}
+
+fs::path CWin_Save::pathOf(const QString &name) const
+{
+    // The entry the name box was taken from, while the box still shows it; else the typed name.
+    if (const QListWidgetItem *item = list_->currentItem(); item && item->text() == name)
+        return item->data(Qt::UserRole).value<fs::path>();
+    return pathFromName(name);
 }
 
 QStringList CWin_Save::Entries() const
@@ -201,39 +278,64 @@ int CWin_Save::message(const QString &text, const QString &caption, unsigned typ
     return ShowMessageOwned(caption, text, this, type);
 }
 
+std::optional<QString> CWin_Save::presetName(int emptyMessage)
+{
+    QString name = nameEdit_->text();
+    if (name.isEmpty()) {
+        message(UiText(emptyMessage));
+        return std::nullopt;
+    }
+    if (!isPlainFileName(name)) {
+        message(UiText(TXT_NAME_HAS_FOLDER));
+        return std::nullopt;
+    }
+    if (!hasPresetExtension(name))
+        name += kExtension;
+    return name;
+}
+
 void CWin_Save::onSave()
 {
     if (!TheLinkState().linkUp.load()) {
         message(UiText(kNoDevice));
         return;
     }
-    QString name = nameEdit_->text();
-    if (name.isEmpty()) {
-        message(UiText(kNoFiles));
+    const std::optional<QString> name = presetName(kNoFiles);
+    if (!name)
         return;
-    }
-    if (!name.contains(kExtension))
-        name += kExtension;
+    const fs::path path = pathOf(*name);
     Refresh();
-    if (CZB_FileData().ModeFileExists(toPath(name))) {
-        if (message(name + UiText(kFileExists), UiText(kWarning), MB_OKCANCEL) != IDOK)
+    if (CZB_FileData().ModeFileExists(path)) {
+        if (message(*name + UiText(kFileExists), UiText(kWarning), MB_OKCANCEL) != IDOK)
             return;
     } else {
-        list_->addItem(name);
+        addEntry(*name, path);
     }
-    filePath_ = name;
+    filePath_ = *name;
+    requestPath_ = path;
     if (link_)
-        link_->RequestSaveToFile(toPath(name));
+        link_->RequestSaveToFile(path);
 }
 
 void CWin_Save::onDelete()
 {
-    const QString name = nameEdit_->text();
-    if (name.isEmpty()) {
-        message(UiText(kDeleteFailed));
+    // Only what a save could have written: a name without the extension means the preset file.
+    const std::optional<QString> name = presetName(kDeleteFailed);
+    if (!name)
         return;
+    const fs::path path = pathOf(*name);
+    CZB_FileData files;
+    if (files.ModeFileExists(path)) {
+        if (message(*name + u'\n' + UiText(kDeleteQuestion), UiText(kWarning), MB_YESNO | MB_ICONQUESTION) != IDYES)
+            return;
+        if (files.RemoveModeFile(path)) {
+            // The box held the file that is gone; the next entry does not take its place.
+            nameEdit_->clear();
+            Refresh();
+            return;
+        }
     }
-    CZB_FileData().RemoveModeFile(toPath(name));
+    message(UiText(kDeleteFailed));
     Refresh();
 }
 
@@ -245,8 +347,9 @@ void CWin_Save::onUpdate()
         return;
     }
     filePath_ = name;
+    requestPath_ = pathOf(name);
     if (link_)
-        link_->RequestLoadScene(toPath(name), SceneRegisters());
+        link_->RequestLoadScene(requestPath_, SceneRegisters());
 }
 
 void CWin_Save::onFind()
@@ -264,7 +367,7 @@ void CWin_Save::onFind()
         message(UiText(kNoFiles));
         return;
     }
-    if (!path.contains(kExtension))
+    if (!hasPresetExtension(path))
         path += kExtension;
-    list_->addItem(path);
+    addEntry(path, pathFromName(path));
 }

@@ -8,6 +8,9 @@
 #include <QString>
 #include <QStringList>
 
+#include <filesystem>
+#include <optional>
+
 class DeviceLink;
 class QLabel;
 class QLineEdit;
@@ -20,7 +23,8 @@ public:
     CWin_Save(QWidget *parent, DeviceLink *link);
     // Texts in the current language.
     void Retranslate();
-    // Lists the files again.
+    // Lists the files again. The name box keeps its text, and the entry it was taken from stays
+    // chosen; no entry moves into the box.
     void Refresh();
 
     // Control numbers of the page.
@@ -37,8 +41,10 @@ public:
     QLineEdit *NameEdit() const { return nameEdit_; }
     QPushButton *Button(int id) const;
     QLabel *NameLabel() const { return nameLabel_; }
-    // The name or path the last request was raised with.
+    // The name or path the last request was raised with, as the name box showed it.
     const QString &FilePath() const { return filePath_; }
+    // The file that request was handed: for a listed file its name as its folder holds it.
+    const std::filesystem::path &RequestPath() const { return requestPath_; }
 
 private:
     void onSave();
@@ -46,6 +52,13 @@ private:
     void onUpdate();
     void onFind();
     int message(const QString &text, const QString &caption = QString(), unsigned type = 0);
+    // The name box as the name of a preset file in the working or the store directory, the
+    // extension added when it has none; nothing, after the message, when the box is empty (the
+    // row given) or holds a path.
+    std::optional<QString> presetName(int emptyMessage);
+    void addEntry(const QString &shown, const std::filesystem::path &path);
+    // The file a name of the name box means.
+    std::filesystem::path pathOf(const QString &name) const;
 
     DeviceLink *link_;
     QLabel *nameLabel_ = nullptr;
@@ -56,4 +69,5 @@ private:
     QPushButton *updateButton_ = nullptr;
     QPushButton *findButton_ = nullptr;
     QString filePath_;
+    std::filesystem::path requestPath_;
 };

@@ -191,6 +191,8 @@ constexpr const char *kRows[][kColumns] = {
     /* TXT_INVOCATION_FAILED */ {"调用模式失败!", "調用模式失敗!", "Invocation pattern of failure!"},
     /* TXT_ABOUT_MENU        */ {"关于 MVT330(&A)...", "關於 MVT330(&A)...", "&About MVT330..."},
     /* TXT_BASIS_CHANNEL     */ {"以CH%d%s为基准", "以CH%d%s為基準", "Basis CH%d %s"},
+    /* TXT_NAME_HAS_FOLDER   */
+    {"请输入不含文件夹的文件名!", "請輸入不含文件夾的文件名!", "Please enter a file name without a folder!"},
 };
 
 static_assert(std::size(kRows) == TXT_ROW_END - TXT_FIRST_COMMON,

@@ -19,6 +19,7 @@ enum TextRow : int {
     TXT_INVOCATION_FAILED, // link thread: recall failed
     TXT_ABOUT_MENU,        // the About entry of the title strip's menu
     TXT_BASIS_CHANNEL,     // reference-channel dialog: channel number and channel name
+    TXT_NAME_HAS_FOLDER,   // Save page: a preset name must not lead out of the preset folders
     TXT_ROW_END
 };
 

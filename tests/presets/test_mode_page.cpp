@@ -1,10 +1,11 @@
 // The Mode page and the System dialog: mode selection, recall and store with the name check,
 // the name poll, the language switch, the hidden input list and the noise-gate steps.
-#include "QuietLinkHost.h"
 #include "presets/CSystem.h"
 #include "presets/CWin_Mode.h"
 #include "presets/CWin_Save.h"
 
+#include "QuietLinkHost.h"
+#include "RecordingLinkHost.h"
 #include "link/LinkState.h"
 #include "link/LinkThread.h"
 #include "link/RegisterImage.h"
@@ -13,6 +14,7 @@
 #include "presets/Language.h"
 #include "presets/TextTable.h"
 #include "sim/SimulatedHidBackend.h"
+#include "sim/SimulatedProcessor.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -22,7 +24,9 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSpinBox>
+#include <QTabBar>
 #include <QTabWidget>
+#include <QTest>
 #include <QTimer>
 
 #include <gtest/gtest.h>
@@ -31,6 +35,7 @@
 #include <filesystem>
 #include <memory>
 #include <optional>
+#include <string>
 #include <unistd.h>
 #include <vector>
 
@@ -143,14 +148,29 @@ TEST_F(ModePage, OpensOnTheDevicesModeAndAsksForItsName)
 
 TEST_F(ModePage, AlwaysOpensOnTheModePage)
 {
+    Registers().SetRegister(REG_CURRENT_MODE, 3, false);
     open();
-    dialog->Tabs()->setCurrentIndex(1);
-    open();
+    dialog->show();
+    QTabBar *bar = dialog->Tabs()->tabBar();
+    QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(1).center());
+    ASSERT_EQ(dialog->Tabs()->currentWidget(), dialog->SavePage());
+
+    // Closed on the Save page with another mode picked, then shown again.
+    dialog->ModePage()->ModeList()->setCurrentIndex(6);
+    dialog->close();
+    EXPECT_FALSE(dialog->ModePage()->NameTimer()->isActive());
+    Registers().ClearFlags();
+    dialog->show();
     EXPECT_EQ(dialog->Tabs()->currentIndex(), 0);
-    EXPECT_EQ(dialog->Tabs()->currentWidget(), dialog->ModePage());
-    EXPECT_EQ(dialog->Tabs()->widget(1), dialog->SavePage());
+    EXPECT_TRUE(dialog->ModePage()->isVisible());
+    EXPECT_FALSE(dialog->SavePage()->isVisible());
     EXPECT_EQ(dialog->Tabs()->tabText(0), "Model/Language");
     EXPECT_EQ(dialog->Tabs()->tabText(1), "Save/UpLoad");
+    // The page opens again: on the device's mode, asking for its name.
+    EXPECT_EQ(dialog->ModePage()->ModeList()->currentIndex(), 2);
+    EXPECT_EQ(Registers().GetRegister(REG_MODE_COMMAND), 0x503);
+    EXPECT_TRUE(Pending(REG_MODE_COMMAND));
+    EXPECT_TRUE(dialog->ModePage()->NameTimer()->isActive());
 }
 
 TEST_F(ModePage, ArrivingNameWaitsWhileTheNameEditHasTheFocus)
@@ -227,13 +247,55 @@ TEST_F(ModePage, SaveSendsTheNamePaddedWithSpaces)
             buffer.push_back(Registers().ModeNameBufferUnit(i));
         EXPECT_EQ(buffer, c.buffer);
     }
-    // What the device receives: the first 20 units, "Bass1" and 15 spaces.
-    page.NameEdit()->setText("Bass1");
-    page.SaveButton()->click();
-    std::u16string sent;
-    for (int i = 0; i < 20; ++i)
-        sent.push_back(Registers().ModeNameBufferUnit(i));
-    EXPECT_EQ(sent, u"Bass1" + std::u16string(15, u' '));
+}
+
+// The store request against the simulated processor: the device gets the name as it was when
+// Save was pressed, its first 20 characters.
+TEST_F(ModePage, StoreSendsTheNameAsItWasWhenSaveWasPressed)
+{
+    auto processor = std::make_shared<SimulatedProcessor>();
+    auto recorder = std::make_shared<RecordingHost>();
+    link = std::make_unique<DeviceLink>(Registers(), TheLinkState(), std::make_unique<SimulatedHidBackend>(processor),
+                                        recorder, QuickLinkTiming());
+    CWin_Mode &page = open();
+    ASSERT_TRUE(link->Start());
+    ASSERT_TRUE(
+        recorder->WaitFor([&] { return TheLinkState().linkUp.load() && recorder->arrived_.size() >= REGISTER_COUNT; }));
+    // The user saves once the link has settled: the names the link asks for after connecting
+    // are in, and it reads the keep-alive register of its idle loop.
+    {
+        std::lock_guard lock(recorder->mutex_);
+        recorder->arrived_.clear();
+    }
+    ASSERT_TRUE(recorder->WaitFor([&] { return recorder->arrived_.count(REG_KEEPALIVE) == 1; }));
+
+    struct Case {
+        int entry;
+        QString typed;
+        std::string stored;
+    } cases[] = {
+        {4, "Bass1", "Bass1" + std::string(15, ' ')},
+        {6, "ABCDEFGHIJKLMNOPQRSTUVWXYZ", "ABCDEFGHIJKLMNOPQRST"},
+    };
+    int saved = 0;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.typed.toStdString());
+        page.ModeList()->setCurrentIndex(c.entry);
+        page.NameEdit()->setText(c.typed);
+        page.SaveButton()->click();
+        // Whatever the buffer holds afterwards is not what was saved.
+        Registers().SetModeNameBuffer(u"Changed afterwards");
+        ++saved;
+        ASSERT_TRUE(recorder->WaitFor([&] {
+            int count = 0;
+            for (const auto &[text, caption] : recorder->messages_)
+                count += text == Text(38) ? 1 : 0;
+            return count == saved;
+        }));
+        EXPECT_EQ(processor->ModeName(c.entry + 1), c.stored);
+    }
+    EXPECT_TRUE(boxes.empty());
+    EXPECT_TRUE(link->StopLink());
 }
 
 TEST_F(ModePage, SaveRefusesNamesOutsideThePrintableCodes)

@@ -1,8 +1,8 @@
 // The Save page against real files in a private working directory and store directory: the
 // list, the messages of each action and the requests it hands to the link thread.
-#include "QuietLinkHost.h"
 #include "presets/CWin_Save.h"
 
+#include "RecordingLinkHost.h"
 #include "TempDir.h"
 #include "link/LinkHost.h"
 #include "link/LinkState.h"
@@ -17,6 +17,7 @@
 #include "sim/SimulatedProcessor.h"
 
 #include <QDialog>
+#include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -43,45 +44,6 @@
 namespace {
 
 namespace fs = std::filesystem;
-
-// Records what the started link thread reports.
-class RecordingHost : public QuietHost {
-public:
-    void RegisterArrived(int reg) override
-    {
-        std::lock_guard lock(mutex_);
-        arrived_.insert(reg);
-        changed_.notify_all();
-    }
-    void LinkMessage(const std::string &text, const std::string &caption) override
-    {
-        std::lock_guard lock(mutex_);
-        messages_.push_back({text, caption});
-        changed_.notify_all();
-    }
-    bool WaitFor(const std::function<bool()> &condition)
-    {
-        std::unique_lock lock(mutex_);
-        return changed_.wait_for(lock, std::chrono::seconds(20), condition);
-    }
-    // Waits for a message with the text; its caption, or nothing when none came.
-    std::optional<std::string> WaitForMessage(const std::string &text)
-    {
-        std::optional<std::string> caption;
-        WaitFor([&] {
-            for (const auto &[t, c] : messages_)
-                if (t == text)
-                    caption = c;
-            return caption.has_value();
-        });
-        return caption;
-    }
-
-    std::mutex mutex_;
-    std::condition_variable changed_;
-    std::set<int> arrived_;
-    std::vector<std::pair<std::string, std::string>> messages_;
-};
 
 QString text(int row)
 {
@@ -143,6 +105,14 @@ protected:
         return *page_;
     }
     void click(int id) { page().Button(id)->click(); }
+    QListWidget *list() { return page().findChild<QListWidget *>(QString::number(CWin_Save::IDC_FILE_LIST)); }
+    // Picks an entry of the shown page with the mouse.
+    void pick(int row)
+    {
+        page().show();
+        QListWidget *files = list();
+        QTest::mouseClick(files->viewport(), Qt::LeftButton, {}, files->visualItemRect(files->item(row)).center());
+    }
     int requested(int operation) const { return TheLinkState().linkRequest[operation].load(); }
 
     TempDir work_{"mvt330-save-work"}, data_{"mvt330-save-data"};
@@ -183,8 +153,11 @@ TEST_F(SavePageTest, ListsPresetFilesOfTheWorkingThenTheStoreDirectory)
 TEST_F(SavePageTest, SaveChecksTheDeviceTheNameAndAnExistingFile)
 {
     touch(work_.path() / "old.vxb");
+    touch(work_.path() / "upper.VXB");
     touch(store_ / "kept.vxb");
     const QString exists = text(44);
+    const QString folder = text(TXT_NAME_HAS_FOLDER);
+    const QString outside = QString::fromStdString((data_.path() / "out").string());
     struct Case {
         int linkUp;
         QString typed;
@@ -200,6 +173,12 @@ TEST_F(SavePageTest, SaveChecksTheDeviceTheNameAndAnExistingFile)
         {1, "old", IDOK, "old.vxb" + exists, "Warning", "old.vxb"},
         {1, "old.vxb", IDCANCEL, "old.vxb" + exists, "Warning", ""},
         {1, "kept", IDOK, "kept.vxb" + exists, "Warning", "kept.vxb"},
+        {1, "upper.VXB", IDOK, "upper.VXB" + exists, "Warning", "upper.VXB"},
+        // Only a file name: the save stays in the two folders.
+        {1, "../out", IDOK, folder, "", ""},
+        {1, outside, IDOK, folder, "", ""},
+        {1, "sub\\out.vxb", IDOK, folder, "", ""},
+        {1, "..", IDOK, folder, "", ""},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.typed.toStdString() + " linkUp " + std::to_string(c.linkUp));
@@ -229,29 +208,115 @@ TEST_F(SavePageTest, SaveChecksTheDeviceTheNameAndAnExistingFile)
     }
 }
 
-TEST_F(SavePageTest, DeleteRemovesTheWorkingCopyFirstThenTheStoredOne)
+TEST_F(SavePageTest, DeleteAsksFirstAndRemovesOnlyPresetFilesOfTheTwoFolders)
 {
-    touch(work_.path() / "dup.vxb");
-    touch(store_ / "dup.vxb");
-    touch(work_.path() / "other.vxb");
+    const fs::path work = work_.path();
+    const std::vector<fs::path> files = {work / "dup.vxb",      store_ / "dup.vxb", work / "other.vxb",
+                                         work / "Language.ini", work / "mvt330",    data_.path() / "out.vxb"};
+    for (const fs::path &file : files)
+        touch(file);
+    const QString question = "\n" + text(46);
+    const QString failed = "Delete failed.\n no files!";
+    const QString folder = text(TXT_NAME_HAS_FOLDER);
+    struct Case {
+        QString typed;
+        int answer;
+        QString box;   // the one box shown
+        fs::path gone; // the file deleted, empty when none
+    } cases[] = {
+        {"", IDYES, failed, {}},
+        // Not a preset file: with the save's extension the name is "Language.ini.vxb".
+        {"Language.ini", IDYES, failed, {}},
+        {"mvt330", IDYES, failed, {}},
+        {"../" + QString::fromStdString(data_.path().filename().string()) + "/out.vxb", IDYES, folder, {}},
+        {QString::fromStdString((data_.path() / "out.vxb").string()), IDYES, folder, {}},
+        {"..", IDYES, folder, {}},
+        {"sub\\other.vxb", IDYES, folder, {}},
+        {"other", IDNO, "other.vxb" + question, {}},
+        {"other", IDYES, "other.vxb" + question, work / "other.vxb"},
+        {"dup.vxb", IDYES, "dup.vxb" + question, work / "dup.vxb"},
+        {"dup.vxb", IDYES, "dup.vxb" + question, store_ / "dup.vxb"},
+    };
+    std::set<fs::path> left(files.begin(), files.end());
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.typed.toStdString() + " answer " + std::to_string(c.answer));
+        boxes.clear();
+        answer = c.answer;
+        page().NameEdit()->setText(c.typed);
+        click(CWin_Save::IDC_DELETE_LOCAL);
+        ASSERT_EQ(boxes.size(), 1u);
+        EXPECT_EQ(boxes[0].text, c.box);
+        const bool asked = c.box.endsWith(question);
+        EXPECT_EQ(boxes[0].caption, asked ? QString("Warning") : QString());
+        EXPECT_EQ(boxes[0].type & 0x0F, asked ? unsigned(MB_YESNO) : unsigned(MB_OK));
+        left.erase(c.gone);
+        for (const fs::path &file : files)
+            EXPECT_EQ(fs::exists(file), left.count(file) == 1) << file;
+    }
+}
 
-    page().NameEdit()->setText("dup.vxb");
+TEST_F(SavePageTest, AfterADeleteNoOtherEntryMovesIntoTheNameBox)
+{
+    touch(work_.path() / "a.vxb");
+    touch(work_.path() / "b.vxb");
+    answer = IDYES;
+    ASSERT_EQ(page().NameEdit()->text(), "a.vxb") << "the page opens on the first entry";
     click(CWin_Save::IDC_DELETE_LOCAL);
-    EXPECT_FALSE(fs::exists(work_.path() / "dup.vxb"));
-    EXPECT_TRUE(fs::exists(store_ / "dup.vxb"));
-    EXPECT_EQ(page().Entries(), QStringList({"other.vxb", "dup.vxb"}));
+    EXPECT_FALSE(fs::exists(work_.path() / "a.vxb"));
+    EXPECT_EQ(page().Entries(), QStringList({"b.vxb"}));
+    EXPECT_EQ(page().NameEdit()->text(), "");
 
-    page().NameEdit()->setText("dup.vxb");
-    click(CWin_Save::IDC_DELETE_LOCAL);
-    EXPECT_FALSE(fs::exists(store_ / "dup.vxb"));
-    EXPECT_EQ(page().Entries(), QStringList({"other.vxb"}));
-    EXPECT_TRUE(boxes.empty()) << "deleting asks nothing";
-
-    page().NameEdit()->clear();
+    // A second click has nothing to delete.
+    boxes.clear();
     click(CWin_Save::IDC_DELETE_LOCAL);
     ASSERT_EQ(boxes.size(), 1u);
     EXPECT_EQ(boxes[0].text, "Delete failed.\n no files!");
-    EXPECT_TRUE(fs::exists(work_.path() / "other.vxb"));
+    EXPECT_TRUE(fs::exists(work_.path() / "b.vxb"));
+}
+
+// A name in a code page other than the system's ("\xC4\xE3\xBA\xC3" is a Chinese word in GBK,
+// not UTF-8), and extensions in other case forms.
+TEST_F(SavePageTest, OddlyNamedPresetFilesAreListedAndUsedByTheirRealNames)
+{
+    const std::string gbk = "\xC4\xE3\xBA\xC3.vxb";
+    const fs::path files[] = {work_.path() / "mixed.Vxb", work_.path() / gbk, store_ / "X.VXB"};
+    std::vector<int32_t> values(kPresetRegisterCount, 0);
+    for (const fs::path &file : files) {
+        fs::create_directories(file.parent_path());
+        ASSERT_EQ(CZB_FileData().WriteModeFile(
+                      file, std::span<const int32_t, kPresetRegisterCount>(values.data(), kPresetRegisterCount)),
+                  0);
+    }
+    const QString gbkShown = QFile::decodeName(QByteArray::fromStdString(gbk));
+    ASSERT_EQ(page().Entries(), QStringList({"mixed.Vxb", gbkShown, "X.VXB"}));
+
+    // Each entry picked from the list is uploaded by the name its folder holds.
+    for (int row = 0; row < 3; ++row) {
+        SCOPED_TRACE(row);
+        pick(row);
+        click(CWin_Save::IDC_UPDATE_EQUIP);
+        EXPECT_EQ(page().RequestPath(), files[row].filename());
+        EXPECT_EQ(CZB_FileData().LoadModeFile(page().RequestPath()), 0);
+    }
+
+    // Saving over the picked file asks about that file and saves it under its own name.
+    TheLinkState().linkUp = 1;
+    pick(1);
+    click(CWin_Save::IDC_SAVE_LOCAL);
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].text, gbkShown + text(44));
+    EXPECT_EQ(requested(REQ_SAVE_TO_FILE), 1);
+    EXPECT_EQ(page().RequestPath(), fs::path(gbk));
+    EXPECT_EQ(page().Entries().size(), 3) << "the file is not listed a second time";
+
+    // Deleting removes exactly the picked file.
+    answer = IDYES;
+    pick(1);
+    click(CWin_Save::IDC_DELETE_LOCAL);
+    EXPECT_FALSE(fs::exists(files[1]));
+    EXPECT_TRUE(fs::exists(files[0]));
+    EXPECT_TRUE(fs::exists(files[2]));
+    EXPECT_EQ(page().Entries(), QStringList({"mixed.Vxb", "X.VXB"}));
 }
 
 TEST_F(SavePageTest, UpdateRaisesTheUploadWithTheNameEvenWhenNotConnected)
@@ -358,13 +423,8 @@ TEST_F(SavePageTest, SavedFileUploadsItsSceneBackIntoTheDevice)
     auto processor = std::make_shared<SimulatedProcessor>();
     // Shared with the link, which may outlive this test's locals.
     auto host = std::make_shared<RecordingHost>();
-    LinkTiming timing;
-    timing.threadStart = 5;
-    timing.beforeIdle = 20;
-    timing.pacingLong = 40;
-    timing.keepAlivePause = 20;
     link_ = std::make_unique<DeviceLink>(image_, TheLinkState(), std::make_unique<SimulatedHidBackend>(processor), host,
-                                         timing);
+                                         QuickLinkTiming());
     ASSERT_TRUE(link_->Start());
     ASSERT_TRUE(host->WaitFor([&] { return TheLinkState().linkUp.load() && host->arrived_.size() >= REGISTER_COUNT; }));
 
@@ -393,18 +453,30 @@ TEST_F(SavePageTest, SavedFileUploadsItsSceneBackIntoTheDevice)
         writer.SetModelCode(r.model);
         writer.SetLockFlag(r.lock);
         ASSERT_EQ(writer.WriteModeFile(r.name, std::span<const int32_t, kPresetRegisterCount>(values.data(), 1513)), 0);
+        std::vector<int32_t> before;
+        for (int reg : scene)
+            before.push_back(image_.GetRegister(reg));
         page().NameEdit()->setText(r.name);
         click(CWin_Save::IDC_UPDATE_EQUIP);
         EXPECT_TRUE(host->WaitForMessage(Text(r.message))) << r.name;
-        EXPECT_EQ(processor->Register(first), savedFirst) << r.name;
+        // A refused upload changes nothing in the image and leaves nothing to be sent.
+        for (size_t i = 0; i < scene.size(); ++i) {
+            EXPECT_EQ(image_.GetRegister(scene[i]), before[i]) << r.name << " register " << scene[i];
+            EXPECT_FALSE(image_.Slot(scene[i]).writePending.load()) << r.name << " register " << scene[i];
+        }
     }
 
-    // Change the device, then upload the saved file: the scene returns, the current mode stays.
+    // Change the device, then upload the saved file, renamed as a file from another system may
+    // be: the scene returns, the current mode stays.
     processor->SetRegister(first, (savedFirst + 1) & 0xFFFF);
     processor->SetRegister(last, (savedLast + 1) & 0xFFFF);
     const int otherMode = processor->CurrentMode() == 2 ? 3 : 2;
     processor->SetRegister(REG_CURRENT_MODE, otherMode);
-    page().NameEdit()->setText("device.vxb");
+    fs::rename(saved, work_.path() / "\xC4\xE3\xBA\xC3.VXB");
+    page().Refresh();
+    const int row = page().Entries().indexOf(QFile::decodeName("\xC4\xE3\xBA\xC3.VXB"));
+    ASSERT_GE(row, 0);
+    pick(row);
     click(CWin_Save::IDC_UPDATE_EQUIP);
     ASSERT_TRUE(host->WaitFor(
         [&] { return processor->Register(first) == savedFirst && processor->Register(last) == savedLast; }));
