@@ -27,18 +27,13 @@
 
 #include <gtest/gtest.h>
 
-#include <chrono>
-#include <condition_variable>
 #include <cstdlib>
 #include <fstream>
-#include <functional>
 #include <memory>
-#include <mutex>
 #include <optional>
 #include <set>
 #include <span>
 #include <string>
-#include <thread>
 #include <vector>
 
 namespace {
@@ -105,12 +100,12 @@ protected:
         return *page_;
     }
     void click(int id) { page().Button(id)->click(); }
-    QListWidget *list() { return page().findChild<QListWidget *>(QString::number(CWin_Save::IDC_FILE_LIST)); }
     // Picks an entry of the shown page with the mouse.
     void pick(int row)
     {
         page().show();
-        QListWidget *files = list();
+        auto *files = page().findChild<QListWidget *>(QString::number(CWin_Save::IDC_FILE_LIST));
+        ASSERT_NE(files, nullptr);
         QTest::mouseClick(files->viewport(), Qt::LeftButton, {}, files->visualItemRect(files->item(row)).center());
     }
     int requested(int operation) const { return TheLinkState().linkRequest[operation].load(); }
@@ -373,9 +368,7 @@ TEST_F(SavePageTest, FindUsesTheLanguagesFilterAndListsTheChosenPath)
     EXPECT_EQ(requested(REQ_LOAD_SCENE), 0);
 
     // Picking the found file from the list makes it the upload's name.
-    auto *list = page().findChild<QListWidget *>(QString::number(CWin_Save::IDC_FILE_LIST));
-    ASSERT_NE(list, nullptr);
-    list->setCurrentRow(1);
+    pick(1);
     click(CWin_Save::IDC_UPDATE_EQUIP);
     EXPECT_EQ(requested(REQ_LOAD_SCENE), 1);
     EXPECT_EQ(page().FilePath(), "/elsewhere/tuned.vxb");
