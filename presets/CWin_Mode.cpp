@@ -5,6 +5,7 @@
 #include "link/RegisterImage.h"
 #include "platform/MessageBox.h"
 #include "platform/UiText.h"
+#include "platform/WheelFocus.h"
 #include "presets/CSystem.h"
 #include "presets/CZB_FileData.h"
 #include "presets/Language.h"
@@ -106,6 +107,10 @@ CWin_Mode::CWin_Mode(QWidget *parent, DeviceLink *link) : MessageWindow(parent),
     gateLayout->addStretch();
 
     inputList_ = new QComboBox(this);
+    // A scroll over the page changes no mode, language, gate or input: the wheel turns them only
+    // once they have been clicked.
+    for (QWidget *field : std::initializer_list<QWidget *>{modeList_, languageList_, noiseGate_, inputList_})
+        TurnOnWheelOnlyWithFocus(field);
     cloudButton_ = new QPushButton(this);
     inputList_->hide();
     cloudButton_->hide();

@@ -28,6 +28,7 @@
 #include <QTabWidget>
 #include <QTest>
 #include <QTimer>
+#include <QWheelEvent>
 
 #include <gtest/gtest.h>
 
@@ -421,3 +422,36 @@ TEST_F(ModePage, NoiseGateStepsThroughItsTable)
 }
 
 } // namespace
+
+// A scroll that passes over the page changes no field: the mode, language and input lists and
+// the noise gate turn on the wheel only once a click or Tab has given them the focus.
+TEST_F(ModePage, WheelTurnsAFieldOnlyWhileItHasTheFocus)
+{
+    Registers().SetRegister(REG_CURRENT_MODE, 2, false);
+    CWin_Mode &page = open();
+    dialog->show();
+    QApplication::setActiveWindow(dialog.get());
+    auto turn = [](QWidget *field) {
+        const QPointF centre(field->width() / 2.0, field->height() / 2.0);
+        QWheelEvent event(centre, field->mapToGlobal(centre), QPoint(), QPoint(0, -120), Qt::NoButton, Qt::NoModifier,
+                          Qt::NoScrollPhase, false);
+        QCoreApplication::sendEvent(field, &event);
+    };
+    Registers().ClearFlags();
+    const int gate = page.NoiseGate()->value();
+    for (QWidget *field : std::initializer_list<QWidget *>{page.ModeList(), page.LanguageList(), page.NoiseGate()}) {
+        field->clearFocus();
+        turn(field);
+    }
+    EXPECT_EQ(page.ModeList()->currentIndex(), 1);
+    EXPECT_EQ(page.LanguageList()->currentIndex(), LANG_ENGLISH);
+    EXPECT_EQ(CurrentLanguage(), LANG_ENGLISH);
+    EXPECT_EQ(page.NoiseGate()->value(), gate);
+    EXPECT_FALSE(Pending(REG_NOISE_GATE));
+    EXPECT_FALSE(Pending(REG_MODE_COMMAND));
+
+    page.ModeList()->setFocus(Qt::MouseFocusReason);
+    ASSERT_TRUE(page.ModeList()->hasFocus());
+    turn(page.ModeList());
+    EXPECT_EQ(page.ModeList()->currentIndex(), 2) << "with the focus the wheel picks the next mode";
+}
