@@ -42,7 +42,11 @@ public:
         std::filesystem::path path;
         std::vector<int> sceneList;
     };
+    // A mode operation keeps the mode number of register 1505 as it was when the request was
+    // raised: the device's mode-name replies overwrite that register, and one may arrive between
+    // the click and the operation.
     struct StoreRequest {
+        int mode = 0;
         std::u16string name;
     };
 
@@ -61,6 +65,7 @@ public:
     std::mutex requestMutex_;
     FileRequest saveRequest_, sceneRequest_;
     StoreRequest storeRequest_;
+    int recallRequest_ = 0; // the mode to recall
     std::filesystem::path workingDirectory_, storeDirectory_;
 
 private:
@@ -73,7 +78,7 @@ private:
     void keepAlive();
 
     void saveToFile(const FileRequest &request);
-    void recallMode();
+    void recallMode(int mode);
     void loadScene(const FileRequest &request);
     void storeMode(const StoreRequest &request);
 
@@ -184,6 +189,10 @@ void DeviceLink::RequestLoadScene(const std::filesystem::path &path, std::vector
 
 void DeviceLink::RequestRecallMode()
 {
+    {
+        std::lock_guard lock(core_->requestMutex_);
+        core_->recallRequest_ = core_->image_.GetRegister(REG_MODE_COMMAND) & 0xFF;
+    }
     core_->state_.linkRequest[REQ_RECALL_MODE] = 1;
 }
 
@@ -191,6 +200,7 @@ void DeviceLink::RequestStoreMode()
 {
     {
         std::lock_guard lock(core_->requestMutex_);
+        core_->storeRequest_.mode = core_->image_.GetRegister(REG_MODE_COMMAND) & 0xFF;
         core_->storeRequest_.name.clear();
         for (int i = 0; i < MODE_NAME_UNITS; ++i)
             core_->storeRequest_.name.push_back(core_->image_.ModeNameBufferUnit(i));
@@ -517,17 +527,19 @@ void DeviceLink::Core::dispatchOperations()
         state_.linkRequest[operation] = 0;
         FileRequest file;
         StoreRequest store;
+        int recall = 0;
         {
             std::lock_guard lock(requestMutex_);
             file = operation == REQ_SAVE_TO_FILE ? saveRequest_ : sceneRequest_;
             store = storeRequest_;
+            recall = recallRequest_;
         }
         switch (operation) {
         case REQ_SAVE_TO_FILE:
             saveToFile(file);
             break;
         case REQ_RECALL_MODE:
-            recallMode();
+            recallMode(recall);
             break;
         case REQ_LOAD_SCENE:
             loadScene(file);
@@ -591,11 +603,10 @@ void DeviceLink::Core::saveToFile(const FileRequest &request)
     clock_.Sleep(timing_.savedMessage);
 }
 
-void DeviceLink::Core::recallMode()
+void DeviceLink::Core::recallMode(int mode)
 {
     RegisterSlot &command = image_.Slot(REG_MODE_COMMAND);
-    const int mode = command.value.load() & 0xFF;
-    command.value.fetch_or(MODE_ACTION_RECALL << 8);
+    command.value = (MODE_ACTION_RECALL << 8) | mode;
     command.writePending = 1;
     state_.recallAck = 0;
     for (int attempt = 0; attempt < 3 && !state_.recallAck.load(); ++attempt) {
@@ -626,8 +637,7 @@ void DeviceLink::Core::recallMode()
 
 void DeviceLink::Core::storeMode(const StoreRequest &request)
 {
-    const int mode = image_.GetRegister(REG_MODE_COMMAND) & 0xFF;
-    std::vector<uint8_t> data{uint8_t(mode)};
+    std::vector<uint8_t> data{uint8_t(request.mode)};
     for (int i = 0; i < 20; ++i)
         data.push_back(uint8_t(i < int(request.name.size()) ? request.name[i] & 0xFF : 0));
     state_.storeAck = 0;

@@ -470,6 +470,10 @@ TEST_F(LinkThreadTest, RecallLoadsTheModeAndReadsItBack)
     image.SetRegister(REG_MODE_COMMAND, 0x0000 + 2, false);
     host.ClearArrived();
     link->RequestRecallMode();
+    // A mode-name reply that comes in before the recall runs overwrites register 1505 (the
+    // device's replies to the name pass do so); the recall keeps the mode it was asked for.
+    const char16_t name[] = u"Other";
+    image.StoreModeName(9, name, 5);
     ASSERT_TRUE(waitUntil([&] { return framesOf(CMD_RECALL) == 1 && device->Processor().CurrentMode() == 2; }));
     ASSERT_TRUE(host.WaitFor([&] { return host.arrived_.size() >= REGISTER_COUNT; })) << "read back";
     EXPECT_EQ(image.GetRegister(48), device->Processor().StoredRegister(2, 48));
@@ -498,8 +502,11 @@ TEST_F(LinkThreadTest, StoreSendsTheNameAndReportsTheOutcome)
     image.SetModeNameBuffer(u"Stage");
     link->RequestStoreMode();
     image.SetModeNameBuffer(u"Changed later"); // the request took the name when it was raised
+    const char16_t name[] = u"Other";
+    image.StoreModeName(9, name, 5); // and the mode: a name reply overwrites register 1505
     ASSERT_TRUE(host.WaitForMessage(Text(38)));
     EXPECT_EQ(device->Processor().ModeName(4).substr(0, 5), "Stage");
+    EXPECT_NE(device->Processor().ModeName(9).substr(0, 5), "Stage");
     EXPECT_TRUE(waitUntil([&] { return image.ModeNameOf(4) == u"Stage"; }));
 
     device->SetRepliesEnabled(false);
