@@ -173,31 +173,30 @@ bool CMVT330Dlg::OnInitDialog()
     return true;
 }
 
-// Asks the update server in the background, when the settings name one. Without a server the
-// check stays off and says nothing; settings that name a server but cannot be used are
-// reported on standard error.
+// Asks the update server in the background, when the settings name one and the program was built
+// with its publisher's key. Without a server the check stays off and says nothing; a server in a
+// build without a key, or a frame mark that cannot be used, is reported on standard error.
 void CMVT330Dlg::startUpdateCheck()
 {
     const CZB_FileData files;
     UpdateConfig config;
-    switch (ApplyUpdateSettings(ReadUpdateSettings(files.WorkingDirectory(), files.GetStoreDirectory()), config)) {
+    switch (ApplyUpdateSettings(ReadUpdateSettings(files.WorkingDirectory(), files.GetStoreDirectory()), updateKey_,
+                                config)) {
     case UpdateSetup::Ready:
         break;
     case UpdateSetup::NoHost:
+        return;
+    case UpdateSetup::NoKey:
+        std::fprintf(stderr, "mvt330: update check off: this program was built without the publisher's key "
+                             "(MVT330_UPDATE_PUBLIC_KEY)\n");
         return;
     case UpdateSetup::BadFrameMark:
         std::fprintf(stderr,
                      "mvt330: update check off: FrameMark in section [%s] of Language.ini must be two letters\n",
                      kUpdateSettingsSection);
         return;
-    case UpdateSetup::BadPublicKey:
-        std::fprintf(stderr,
-                     "mvt330: update check off: PublicKey in section [%s] of Language.ini must be 64 hexadecimal "
-                     "digits\n",
-                     kUpdateSettingsSection);
-        return;
     }
-    config.version = ProgramVersionWord(MVT330_VERSION_MAJOR, MVT330_VERSION_MINOR);
+    config.version = BuiltReleaseVersion();
     config.identification = ReadProcessorIdentification();
     config.workingDirectory = files.WorkingDirectory();
     config.program = RunningExecutablePath();

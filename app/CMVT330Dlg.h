@@ -69,6 +69,9 @@ public:
     // Tests shorten the waits of the update check; the program keeps the defaults.
     void SetUpdateTiming(const UpdateTiming &timing) { updateTiming_ = timing; }
     void SetUpdatePort(uint16_t port) { updatePort_ = port; }
+    // Tests give the update check their own publisher's key (nullopt: a build without one); the
+    // program uses the key it was built with.
+    void SetUpdatePublicKey(const std::optional<UpdatePublicKey> &key) { updateKey_ = key; }
     // The update check, while one runs: only with a server configured in the settings.
     UpdateChecker *UpdateCheck() const { return update_.get(); }
 
@@ -156,6 +159,7 @@ private:
     std::unique_ptr<DeviceLink> link_;
     UpdateTiming updateTiming_;
     uint16_t updatePort_ = kUpdatePort;
+    std::optional<UpdatePublicKey> updateKey_ = BuiltInUpdatePublicKey();
     std::unique_ptr<UpdateChecker> update_;
     std::unique_ptr<SingleInstance> instance_;
 

@@ -11,6 +11,7 @@
 #include <sys/stat.h>
 #else
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 #endif
 
@@ -37,6 +38,10 @@ bool closeFile(int fd)
 {
     return _close(fd) == 0;
 }
+bool setMode(int, std::filesystem::perms)
+{
+    return true;
+}
 #else
 int openNew(const std::filesystem::path &path)
 {
@@ -53,6 +58,10 @@ bool flushToDisk(int fd)
 bool closeFile(int fd)
 {
     return ::close(fd) == 0;
+}
+bool setMode(int fd, std::filesystem::perms permissions)
+{
+    return ::fchmod(fd, static_cast<mode_t>(permissions & std::filesystem::perms::mask)) == 0;
 }
 #endif
 
@@ -110,6 +119,11 @@ bool NewFileWriter::Append(std::span<const uint8_t> bytes)
         return false;
     failed_ = !writeAll(fd_, bytes);
     return !failed_;
+}
+
+bool NewFileWriter::SetPermissions(std::filesystem::perms permissions)
+{
+    return fd_ >= 0 && setMode(fd_, permissions);
 }
 
 bool NewFileWriter::Finish()

@@ -30,6 +30,9 @@ public:
 
     bool Create(const std::filesystem::path &path);
     bool Append(std::span<const uint8_t> bytes);
+    // Gives the open file the permissions (fchmod on its descriptor, so the file written is the
+    // one changed, whatever its name may meanwhile stand for). No-op on Windows.
+    bool SetPermissions(std::filesystem::perms permissions);
     bool Finish();
     // Closes and removes the file.
     void Abandon();

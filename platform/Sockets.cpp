@@ -173,7 +173,9 @@ long NetSocket::Receive(uint8_t *buffer, size_t capacity)
     if (!Valid())
         return -1;
     for (;;) {
-        const ssize_t count = ::recv(fd_, buffer, capacity, 0);
+        // Never waits: a datagram that a wait reported may be dropped before it is read (a bad
+        // checksum), and a blocking read would then outlast any stop.
+        const ssize_t count = ::recv(fd_, buffer, capacity, MSG_DONTWAIT);
         if (count < 0 && errno == EINTR)
             continue;
         return count < 0 ? -1 : long(count);

@@ -51,8 +51,8 @@ public:
     // Waits until data (or the end of the stream, or an error) can be read: at most timeoutMs,
     // and no longer than about 100 ms after *cancel becomes true.
     WaitResult WaitReadable(int timeoutMs, const std::atomic<bool> *cancel);
-    // Reads what is there, at most capacity bytes: the count, 0 at the end of a stream, -1 on
-    // an error.
+    // Reads what is there, at most capacity bytes, without waiting: the count, 0 at the end of
+    // a stream, -1 on an error or when nothing is there.
     long Receive(uint8_t *buffer, size_t capacity);
     void Close();
 

@@ -17,13 +17,17 @@ namespace fs = std::filesystem;
 namespace {
 
 constexpr char kUsage[] = "usage: mvt330-update-sign keygen SECRET_KEY_FILE\n"
-                          "       mvt330-update-sign sign SECRET_KEY_FILE PROGRAM SIGNED_OUTPUT\n"
-                          "       mvt330-update-sign verify PUBLIC_KEY_HEX SIGNED_FILE\n"
+                          "       mvt330-update-sign sign SECRET_KEY_FILE VERSION PROGRAM SIGNED_OUTPUT\n"
+                          "       mvt330-update-sign verify PUBLIC_KEY_HEX SIGNED_FILE [INSTALLED_VERSION]\n"
                           "\n"
                           "keygen  writes a new secret key (64 bytes, readable by you only) and prints the\n"
-                          "        public key as 64 hex digits: the PublicKey setting of section [Update].\n"
-                          "sign    writes PROGRAM followed by its signature trailer (docs/update-format.md).\n"
-                          "verify  checks a signed file against a public key, as the console does.\n"
+                          "        public key as 64 hex digits, for building the console with\n"
+                          "        -DMVT330_UPDATE_PUBLIC_KEY=<those digits>.\n"
+                          "sign    writes PROGRAM followed by its signature trailer, which names the release\n"
+                          "        VERSION (1.2.3 or 1.2.3.4, the project's version of that build); consoles\n"
+                          "        install only a release newer than their own (docs/update-format.md).\n"
+                          "verify  checks a signed file against a public key and prints its release; with\n"
+                          "        INSTALLED_VERSION, also whether a console of that version would install it.\n"
                           "Existing files are never overwritten.\n";
 
 int fail(const std::string &message)
@@ -73,33 +77,44 @@ int main(int argc, char **argv)
         std::printf("%s\n", PublicKeyHex(publicKey).c_str());
         return 0;
     }
-    if (args.size() == 4 && args[0] == "sign") {
+    if (args.size() == 5 && args[0] == "sign") {
         std::vector<uint8_t> key, program;
+        const auto release = ParseReleaseVersion(args[2]);
+        if (!release)
+            return fail("the version must be like 1.2.3 (up to four numbers of 0 to 65535), not " + args[2]);
         if (!readAll(args[1], key) || key.size() != UpdateSecretKey().size())
             return fail("cannot read a secret key of 64 bytes from " + args[1]);
-        if (!readAll(args[2], program))
-            return fail("cannot read " + args[2]);
+        if (!readAll(args[3], program))
+            return fail("cannot read " + args[3]);
         UpdateSecretKey secretKey;
         std::copy(key.begin(), key.end(), secretKey.begin());
-        const auto signedFile = SignProgram(program, secretKey);
+        const auto signedFile = SignProgram(program, *release, secretKey);
         if (signedFile.empty())
             return fail("the crypto library cannot start");
-        if (!writeNew(args[3], signedFile, why))
+        if (!writeNew(args[4], signedFile, why))
             return fail(why);
         return 0;
     }
-    if (args.size() == 3 && args[0] == "verify") {
+    if ((args.size() == 3 || args.size() == 4) && args[0] == "verify") {
         const auto publicKey = ParsePublicKeyHex(args[1]);
         if (!publicKey)
             return fail("the public key must be 64 hexadecimal digits");
-        switch (VerifySignedProgram(args[2], *publicKey)) {
+        // Without an installed version every release counts as newer but 0.0.0.0.
+        const auto installed = args.size() == 4 ? ParseReleaseVersion(args[3]) : std::optional(ReleaseVersion{});
+        if (!installed)
+            return fail("the installed version must be like 1.2.3, not " + args[3]);
+        ReleaseVersion release{};
+        switch (VerifySignedProgram(args[2], *publicKey, *installed, nullptr, &release)) {
         case SignedFile::Verified:
-            std::printf("verified\n");
+            std::printf("verified: release %s\n", ReleaseVersionText(release).c_str());
             return 0;
         case SignedFile::Unreadable:
             return fail("cannot read " + args[2]);
         case SignedFile::NoTrailer:
-            return fail(args[2] + " carries no signature trailer");
+            return fail(args[2] + " carries no signature trailer of the current form (sign it again)");
+        case SignedFile::NotNewer:
+            return fail(args[2] + " is release " + ReleaseVersionText(release) + ", not newer than " +
+                        ReleaseVersionText(*installed));
         case SignedFile::BadSignature:
             return fail("the signature of " + args[2] + " does not hold for this key");
         case SignedFile::NotWritten:

@@ -16,7 +16,7 @@ constexpr uint16_t kUpdatePort = 24502;
 // The most one receive takes, on either socket.
 constexpr size_t kUpdateReceiveSize = 1400;
 // A download announced as larger than this cannot be a program: the reply is taken as damaged.
-constexpr uint64_t kMaxUpdateFileSize = uint64_t(1) << 30;
+constexpr uint64_t kMaxUpdateFileSize = uint64_t(256) << 20;
 
 enum : uint8_t {
     CMD_UPDATE_QUERY = 0,

@@ -1,18 +1,34 @@
 #include "update/UpdateScript.h"
 
-std::string WindowsUpdateBatch(std::string_view programName, std::string_view programPath)
+namespace {
+// One batch-file argument: in double quotes (which no Windows file name holds), with the percent
+// signs doubled so that no variable is expanded.
+std::string batchQuote(std::string_view text)
 {
-    const std::string e(programName), p(programPath);
+    std::string word = "\"";
+    for (char c : text) {
+        word += c;
+        if (c == '%')
+            word += '%';
+    }
+    word += '"';
+    return word;
+}
+} // namespace
+
+std::string WindowsUpdateBatch(std::string_view programName, std::string_view programPath, std::string_view stagedPath)
+{
+    const std::string e = batchQuote(programName), p = batchQuote(programPath), s = batchQuote(stagedPath);
     std::string text;
     text += "ping 1 -n 1 -w 300 2>nul 1>nul ";
     text += "\r\ntaskkill /f /im " + e;
-    text += "\r\ndel " + e;
+    text += "\r\ndel " + p;
     text += "\r\nping 1 -n 1 -w 100 2>nul 1>nul ";
-    text += "\r\nren ServerUpDataxsxsxs.exe " + e;
+    text += "\r\nren " + s + " " + e;
     text += "\r\nping 1 -n 1 -w 100 2>nul 1>nul ";
-    text += "\r\nif not exist \"" + p + "\" (";
-    text += "ren ServerUpDataxsxsxs.exe " + e;
-    text += " )\r\nstart \"\" \"" + p + "\"";
+    text += "\r\nif not exist " + p + " (";
+    text += "ren " + s + " " + e;
+    text += " )\r\nstart \"\" " + p;
     text += "\r\ndel UpDown.bat ";
     return text;
 }

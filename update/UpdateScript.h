@@ -6,9 +6,12 @@
 #include <string_view>
 
 // The batch file of the Windows build ("UpDown.bat", ANSI code page): E is the program's file
-// name, P its full path. It waits, ends the program, deletes its file, renames the download
-// "ServerUpDataxsxsxs.exe" to E (again if E is still missing), starts P and deletes itself.
-std::string WindowsUpdateBatch(std::string_view programName, std::string_view programPath);
+// name, P its full path, S the full path of the verified copy staged beside it (the same folder,
+// since a rename keeps the folder). It waits, ends the program, deletes its file, renames S to E
+// (again if P is still missing), starts P and deletes itself. The raw download is never
+// installed: only the copy whose bytes were verified. Every name stands in double quotes with
+// its percent signs doubled.
+std::string WindowsUpdateBatch(std::string_view programName, std::string_view programPath, std::string_view stagedPath);
 
 // One shell word that stands for the text exactly, whatever characters it holds.
 std::string ShellQuote(std::string_view text);

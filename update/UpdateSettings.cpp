@@ -20,6 +20,5 @@ UpdateSettings ReadUpdateSettings(const std::filesystem::path &workingDirectory,
     settings.host = read("Host");
     if (std::string mark = read("FrameMark"); !mark.empty())
         settings.frameMark = mark;
-    settings.publicKey = read("PublicKey");
     return settings;
 }

@@ -2,8 +2,9 @@
 // the language. Keys:
 //   Host=<host name or address of the update server>   no default: without it nothing is asked
 //   FrameMark=<two ASCII letters that open every frame> default "MV"
-//   PublicKey=<64 hex digits: the publisher's Ed25519 public key>
 // Each key is read from the working directory's file, else from the store directory's copy.
+// The publisher's key is not a setting: it is fixed when the program is built (UpdateBuild.h),
+// so a settings file can name another server but never make the program trust another key.
 #pragma once
 
 #include <filesystem>
@@ -15,7 +16,6 @@ constexpr char kDefaultFrameMark[] = "MV";
 struct UpdateSettings {
     std::string host;
     std::string frameMark = kDefaultFrameMark;
-    std::string publicKey;
 };
 
 UpdateSettings ReadUpdateSettings(const std::filesystem::path &workingDirectory,

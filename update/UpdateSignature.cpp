@@ -4,6 +4,7 @@
 
 #include <sodium.h>
 
+#include <algorithm>
 #include <cstring>
 #include <fstream>
 
@@ -11,7 +12,9 @@ namespace {
 
 constexpr size_t kSignatureSize = crypto_sign_BYTES;
 static_assert(kSignatureSize == 64 && crypto_sign_PUBLICKEYBYTES == 32 && crypto_sign_SECRETKEYBYTES == 64);
-static_assert(kSignatureSize + 8 + kSignatureMagic.size() == kSignatureTrailerSize);
+// After the signature: the version, the program length and the letters.
+constexpr size_t kTrailerTailSize = 8 + 8 + kSignatureMagic.size();
+static_assert(kSignatureSize + kTrailerTailSize == kSignatureTrailerSize);
 
 bool cryptoReady()
 {
@@ -29,17 +32,61 @@ int hexDigit(char c)
     return -1;
 }
 
-// Trailer bytes 64..79: the program length and the letters.
-std::array<uint8_t, 16> trailerTail(uint64_t programLength)
+using TrailerTail = std::array<uint8_t, kTrailerTailSize>;
+
+// Trailer bytes 64..87: the version, the program length and the letters.
+TrailerTail trailerTail(const ReleaseVersion &release, uint64_t programLength)
 {
-    std::array<uint8_t, 16> tail{};
+    TrailerTail tail{};
+    for (size_t part = 0; part < release.size(); ++part) {
+        tail[2 * part] = uint8_t(release[part]);
+        tail[2 * part + 1] = uint8_t(release[part] >> 8);
+    }
     for (size_t i = 0; i < 8; ++i)
-        tail[i] = uint8_t(programLength >> (8 * i));
-    std::memcpy(tail.data() + 8, kSignatureMagic.data(), kSignatureMagic.size());
+        tail[8 + i] = uint8_t(programLength >> (8 * i));
+    std::memcpy(tail.data() + 16, kSignatureMagic.data(), kSignatureMagic.size());
     return tail;
 }
 
+ReleaseVersion trailerVersion(const uint8_t *tail)
+{
+    ReleaseVersion release{};
+    for (size_t part = 0; part < release.size(); ++part)
+        release[part] = uint16_t(tail[2 * part] | (tail[2 * part + 1] << 8));
+    return release;
+}
+
 } // namespace
+
+std::optional<ReleaseVersion> ParseReleaseVersion(std::string_view text)
+{
+    ReleaseVersion release{};
+    size_t part = 0;
+    for (;;) {
+        const size_t end = std::min(text.find('.'), text.size());
+        const std::string_view digits = text.substr(0, end);
+        if (part == release.size() || digits.empty() || digits.size() > 5)
+            return std::nullopt;
+        unsigned value = 0;
+        for (char c : digits) {
+            if (c < '0' || c > '9')
+                return std::nullopt;
+            value = value * 10 + unsigned(c - '0');
+        }
+        if (value > 0xFFFF)
+            return std::nullopt;
+        release[part++] = uint16_t(value);
+        if (end == text.size())
+            return release;
+        text.remove_prefix(end + 1);
+    }
+}
+
+std::string ReleaseVersionText(const ReleaseVersion &version)
+{
+    return std::to_string(version[0]) + "." + std::to_string(version[1]) + "." + std::to_string(version[2]) + "." +
+           std::to_string(version[3]);
+}
 
 std::optional<UpdatePublicKey> ParsePublicKeyHex(std::string_view text)
 {
@@ -75,12 +122,13 @@ bool MakeSigningKeys(UpdatePublicKey &publicKey, UpdateSecretKey &secretKey)
     return cryptoReady() && crypto_sign_keypair(publicKey.data(), secretKey.data()) == 0;
 }
 
-std::vector<uint8_t> SignProgram(std::span<const uint8_t> program, const UpdateSecretKey &secretKey)
+std::vector<uint8_t> SignProgram(std::span<const uint8_t> program, const ReleaseVersion &release,
+                                 const UpdateSecretKey &secretKey)
 {
-    std::vector<uint8_t> file(program.begin(), program.end());
     if (!cryptoReady())
         return {};
-    const auto tail = trailerTail(program.size());
+    std::vector<uint8_t> file(program.begin(), program.end());
+    const auto tail = trailerTail(release, program.size());
     crypto_sign_state state;
     crypto_sign_init(&state);
     crypto_sign_update(&state, program.data(), program.size());
@@ -93,7 +141,7 @@ std::vector<uint8_t> SignProgram(std::span<const uint8_t> program, const UpdateS
 }
 
 SignedFile VerifySignedProgram(const std::filesystem::path &signedFile, const UpdatePublicKey &key,
-                               NewFileWriter *program)
+                               const ReleaseVersion &installed, NewFileWriter *program, ReleaseVersion *release)
 {
     if (!cryptoReady())
         return SignedFile::BadSignature;
@@ -112,9 +160,16 @@ SignedFile VerifySignedProgram(const std::filesystem::path &signedFile, const Up
     in.seekg(std::streamoff(programLength));
     if (!in.read(reinterpret_cast<char *>(trailer.data()), std::streamsize(trailer.size())))
         return SignedFile::Unreadable;
-    const auto tail = trailerTail(programLength);
+    const ReleaseVersion offered = trailerVersion(trailer.data() + kSignatureSize);
+    const auto tail = trailerTail(offered, programLength);
     if (std::memcmp(trailer.data() + kSignatureSize, tail.data(), tail.size()) != 0)
         return SignedFile::NoTrailer;
+    if (release)
+        *release = offered;
+    // Refusing needs no trust in the trailer; accepting waits for the signature, which covers
+    // the version.
+    if (!(offered > installed))
+        return SignedFile::NotNewer;
 
     crypto_sign_state state;
     crypto_sign_init(&state);

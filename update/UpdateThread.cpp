@@ -19,19 +19,19 @@ namespace {
 constexpr int kTextDownloadProgress = 29; // "Onling_Update:%5.0f %%"
 } // namespace
 
-UpdateSetup ApplyUpdateSettings(const UpdateSettings &settings, UpdateConfig &config)
+UpdateSetup ApplyUpdateSettings(const UpdateSettings &settings, const std::optional<UpdatePublicKey> &key,
+                                UpdateConfig &config)
 {
     config.host = settings.host;
     if (config.host.empty())
         return UpdateSetup::NoHost;
+    if (!key)
+        return UpdateSetup::NoKey;
+    config.publicKey = *key;
     const auto mark = ParseFrameMark(settings.frameMark);
     if (!mark)
         return UpdateSetup::BadFrameMark;
     config.mark = *mark;
-    const auto key = ParsePublicKeyHex(settings.publicKey);
-    if (!key)
-        return UpdateSetup::BadPublicKey;
-    config.publicKey = *key;
     return UpdateSetup::Ready;
 }
 
@@ -95,7 +95,8 @@ bool UpdateChecker::Core::cycle()
     if (!server)
         return pause(config.timing.resolveRetry);
     NetSocket udp = NetSocket::OpenUdp(*server);
-    if (!udp.Valid() || !udp.Send(BuildQueryFrame(config.mark, config.version, config.identification)))
+    const uint32_t version = ProgramVersionWord(config.version[0], config.version[1]);
+    if (!udp.Valid() || !udp.Send(BuildQueryFrame(config.mark, version, config.identification)))
         return true;
     switch (udp.WaitReadable(config.timing.queryReply, &stop)) {
     case WaitResult::Ready:
@@ -157,7 +158,18 @@ UpdateChecker::Core::Download UpdateChecker::Core::download(const NetAddress &se
     if (!announced)
         return Download::LookOn;
     const uint64_t size = *announced;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(config.timing.downloadWhole);
 
+    const fs::path target = config.workingDirectory / kDownloadFileName;
+    std::error_code error;
+    fs::remove(target, error); // a leftover of an earlier run
+    NewFileWriter file;
+    if (!file.Create(target)) {
+        // Asking again every cycle would ask in vain: say so once and stop until the next start.
+        host->CannotReplaceProgram();
+        finish(UpdateEnd::CannotReplace);
+        return Download::EndThread;
+    }
     host->ProgressSetTotal(int(uint32_t(size)));
     host->ProgressSetText(Text(kTextDownloadProgress));
     host->ProgressSetPosition(0);
@@ -167,13 +179,6 @@ UpdateChecker::Core::Download UpdateChecker::Core::download(const NetAddress &se
         host->ProgressHide();
         return Download::NextCycle;
     };
-
-    const fs::path target = config.workingDirectory / kDownloadFileName;
-    std::error_code error;
-    fs::remove(target, error); // a leftover of an earlier run
-    NewFileWriter file;
-    if (!file.Create(target))
-        return giveUp(file);
     // The file's first bytes may have come in the same piece as the reply frame.
     const size_t frameEnd = size_t(frames.front().data() - received.data()) + frames.front().size();
     uint64_t done = std::min<uint64_t>(size, received.size() - frameEnd);
@@ -181,7 +186,10 @@ UpdateChecker::Core::Download UpdateChecker::Core::download(const NetAddress &se
         return giveUp(file);
     host->ProgressSetPosition(int(uint32_t(done)));
     while (done < size) {
-        if (tcp.WaitReadable(config.timing.download, &stop) != WaitResult::Ready)
+        const auto left =
+            std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now()).count();
+        if (left <= 0 ||
+            tcp.WaitReadable(int(std::min<long long>(config.timing.download, left)), &stop) != WaitResult::Ready)
             return giveUp(file);
         const long count = tcp.Receive(buffer.data(), buffer.size());
         if (count <= 0)
@@ -215,7 +223,7 @@ UpdateChecker::Core::Download UpdateChecker::Core::install(const fs::path &downl
     fs::remove(staged, error);
     if (program.empty() || !program.has_filename() || !copy.Create(staged)) {
         // The program's folder refuses a new file: say so only for a genuine update.
-        const bool genuine = VerifySignedProgram(downloaded, config.publicKey) == SignedFile::Verified;
+        const bool genuine = VerifySignedProgram(downloaded, config.publicKey, config.version) == SignedFile::Verified;
         removeDownload();
         if (!genuine)
             return Download::NextCycle;
@@ -223,14 +231,19 @@ UpdateChecker::Core::Download UpdateChecker::Core::install(const fs::path &downl
         finish(UpdateEnd::CannotReplace);
         return Download::EndThread;
     }
-    const SignedFile checked = VerifySignedProgram(downloaded, config.publicKey, &copy);
+    const SignedFile checked = VerifySignedProgram(downloaded, config.publicKey, config.version, &copy);
     removeDownload();
-    if (checked != SignedFile::Verified || !copy.Finish()) {
+    if (checked != SignedFile::Verified) {
         copy.Abandon();
         return Download::NextCycle;
     }
-    // The new program keeps the old one's permissions (and so stays executable).
-    fs::permissions(staged, fs::status(program, error).permissions(), error);
+    // The new program keeps the old one's permissions (and so stays executable), set on the
+    // open file: whatever the name may meanwhile stand for is not touched.
+    const fs::perms mode = fs::status(program, error).permissions();
+    if (!error && mode != fs::perms::unknown)
+        copy.SetPermissions(mode);
+    if (!copy.Finish())
+        return Download::NextCycle;
 
     const fs::path script = config.workingDirectory / kUpdateScriptName;
     UpdateScriptPlan plan;

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "platform/Sockets.h"
+#include "update/UpdateBuild.h"
 #include "update/UpdateProtocol.h"
 #include "update/UpdateSettings.h"
 #include "update/UpdateSignature.h"
@@ -14,6 +15,7 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 
 // Every wait of the update thread, in milliseconds. The program uses the defaults; tests
@@ -24,6 +26,9 @@ struct UpdateTiming {
     int resolveRetry = 100; // after a name that did not resolve
     int queryReply = 10000; // for the reply datagram
     int download = 30000;   // for the connection, the download reply and each piece of the file
+    // For the whole file, from the download reply on: a server that keeps sending a byte now
+    // and then cannot keep the download (and its progress window) going for ever.
+    int downloadWhole = 30 * 60 * 1000;
 };
 
 // How the update thread reaches the windows and the process. The main window implements it by
@@ -42,7 +47,8 @@ public:
     virtual void ProgressSetPosition(int position) = 0;
     virtual void ProgressShow() = 0;
     virtual void ProgressHide() = 0;
-    // The user may not replace the program's file: "Update failed!..." (waits for the OK).
+    // The user may not write the files the update needs (the download in the working directory,
+    // the new program beside the old one): "Update failed!..." (waits for the OK).
     virtual void CannotReplaceProgram() = 0;
     // Starts the replacement script detached; whether it started.
     virtual bool StartScript(const std::filesystem::path &script, const std::filesystem::path &workingDirectory) = 0;
@@ -55,8 +61,11 @@ struct UpdateConfig {
     std::string host;
     uint16_t port = kUpdatePort;
     FrameMark mark{'M', 'V'};
+    // The publisher's key: the one built in (UpdateBuild.h); tests give their own.
     UpdatePublicKey publicKey{};
-    uint32_t version = 0;
+    // This program's release: the query carries its major and minor number, and only a newer
+    // release is installed.
+    ReleaseVersion version{};
     ProcessorId identification{};
     // Where the download and the script are written, and where the program starts again.
     std::filesystem::path workingDirectory;
@@ -67,11 +76,12 @@ struct UpdateConfig {
     std::function<SocketLibrary()> startSocketLibrary = StartSocketLibrary;
 };
 
-enum class UpdateSetup { Ready, NoHost, BadFrameMark, BadPublicKey };
-// Fills host, mark and key from the settings. Without a host nothing is ever asked; a host with
-// a frame mark or public key that cannot be used is refused as well, since no update could
-// ever be accepted.
-UpdateSetup ApplyUpdateSettings(const UpdateSettings &settings, UpdateConfig &config);
+enum class UpdateSetup { Ready, NoHost, NoKey, BadFrameMark };
+// Fills host and mark from the settings and the key from the build (BuiltInUpdatePublicKey, or
+// a test's key). Without a host, or in a build without a key, nothing is ever asked; a frame
+// mark that cannot be used is refused as well.
+UpdateSetup ApplyUpdateSettings(const UpdateSettings &settings, const std::optional<UpdatePublicKey> &key,
+                                UpdateConfig &config);
 
 // Names in the working directory.
 constexpr char kDownloadFileName[] = "ServerUpDataxsxsxs.exe";
@@ -84,7 +94,7 @@ enum class UpdateEnd {
     SocketLibrary,     // the socket library could not be used
     OwnIdentification, // the server answered with this computer's identification
     Declined,          // the user did not want the update
-    CannotReplace,     // the user may not replace the program's file
+    CannotReplace,     // the user may not write the download or replace the program's file
     Restarting,        // the script has started and the program ends
 };
 

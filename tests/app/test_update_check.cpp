@@ -1,5 +1,6 @@
-// The main window's update check: off without a configured server; with one, the question is
-// asked through the main window in the program's language.
+// The main window's update check: off without a configured server or without the key the program
+// was built with; with both, the question is asked through the main window in the program's
+// language.
 #include "ConsoleTestFixture.h"
 #include "UpdateTestServer.h"
 #include "app/CJinDuTiao.h"
@@ -25,10 +26,12 @@ protected:
             QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
         return condition();
     }
-    // Starts the window with the update check on the port, its cycle shortened.
-    static bool start(CMVT330Dlg &dialog, uint16_t port)
+    // Starts the window with the update check on the port, its cycle shortened, and the key as if
+    // the program had been built with it.
+    static bool start(CMVT330Dlg &dialog, uint16_t port, const std::optional<UpdatePublicKey> &builtInKey)
     {
         dialog.SetUpdatePort(port);
+        dialog.SetUpdatePublicKey(builtInKey);
         UpdateTiming quick;
         quick.cycle = 10;
         dialog.SetUpdateTiming(quick);
@@ -41,17 +44,21 @@ protected:
 
 } // namespace
 
-TEST_F(UpdateCheckTest, NoServerConfiguredMeansNoCheck)
+TEST_F(UpdateCheckTest, NoServerOrNoBuiltInKeyMeansNoCheck)
 {
-    for (const char *host : {"", "127.0.0.1"}) {
-        // A host alone is not enough: without the publisher's key no update could be accepted.
-        if (*host) {
-            ASSERT_TRUE(WriteProfileString(settingsFile(), "Update", "Host", host));
-        }
-        CMVT330Dlg dialog;
-        ASSERT_TRUE(start(dialog, server.Port()));
-        EXPECT_EQ(dialog.UpdateCheck(), nullptr) << host;
+    UpdatePublicKey key{};
+    key.fill(0x77);
+    {
+        CMVT330Dlg dialog; // a key, but no server named
+        ASSERT_TRUE(start(dialog, server.Port(), key));
+        EXPECT_EQ(dialog.UpdateCheck(), nullptr);
     }
+    // A server, and a key in the settings file: a program built without a key still never asks.
+    ASSERT_TRUE(WriteProfileString(settingsFile(), "Update", "Host", "127.0.0.1"));
+    ASSERT_TRUE(WriteProfileString(settingsFile(), "Update", "PublicKey", PublicKeyHex(key)));
+    CMVT330Dlg dialog;
+    ASSERT_TRUE(start(dialog, server.Port(), std::nullopt));
+    EXPECT_EQ(dialog.UpdateCheck(), nullptr);
     QCoreApplication::processEvents(QEventLoop::AllEvents, 300);
     EXPECT_EQ(server.Contacts(), 0);
 }
@@ -61,13 +68,14 @@ TEST_F(UpdateCheckTest, QuestionComesThroughTheMainWindowInItsLanguage)
     ASSERT_TRUE(WriteProfileString(settingsFile(), "CP950", "Language", "1"));
     ASSERT_TRUE(WriteProfileString(settingsFile(), "Update", "Host", "127.0.0.1"));
     ASSERT_TRUE(WriteProfileString(settingsFile(), "Update", "FrameMark", "Qz"));
-    ASSERT_TRUE(WriteProfileString(settingsFile(), "Update", "PublicKey", std::string(64, '7')));
     UpdateTestServer markedServer({'Q', 'z'});
     markedServer.SetAnswer(UpdateTestServer::Answer::Update, {1});
     answer = IDCANCEL;
 
     CMVT330Dlg dialog;
-    ASSERT_TRUE(start(dialog, markedServer.Port()));
+    UpdatePublicKey key{};
+    key.fill(0x77);
+    ASSERT_TRUE(start(dialog, markedServer.Port(), key));
     ASSERT_NE(dialog.UpdateCheck(), nullptr);
     ASSERT_TRUE(waitFor([&] { return dialog.UpdateCheck()->End() != UpdateEnd::Running; }));
     EXPECT_EQ(dialog.UpdateCheck()->End(), UpdateEnd::Declined);

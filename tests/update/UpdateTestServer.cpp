@@ -20,6 +20,24 @@ std::vector<uint8_t> queryReply(FrameMark mark, bool update, const ProcessorId &
     payload.insert(payload.end(), token.begin(), token.end());
     return BuildUpdateFrame(mark, CMD_UPDATE_REPLY, payload);
 }
+// An update reply one byte short: the whole frame, CRC included, is valid for the length it
+// claims, and its missing last byte is 0, what the client's receive buffer holds past the
+// datagram. Only the check of the length against the bytes received can refuse it.
+std::vector<uint8_t> shortOfWholeFrame(FrameMark mark, std::vector<uint8_t> token)
+{
+    // Two more token bytes, tried until the CRC's low byte, the frame's last, comes out 0.
+    token.insert(token.end(), 2, 0);
+    for (unsigned extra = 0; extra <= 0xFFFF; ++extra) {
+        token[token.size() - 2] = uint8_t(extra >> 8);
+        token.back() = uint8_t(extra);
+        std::vector<uint8_t> whole = queryReply(mark, true, kServerIdentification, token);
+        if (whole.back() == 0) {
+            whole.pop_back();
+            return whole;
+        }
+    }
+    throw std::logic_error("no token byte gives the reply a CRC ending in 0");
+}
 } // namespace
 
 UpdateTestServer::UpdateTestServer(FrameMark mark, uint16_t port) : mark_(mark)
@@ -148,13 +166,9 @@ void UpdateTestServer::answerQuery(const std::vector<uint8_t> &query, const void
         case Answer::OwnIdentification:
             reply = queryReply(mark_, true, asked, token_);
             break;
-        case Answer::LengthBeyondBytes: {
-            reply = queryReply(mark_, true, kServerIdentification, token_);
-            const size_t claimed = reply.size() + 1;
-            reply[2] = uint8_t(claimed >> 8);
-            reply[3] = uint8_t(claimed);
+        case Answer::LengthBeyondBytes:
+            reply = shortOfWholeFrame(mark_, token_);
             break;
-        }
         }
     }
     ::sendto(udp_, reply.data(), reply.size(), 0, static_cast<const sockaddr *>(from), socklen_t(fromLength));
@@ -168,7 +182,7 @@ void UpdateTestServer::serveDownload(int connection)
         return;
     const ssize_t count = ::recv(connection, request.data(), request.size(), 0);
     std::vector<uint8_t> out;
-    size_t piece = 0;
+    size_t first = 0, piece = 0;
     std::chrono::milliseconds pause{0};
     {
         std::lock_guard lock(mutex_);
@@ -182,12 +196,15 @@ void UpdateTestServer::serveDownload(int connection)
         std::vector<uint8_t> payload{0};
         payload.insert(payload.end(), size.begin(), size.end());
         out = BuildUpdateFrame(mark_, CMD_DOWNLOAD_REPLY, payload);
+        // Paced or not, the reply goes out whole with the file's first piece.
+        first = out.size() + (piece_ ? piece_ : file_.size());
         out.insert(out.end(), file_.begin(), file_.end());
         piece = piece_ ? piece_ : out.size();
         pause = pause_;
     }
     for (size_t done = 0; done < out.size() && !stop_;) {
-        const ssize_t sent = ::send(connection, out.data() + done, std::min(piece, out.size() - done), MSG_NOSIGNAL);
+        const size_t want = done == 0 ? std::min(first, out.size()) : std::min(piece, out.size() - done);
+        const ssize_t sent = ::send(connection, out.data() + done, want, MSG_NOSIGNAL);
         if (sent <= 0)
             return;
         done += size_t(sent);

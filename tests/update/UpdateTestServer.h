@@ -18,7 +18,8 @@ public:
         NoUpdate,          // command 1 with byte 5 = 0
         Update,            // command 1 with byte 5 = 1 and the token
         OwnIdentification, // the identification the query carried
-        LengthBeyondBytes, // an update reply whose length field exceeds the datagram
+        LengthBeyondBytes, // an update reply one byte short of the length it claims (and whose CRC
+                           // holds for that length)
     };
 
     // On a free port, or on the port given.
@@ -34,7 +35,8 @@ public:
     // be shorter: the connection is closed after it). The reply and the file's first bytes go out
     // in one piece, as a server writing one buffer would send them.
     void SetDownload(std::vector<uint8_t> file, uint64_t announced);
-    // Sends the download in pieces of this size with a pause after each (for trying by hand).
+    // Sends the download in pieces of this size with a pause after each; the reply goes out with
+    // the first piece.
     void SetPace(size_t piece, std::chrono::milliseconds pause);
     void SetDownload(std::vector<uint8_t> file)
     {

@@ -4,6 +4,7 @@
 #include "platform/NewFile.h"
 #include "presets/Crc16.h"
 #include "presets/IniFile.h"
+#include "update/UpdateBuild.h"
 #include "update/UpdateProtocol.h"
 #include "update/UpdateScript.h"
 #include "update/UpdateSettings.h"
@@ -17,6 +18,8 @@
 #include <fstream>
 #include <iterator>
 #include <thread>
+
+#include <sodium.h>
 
 #include <signal.h>
 #include <sys/wait.h>
@@ -80,17 +83,11 @@ TEST(UpdateFrames, ScanFindsWholeFramesOfTheCommandAtEveryOffset)
     twice.insert(twice.end(), frame.begin(), frame.end());
     std::vector<uint8_t> badCrc = frame;
     badCrc.back() ^= 1;
-    std::vector<uint8_t> longer = frame;
-    longer[3] += 1; // the length field reaches one byte past the datagram
-    std::vector<uint8_t> tooShort = BuildUpdateFrame(kMark, CMD_UPDATE_REPLY, {});
-    tooShort[3] = 6; // shorter than mark, length, command and CRC
     const std::vector<Case> cases{
         {"alone", frame, 1},
         {"after noise with a false start", afterNoise, 1},
         {"two in a row", twice, 2},
         {"damaged CRC", badCrc, 0},
-        {"length beyond the bytes received", longer, 0},
-        {"length below the frame's overhead", tooShort, 0},
         {"another command", BuildUpdateFrame(kMark, CMD_DOWNLOAD_REPLY, reply), 0},
         {"another mark", BuildUpdateFrame({'X', 'Y'}, CMD_UPDATE_REPLY, reply), 0},
     };
@@ -100,9 +97,16 @@ TEST(UpdateFrames, ScanFindsWholeFramesOfTheCommandAtEveryOffset)
         for (const auto found : frames)
             EXPECT_TRUE(std::equal(found.begin(), found.end(), frame.begin(), frame.end())) << c.what;
     }
-    // Every cut of the frame is ignored without reading past the bytes.
+    // A length beyond the bytes received: every cut of the frame is ignored, although the bytes
+    // it claims lie right behind the cut and its CRC holds for them.
     for (size_t size = 0; size < frame.size(); ++size)
         EXPECT_TRUE(FindUpdateFrames(std::span(frame.data(), size), kMark, CMD_UPDATE_REPLY).empty()) << size;
+    // A length below mark, length, command and CRC: 6 bytes whose CRC holds for those 6 and whose
+    // byte 4 (a CRC byte as well) is the command looked for, so that only the length refuses it.
+    std::vector<uint8_t> tooShort{'M', 'V', 0, 6};
+    const uint16_t shortCrc = Crc16(tooShort.data(), tooShort.size());
+    tooShort.insert(tooShort.end(), {uint8_t(shortCrc >> 8), uint8_t(shortCrc), 0});
+    EXPECT_TRUE(FindUpdateFrames(tooShort, kMark, tooShort[4]).empty());
 
     const auto decoded = DecodeQueryReply(frame);
     ASSERT_TRUE(decoded);
@@ -127,8 +131,9 @@ TEST(UpdateFrames, DownloadRequestAndReply)
     };
     const std::vector<Case> cases{
         {{0, 0, 0, 0, 0x03, 0xE8}, 1000},
-        {{0, 0x00, 0x40, 0x00, 0x00, 0x00}, uint64_t(1) << 30},
-        {{0, 0x00, 0x40, 0x00, 0x00, 0x01}, std::nullopt}, // larger than any program
+        {{0, 0x00, 0x10, 0x00, 0x00, 0x00}, uint64_t(256) << 20},
+        {{0, 0x00, 0x10, 0x00, 0x00, 0x01}, std::nullopt}, // larger than any program
+        {{0, 0x00, 0x40, 0x00, 0x00, 0x00}, std::nullopt},
         {{0, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF}, std::nullopt},
         {{0, 0, 0, 0, 0x03}, std::nullopt}, // too short for the size
     };
@@ -136,7 +141,28 @@ TEST(UpdateFrames, DownloadRequestAndReply)
         EXPECT_EQ(DecodeDownloadSize(BuildUpdateFrame(kMark, CMD_DOWNLOAD_REPLY, c.payload)), c.size);
 }
 
-TEST(UpdateSignatureTest, OnlyTheUntouchedFileUnderThePublishersKeyIsVerified)
+namespace {
+// A file signed in the earlier trailer form: program, signature, length and "MVTSIG01", with no
+// version, signed as the publisher did then.
+std::vector<uint8_t> signedInEarlierForm(std::span<const uint8_t> program, const UpdateSecretKey &secretKey)
+{
+    std::vector<uint8_t> tail(8);
+    for (size_t i = 0; i < 8; ++i)
+        tail[i] = uint8_t(uint64_t(program.size()) >> (8 * i));
+    tail.insert(tail.end(), {'M', 'V', 'T', 'S', 'I', 'G', '0', '1'});
+    crypto_sign_state state;
+    crypto_sign_init(&state);
+    crypto_sign_update(&state, program.data(), program.size());
+    crypto_sign_update(&state, tail.data(), tail.size());
+    std::vector<uint8_t> file(program.begin(), program.end());
+    file.resize(program.size() + crypto_sign_BYTES);
+    crypto_sign_final_create(&state, file.data() + program.size(), nullptr, secretKey.data());
+    file.insert(file.end(), tail.begin(), tail.end());
+    return file;
+}
+} // namespace
+
+TEST(UpdateSignatureTest, OnlyAnUntouchedNewerReleaseUnderThePublishersKeyIsVerified)
 {
     UpdatePublicKey publicKey, otherPublic;
     UpdateSecretKey secretKey, otherSecret;
@@ -145,8 +171,11 @@ TEST(UpdateSignatureTest, OnlyTheUntouchedFileUnderThePublishersKeyIsVerified)
     std::vector<uint8_t> program(200000);
     for (size_t i = 0; i < program.size(); ++i)
         program[i] = uint8_t(i * 31 + 7);
-    const auto signedFile = SignProgram(program, secretKey);
+    const ReleaseVersion installed{1, 4, 2, 0};
+    const ReleaseVersion newer{1, 4, 2, 1};
+    const auto signedFile = SignProgram(program, newer, secretKey);
     ASSERT_EQ(signedFile.size(), program.size() + kSignatureTrailerSize);
+    const size_t trailer = program.size();
 
     TempDir dir;
     struct Case {
@@ -155,26 +184,32 @@ TEST(UpdateSignatureTest, OnlyTheUntouchedFileUnderThePublishersKeyIsVerified)
         const UpdatePublicKey *key;
         SignedFile result;
     };
-    auto changed = [&](size_t at) {
+    auto changed = [&](size_t at, uint8_t bits = 0x01) {
         auto bytes = signedFile;
-        bytes[at] ^= 0x01;
+        bytes[at] ^= bits;
         return bytes;
     };
     auto withExtraByte = signedFile;
     withExtraByte.push_back(0);
-    std::vector<uint8_t> trailerAlone(signedFile.end() - 80, signedFile.end());
+    std::vector<uint8_t> trailerAlone(signedFile.end() - kSignatureTrailerSize, signedFile.end());
     const std::vector<Case> cases{
         {"genuine", signedFile, &publicKey, SignedFile::Verified},
         {"another publisher's key", signedFile, &otherPublic, SignedFile::BadSignature},
         {"a program byte changed", changed(12345), &publicKey, SignedFile::BadSignature},
-        {"a signature byte changed", changed(program.size() + 3), &publicKey, SignedFile::BadSignature},
-        {"the length field changed", changed(program.size() + 64), &publicKey, SignedFile::NoTrailer},
+        {"a signature byte changed", changed(trailer + 3), &publicKey, SignedFile::BadSignature},
+        {"the version raised after signing", changed(trailer + 64 + 2, 0x10), &publicKey, SignedFile::BadSignature},
+        {"the length field changed", changed(trailer + 72), &publicKey, SignedFile::NoTrailer},
         {"a byte appended", withExtraByte, &publicKey, SignedFile::NoTrailer},
         {"the trailer cut", std::vector<uint8_t>(signedFile.begin(), signedFile.end() - 1), &publicKey,
          SignedFile::NoTrailer},
         {"the trailer without its program", trailerAlone, &publicKey, SignedFile::NoTrailer},
         {"an empty file", {}, &publicKey, SignedFile::NoTrailer},
-        {"a signed empty program", SignProgram({}, secretKey), &publicKey, SignedFile::Verified},
+        {"a signed empty program", SignProgram({}, newer, secretKey), &publicKey, SignedFile::Verified},
+        {"the installed release again", SignProgram(program, installed, secretKey), &publicKey, SignedFile::NotNewer},
+        {"an older release", SignProgram(program, {1, 3, 9, 9}, secretKey), &publicKey, SignedFile::NotNewer},
+        {"a newer major release", SignProgram(program, {2, 0, 0, 0}, secretKey), &publicKey, SignedFile::Verified},
+        {"the earlier form, without a version", signedInEarlierForm(program, secretKey), &publicKey,
+         SignedFile::NoTrailer},
     };
     for (const Case &c : cases) {
         const fs::path file = dir.path() / "download";
@@ -184,13 +219,40 @@ TEST(UpdateSignatureTest, OnlyTheUntouchedFileUnderThePublishersKeyIsVerified)
         ASSERT_EQ(WriteNewFile(file, c.bytes), NewFileResult::Written);
         NewFileWriter writer;
         ASSERT_TRUE(writer.Create(copy));
-        EXPECT_EQ(VerifySignedProgram(file, *c.key, &writer), c.result) << c.what;
+        EXPECT_EQ(VerifySignedProgram(file, *c.key, installed, &writer), c.result) << c.what;
+        ASSERT_TRUE(writer.Finish());
         if (c.result == SignedFile::Verified) {
-            ASSERT_TRUE(writer.Finish());
-            EXPECT_EQ(readFile(copy), std::vector<uint8_t>(c.bytes.begin(), c.bytes.end() - 80)) << c.what;
+            EXPECT_EQ(readFile(copy), std::vector<uint8_t>(c.bytes.begin(), c.bytes.end() - kSignatureTrailerSize))
+                << c.what;
+        }
+        if (c.result == SignedFile::NotNewer) {
+            EXPECT_EQ(fs::file_size(copy), 0u) << c.what; // refused before a byte was copied
         }
     }
-    EXPECT_EQ(VerifySignedProgram(dir.path() / "missing", publicKey), SignedFile::Unreadable);
+    EXPECT_EQ(VerifySignedProgram(dir.path() / "missing", publicKey, installed), SignedFile::Unreadable);
+    // The trailer's release is told whether or not it is taken.
+    ReleaseVersion release{};
+    ASSERT_EQ(WriteNewFile(dir.path() / "old", SignProgram(program, {1, 2, 0, 0}, secretKey)), NewFileResult::Written);
+    EXPECT_EQ(VerifySignedProgram(dir.path() / "old", publicKey, installed, nullptr, &release), SignedFile::NotNewer);
+    EXPECT_EQ(release, (ReleaseVersion{1, 2, 0, 0}));
+}
+
+TEST(UpdateSignatureTest, ReleaseVersionText)
+{
+    struct Case {
+        const char *text;
+        std::optional<ReleaseVersion> version;
+    };
+    for (const Case &c : {Case{"1", ReleaseVersion{1, 0, 0, 0}}, Case{"0.1.0", ReleaseVersion{0, 1, 0, 0}},
+                          Case{"65535.2.3.4", ReleaseVersion{65535, 2, 3, 4}}, Case{"", std::nullopt},
+                          Case{"1.2.3.4.5", std::nullopt}, Case{"1..2", std::nullopt}, Case{"1.2.", std::nullopt},
+                          Case{"65536", std::nullopt}, Case{"1.-2", std::nullopt}, Case{"v1.2", std::nullopt},
+                          Case{"1.2 ", std::nullopt}, Case{"0000000001", std::nullopt}})
+        EXPECT_EQ(ParseReleaseVersion(c.text), c.version) << c.text;
+    EXPECT_EQ(ReleaseVersionText({1, 20, 3, 0}), "1.20.3.0");
+    // The order of releases is the order of their numbers from the left.
+    EXPECT_LT((ReleaseVersion{1, 9, 9, 9}), (ReleaseVersion{2, 0, 0, 0}));
+    EXPECT_LT((ReleaseVersion{1, 2, 3, 0}), (ReleaseVersion{1, 2, 3, 1}));
 }
 
 TEST(UpdateSignatureTest, PublicKeyText)
@@ -210,31 +272,38 @@ TEST(UpdateSignatureTest, PublicKeyText)
         EXPECT_FALSE(ParsePublicKeyHex(bad)) << bad;
 }
 
-TEST(UpdateScripts, WindowsBatchIsTheTextTheWindowsBuildWrites)
+// The batch installs the verified copy staged beside the program, never the raw download.
+TEST(UpdateScripts, WindowsBatchMovesTheVerifiedCopyIntoPlace)
 {
-    const std::string batch = WindowsUpdateBatch("MVT330.exe", "C:\\Tools\\MVT330.exe");
+    const std::string batch =
+        WindowsUpdateBatch("MVT330.exe", "C:\\Tools 100%\\MVT330.exe", "C:\\Tools 100%\\.MVT330.exe.update-4242");
     EXPECT_EQ(batch, "ping 1 -n 1 -w 300 2>nul 1>nul \r\n"
-                     "taskkill /f /im MVT330.exe\r\n"
-                     "del MVT330.exe\r\n"
+                     "taskkill /f /im \"MVT330.exe\"\r\n"
+                     "del \"C:\\Tools 100%%\\MVT330.exe\"\r\n"
                      "ping 1 -n 1 -w 100 2>nul 1>nul \r\n"
-                     "ren ServerUpDataxsxsxs.exe MVT330.exe\r\n"
+                     "ren \"C:\\Tools 100%%\\.MVT330.exe.update-4242\" \"MVT330.exe\"\r\n"
                      "ping 1 -n 1 -w 100 2>nul 1>nul \r\n"
-                     "if not exist \"C:\\Tools\\MVT330.exe\" (ren ServerUpDataxsxsxs.exe MVT330.exe )\r\n"
-                     "start \"\" \"C:\\Tools\\MVT330.exe\"\r\n"
+                     "if not exist \"C:\\Tools 100%%\\MVT330.exe\" "
+                     "(ren \"C:\\Tools 100%%\\.MVT330.exe.update-4242\" \"MVT330.exe\" )\r\n"
+                     "start \"\" \"C:\\Tools 100%%\\MVT330.exe\"\r\n"
                      "del UpDown.bat ");
+    EXPECT_EQ(batch.find(kDownloadFileName), std::string::npos);
 }
 
 TEST(UpdateScripts, ShellQuotingKeepsEveryCharacter)
 {
-    for (const std::string text : {"plain", "two words", "it's", "$(touch x) `y` ;|&<>*?~\\\"", "line\nbreak", ""}) {
-        // echo through a real shell and compare
+    for (const std::string text :
+         {"plain", "two words", "it's", "$(touch x) `touch y` ;touch z|&<>*?~\\\"", "line\nbreak", ""}) {
+        // printf through a real shell, in a folder of its own, and compare: a word that the shell
+        // took apart would leave x, y or z there.
         TempDir dir;
-        const fs::path out = dir.path() / "out";
-        const std::string command = "printf %s " + ShellQuote(text) + " > " + ShellQuote(out.string());
+        const std::string command =
+            "cd " + ShellQuote(dir.path().string()) + " && printf %s " + ShellQuote(text) + " > out";
         ASSERT_EQ(std::system(command.c_str()), 0) << text;
-        const auto bytes = readFile(out);
+        const auto bytes = readFile(dir.path() / "out");
         EXPECT_EQ(std::string(bytes.begin(), bytes.end()), text);
-        EXPECT_FALSE(fs::exists(dir.path() / "x"));
+        for (const auto &entry : fs::directory_iterator(dir.path()))
+            EXPECT_EQ(entry.path().filename(), "out") << text;
     }
 }
 
@@ -286,36 +355,51 @@ TEST(UpdateScripts, PosixScriptReplacesTheRunningProgramAndStartsIt)
     EXPECT_FALSE(fs::exists("pwned"));
 }
 
-TEST(UpdateSettingsTest, HostMarkAndKeyComeFromTheSettingsFile)
+// The settings name the server; the key is the build's, whatever a settings file says.
+TEST(UpdateSettingsTest, HostAndMarkComeFromTheSettingsFileTheKeyNever)
 {
     TempDir work, store;
-    const std::string key(64, 'a');
+    UpdatePublicKey builtIn{}, foreign{};
+    builtIn.fill(0x11);
+    foreign.fill(0x22);
     // Nothing configured: the check stays off.
     UpdateConfig config;
-    EXPECT_EQ(ApplyUpdateSettings(ReadUpdateSettings(work.path(), store.path()), config), UpdateSetup::NoHost);
+    EXPECT_EQ(ApplyUpdateSettings(ReadUpdateSettings(work.path(), store.path()), builtIn, config), UpdateSetup::NoHost);
 
+    // A folder that brings its own "Language.ini" with a server and a key.
     ASSERT_TRUE(WriteProfileString(work.path() / "Language.ini", "CP950", "Language", "2"));
     ASSERT_TRUE(WriteProfileString(work.path() / "Language.ini", "Update", "Host", "updates.example"));
-    ASSERT_TRUE(WriteProfileString(store.path() / "Language.ini", "Update", "PublicKey", key));
-    UpdateSettings settings = ReadUpdateSettings(work.path(), store.path());
+    ASSERT_TRUE(WriteProfileString(work.path() / "Language.ini", "Update", "PublicKey", PublicKeyHex(foreign)));
+    ASSERT_TRUE(WriteProfileString(store.path() / "Language.ini", "Update", "PublicKey", PublicKeyHex(foreign)));
+    const UpdateSettings settings = ReadUpdateSettings(work.path(), store.path());
     EXPECT_EQ(settings.host, "updates.example");
     EXPECT_EQ(settings.frameMark, "MV");
-    EXPECT_EQ(settings.publicKey, key); // from the store directory's copy
-    EXPECT_EQ(ApplyUpdateSettings(settings, config), UpdateSetup::Ready);
+    EXPECT_EQ(ApplyUpdateSettings(settings, builtIn, config), UpdateSetup::Ready);
     EXPECT_EQ(config.host, "updates.example");
-    EXPECT_EQ(config.publicKey, ParsePublicKeyHex(key));
+    EXPECT_EQ(config.publicKey, builtIn);
+    // A build without a key never checks, whatever key the settings hold.
+    UpdateConfig keyless;
+    EXPECT_EQ(ApplyUpdateSettings(settings, std::nullopt, keyless), UpdateSetup::NoKey);
+    EXPECT_NE(keyless.publicKey, foreign);
 
     struct Case {
-        const char *mark, *key;
+        const char *mark;
         UpdateSetup result;
     };
-    for (const Case &c :
-         {Case{"ZQ", key.c_str(), UpdateSetup::Ready}, Case{"Z", key.c_str(), UpdateSetup::BadFrameMark},
-          Case{"Z1", key.c_str(), UpdateSetup::BadFrameMark}, Case{"ZQ", "", UpdateSetup::BadPublicKey},
-          Case{"ZQ", "abc", UpdateSetup::BadPublicKey}}) {
-        settings.frameMark = c.mark;
-        settings.publicKey = c.key;
-        EXPECT_EQ(ApplyUpdateSettings(settings, config), c.result) << c.mark << " " << c.key;
+    for (const Case &c : {Case{"ZQ", UpdateSetup::Ready}, Case{"Z", UpdateSetup::BadFrameMark},
+                          Case{"Z1", UpdateSetup::BadFrameMark}}) {
+        UpdateSettings marked = settings;
+        marked.frameMark = c.mark;
+        EXPECT_EQ(ApplyUpdateSettings(marked, builtIn, config), c.result) << c.mark;
     }
     EXPECT_EQ(config.mark, (FrameMark{'Z', 'Q'}));
+}
+
+// The key and the release compiled in are the build's: MVT330_UPDATE_PUBLIC_KEY and the
+// project's version.
+TEST(UpdateSettingsTest, BuildFixesKeyAndRelease)
+{
+    const std::string key = MVT330_TEST_UPDATE_PUBLIC_KEY;
+    EXPECT_EQ(BuiltInUpdatePublicKey(), key.empty() ? std::nullopt : ParsePublicKeyHex(key));
+    EXPECT_EQ(BuiltReleaseVersion(), ParseReleaseVersion(MVT330_TEST_PROJECT_VERSION));
 }

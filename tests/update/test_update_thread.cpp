@@ -17,6 +17,9 @@ using namespace std::chrono_literals;
 namespace {
 
 constexpr ProcessorId kClientId{1, 2, 3, 4, 5, 6, 7, 8};
+// The client's release and the release its server offers.
+constexpr ReleaseVersion kInstalled{1, 0, 0, 0};
+constexpr ReleaseVersion kNewer{1, 1, 0, 0};
 
 // Records every call of the thread; answers the question as told.
 class RecordingHost : public UpdateHost {
@@ -119,7 +122,7 @@ protected:
         c.host = "127.0.0.1";
         c.port = server.Port();
         c.publicKey = publicKey;
-        c.version = ProgramVersionWord(1, 0);
+        c.version = kInstalled;
         c.identification = kClientId;
         c.workingDirectory = work;
         c.program = program;
@@ -174,7 +177,7 @@ TEST_F(UpdateThreadTest, NoUpdateAsksNothingAndQueriesAgainAfterTheCycle)
     start(c);
     ASSERT_TRUE(queriesReach(3));
     const auto queries = server.Queries();
-    EXPECT_EQ(queries[0].bytes, BuildQueryFrame(c.mark, c.version, kClientId));
+    EXPECT_EQ(queries[0].bytes, BuildQueryFrame(c.mark, ProgramVersionWord(1, 0), kClientId));
     // Each query follows the previous one's reply after a whole cycle.
     EXPECT_GE(queries[1].when - queries[0].when, 300ms);
     EXPECT_GE(queries[2].when - queries[1].when, 300ms);
@@ -209,7 +212,7 @@ TEST_F(UpdateThreadTest, DeclinedQuestionEndsTheThreadWithoutADownload)
 {
     host->accept = false;
     server.SetAnswer(UpdateTestServer::Answer::Update, {5, 6, 7});
-    server.SetDownload(SignProgram(newProgram, secretKey));
+    server.SetDownload(SignProgram(newProgram, kNewer, secretKey));
     start(config());
     ASSERT_TRUE(waitUntil([&] { return checker->End() != UpdateEnd::Running; }));
     EXPECT_EQ(checker->End(), UpdateEnd::Declined);
@@ -240,7 +243,7 @@ TEST_F(UpdateThreadTest, DownloadCutShortLeavesNoFileAndAsksAgainNextCycle)
 
 TEST_F(UpdateThreadTest, BadSignatureLeavesNothingBehindAndStartsNothing)
 {
-    auto file = SignProgram(newProgram, secretKey);
+    auto file = SignProgram(newProgram, kNewer, secretKey);
     file[100] ^= 0x20;
     server.SetAnswer(UpdateTestServer::Answer::Update, {5});
     server.SetDownload(file);
@@ -255,10 +258,29 @@ TEST_F(UpdateThreadTest, BadSignatureLeavesNothingBehindAndStartsNothing)
         EXPECT_TRUE(call.rfind("start", 0) != 0 && call != "end program" && call != "cannot replace") << call;
 }
 
+// A server may serve any release the publisher ever signed: only one newer than the client's is
+// installed, the others are thrown away like a bad signature.
+TEST_F(UpdateThreadTest, OlderOrSameReleaseIsNotInstalled)
+{
+    server.SetAnswer(UpdateTestServer::Answer::Update, {5});
+    for (const ReleaseVersion &offered : {ReleaseVersion{0, 9, 9, 9}, kInstalled}) {
+        host = std::make_shared<RecordingHost>();
+        server.SetDownload(SignProgram(newProgram, offered, secretKey));
+        start(config());
+        ASSERT_TRUE(askedTimes(2)); // downloaded, refused, offered again the next cycle
+        checker->Stop(2s);
+        EXPECT_TRUE(filesIn(work).empty());
+        EXPECT_EQ(filesIn(programDir), std::vector<fs::path>{"mvt330"});
+        EXPECT_EQ(RecordingHost::readText(program), "old program");
+        for (const auto &call : host->Calls())
+            EXPECT_TRUE(call.rfind("start", 0) != 0 && call != "end program") << call;
+    }
+}
+
 TEST_F(UpdateThreadTest, GenuineUpdateIsStagedBesideTheProgramAndTheScriptStarted)
 {
     server.SetAnswer(UpdateTestServer::Answer::Update, {5, 6, 7});
-    server.SetDownload(SignProgram(newProgram, secretKey));
+    server.SetDownload(SignProgram(newProgram, kNewer, secretKey));
     start(config());
     ASSERT_TRUE(waitUntil([&] { return checker->End() != UpdateEnd::Running; }));
     EXPECT_EQ(checker->End(), UpdateEnd::Restarting);
@@ -294,7 +316,7 @@ TEST_F(UpdateThreadTest, ScriptThatDoesNotStartCleansUpAndTriesAgainNextCycle)
 {
     host->scriptStarts = false;
     server.SetAnswer(UpdateTestServer::Answer::Update, {5});
-    server.SetDownload(SignProgram(newProgram, secretKey));
+    server.SetDownload(SignProgram(newProgram, kNewer, secretKey));
     start(config());
     ASSERT_TRUE(askedTimes(2));
     checker->Stop(2s);
@@ -306,7 +328,7 @@ TEST_F(UpdateThreadTest, ScriptThatDoesNotStartCleansUpAndTriesAgainNextCycle)
 TEST_F(UpdateThreadTest, ProgramFolderThatRefusesTheUpdateIsReportedOnce)
 {
     server.SetAnswer(UpdateTestServer::Answer::Update, {5});
-    server.SetDownload(SignProgram(newProgram, secretKey));
+    server.SetDownload(SignProgram(newProgram, kNewer, secretKey));
     UpdateConfig c = config();
     c.program = dir.path() / "gone" / "mvt330"; // a folder nobody can write to, root included
     start(c);
@@ -315,6 +337,41 @@ TEST_F(UpdateThreadTest, ProgramFolderThatRefusesTheUpdateIsReportedOnce)
     EXPECT_EQ(host->Count("cannot replace"), 1);
     EXPECT_EQ(host->Count("end program"), 0);
     EXPECT_TRUE(filesIn(work).empty());
+}
+
+// A working folder that refuses the download: "Update failed!..." once, and no more questions
+// until the next start.
+TEST_F(UpdateThreadTest, DownloadThatCannotBeWrittenIsReportedOnceAndNotAskedAgain)
+{
+    server.SetAnswer(UpdateTestServer::Answer::Update, {5});
+    server.SetDownload(SignProgram(newProgram, kNewer, secretKey));
+    UpdateConfig c = config();
+    c.workingDirectory = dir.path() / "gone"; // a folder nobody can write to, root included
+    start(c);
+    ASSERT_TRUE(waitUntil([&] { return checker->End() != UpdateEnd::Running; }));
+    EXPECT_EQ(checker->End(), UpdateEnd::CannotReplace);
+    std::this_thread::sleep_for(300ms); // six cycles' worth
+    EXPECT_EQ(host->Calls(), (std::vector<std::string>{"ask", "cannot replace"}));
+    EXPECT_EQ(server.Queries().size(), 1u);
+    EXPECT_EQ(filesIn(programDir), std::vector<fs::path>{"mvt330"});
+}
+
+// A server that sends the file a byte now and then, each in time for the wait of a piece, is
+// given up at the deadline of the whole download.
+TEST_F(UpdateThreadTest, TricklingDownloadIsGivenUpAtTheWholeDeadline)
+{
+    server.SetAnswer(UpdateTestServer::Answer::Update, {5});
+    server.SetDownload(SignProgram(newProgram, kNewer, secretKey));
+    server.SetPace(1, 20ms); // 5088 bytes: about 100 s, each byte well within the 3 s wait
+    UpdateConfig c = config();
+    c.timing.downloadWhole = 300;
+    start(c);
+    ASSERT_TRUE(askedTimes(2)); // given up, offered again the next cycle
+    checker->Stop(2s);
+    EXPECT_EQ(host->Count("show"), host->Count("hide"));
+    EXPECT_TRUE(filesIn(work).empty());
+    EXPECT_EQ(filesIn(programDir), std::vector<fs::path>{"mvt330"});
+    EXPECT_EQ(host->Count("end program"), 0);
 }
 
 TEST_F(UpdateThreadTest, UnusableSocketLibraryIsReportedAndNothingIsSent)
