@@ -4,7 +4,7 @@
 //   bench_filter --benchmark_repetitions=9 --benchmark_report_aggregates_only=true
 #include "controls/FilterResponse.h"
 
-#include "tuning/ParameterModel.h"
+#include "device/ValueTables.h"
 
 #include <benchmark/benchmark.h>
 

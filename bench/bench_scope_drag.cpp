@@ -7,8 +7,8 @@
 //
 //   bench_scope --benchmark_repetitions=9 --benchmark_report_aggregates_only=true
 #include "controls/CVox_Scope.h"
+#include "device/ValueTables.h"
 #include "platform/WindowMessages.h"
-#include "tuning/ParameterModel.h"
 
 #include <QApplication>
 #include <QMouseEvent>

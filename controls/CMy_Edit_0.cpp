@@ -3,9 +3,9 @@
 
 #include "controls/SkinFrame.h"
 
+#include "device/ValueTables.h"
 #include "platform/CMemDcClass.h"
 #include "platform/WindowMessages.h"
-#include "tuning/ParameterModel.h"
 
 #include <QFocusEvent>
 #include <QKeyEvent>

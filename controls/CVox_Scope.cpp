@@ -4,10 +4,10 @@
 
 #include "controls/Fonts.h"
 #include "controls/SkinFrame.h"
+#include "device/ValueTables.h"
 #include "platform/CMemDcClass.h"
 #include "platform/Resources.h"
 #include "platform/WindowMessages.h"
-#include "tuning/ParameterModel.h"
 
 #include <QFontMetricsF>
 #include <QKeyEvent>

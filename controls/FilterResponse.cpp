@@ -2,7 +2,7 @@
 // peakingEQ), evaluated column by column into pixel offsets.
 #include "controls/FilterResponse.h"
 
-#include "tuning/ParameterModel.h"
+#include "device/ValueTables.h"
 
 #include <algorithm>
 #include <cmath>

@@ -2,9 +2,9 @@
 // reports to the owner, the value text and what the frame shows.
 #include "controls/CVox_Scope.h"
 #include "controls/FilterResponse.h"
+#include "device/ValueTables.h"
 #include "platform/CMemDcClass.h"
 #include "platform/WindowMessages.h"
-#include "tuning/ParameterModel.h"
 
 #include <QCoreApplication>
 #include <QKeyEvent>

@@ -2,9 +2,9 @@
 // boxes and composition into an owner's picture.
 #include "controls/CMy_Edit_0.h"
 
+#include "device/ValueTables.h"
 #include "platform/CMemDcClass.h"
 #include "platform/WindowMessages.h"
-#include "tuning/ParameterModel.h"
 
 #include <QApplication>
 #include <QFocusEvent>
