@@ -19,7 +19,7 @@ void setUpChannel(FilterResponse &response)
     const int height = response.Height();
     auto place = [&response](int k, double hz) {
         response.points[k].frequency = hz;
-        response.points[k].x = response.FrequencyColumn(hz);
+        response.points[k].x = response.Plot().FrequencyColumn(hz);
     };
     place(FilterResponse::HIGH_PASS_POINT, 60);
     place(FilterResponse::LOW_PASS_POINT, 12000);

@@ -24,7 +24,7 @@
 namespace {
 
 constexpr int BACKGROUND_PNG = 168;
-constexpr int CELL = 24;                      // marker and handle sprite cells
+constexpr int CELL = ScopeGeometry::CELL;     // marker and handle sprite cells
 constexpr int SELECTED_COLUMN = 6;            // the selected marker while the animation is idle
 constexpr int CROSSOVER_MARKER_ROW = 67;      // at scale 1.0
 constexpr double BAND_LOWEST = 19.7;          // Hz
@@ -63,11 +63,17 @@ QImage spriteImage(int width, int height, qreal ratio)
     return image;
 }
 
+QPoint qPoint(ScopeGeometry::Point p)
+{
+    return QPoint(p.x, p.y);
+}
+
 // The cell of a marker or handle around its centre: where its sprite is drawn and what answers a
 // press.
 QRect cellAround(const QPoint &centre)
 {
-    return QRect(centre.x() - CELL / 2, centre.y() - CELL / 2, CELL, CELL);
+    const ScopeGeometry::Cell cell = ScopeGeometry::CellAround({centre.x(), centre.y()});
+    return QRect(cell.left, cell.top, cell.size, cell.size);
 }
 
 // Source rectangle of a sprite cell in device pixels.
@@ -153,19 +159,13 @@ void CVox_Scope::LoadBackground()
 
 void CVox_Scope::measure()
 {
-    left_ = 30;
-    top_ = 10;
-    right_ = std::max(left_, width() - 18);
-    bottom_ = std::max(top_, height() - 18);
-    response_.SetPlot(left_, top_, right_, bottom_);
-    const double range = response_.topLimit - response_.bottomLimit;
-    zero_ = truncated(std::abs(response_.topLimit) * (bottom_ - top_) / range + top_);
+    response_.SetPlot(ScopeGeometry::OfClientSize(width(), height()));
     highPassColumns_[0] = columnOf(response_.highPassLowest);
     highPassColumns_[1] = columnOf(response_.highPassHighest);
     lowPassColumns_[0] = columnOf(response_.lowPassLowest);
     lowPassColumns_[1] = columnOf(response_.lowPassHighest);
     bandColumns_[0] = columnOf(BAND_LOWEST);
-    bandColumns_[1] = columnOf(response_.maximumFrequency);
+    bandColumns_[1] = columnOf(ScopeGeometry::HIGHEST_FREQUENCY);
     measuredSize_ = size();
     appliedScale_ = scale_;
     markerRow_ = truncated(CROSSOVER_MARKER_ROW * scale_);
@@ -184,7 +184,7 @@ void CVox_Scope::Setup()
         ResponsePoint &p = response_.points[i];
         p.x = spacing * i + 50;
         p.y = 0;
-        p.frequency = snapFrequency(response_.ColumnFrequency(p.x));
+        p.frequency = snapFrequency(plot().ColumnFrequency(p.x));
         p.q = 1.5;
         p.gain = 0;
     }
@@ -226,7 +226,7 @@ void CVox_Scope::SetBandFreq(int band, double hz)
     if (band < 0 || band >= BAND_COUNT || std::isnan(hz))
         return;
     ResponsePoint &p = response_.points[POINT_FIRST_BAND + band];
-    p.frequency = snapFrequency(std::clamp(hz, BAND_LOWEST, response_.maximumFrequency));
+    p.frequency = snapFrequency(std::clamp(hz, BAND_LOWEST, ScopeGeometry::HIGHEST_FREQUENCY));
     p.x = columnOf(p.frequency);
     valueChanged(POINT_FIRST_BAND + band);
 }
@@ -243,10 +243,10 @@ void CVox_Scope::SetBandGain(int band, double db)
 {
     if (band < 0 || band >= BAND_COUNT || std::isnan(db))
         return;
-    db = std::clamp(db, response_.bottomLimit / 10, response_.topLimit / 10);
+    db = std::clamp(db, ScopeGeometry::BOTTOM_GAIN / 10, ScopeGeometry::TOP_GAIN / 10);
     ResponsePoint &p = response_.points[POINT_FIRST_BAND + band];
     p.gain = truncated(db * 10);
-    p.y = -truncated(response_.Height() / 400.0 * db * 10);
+    p.y = plot().GainRow(db * 10);
     valueChanged(POINT_FIRST_BAND + band);
 }
 
@@ -325,37 +325,27 @@ int CVox_Scope::LowPassCode() const
 
 QRect CVox_Scope::PlotRect() const
 {
-    return QRect(left_, top_, right_ - left_, bottom_ - top_);
+    const ScopeGeometry &g = plot();
+    return QRect(g.Left(), g.Top(), g.Width(), g.Height());
 }
 
 int CVox_Scope::ZeroLine() const
 {
-    return zero_;
+    return plot().ZeroLine();
 }
 
 QPoint CVox_Scope::MarkerCentre(int index) const
 {
     const ResponsePoint &p = Point(index);
-    return QPoint(left_ + p.x, zero_ + p.y);
-}
-
-int CVox_Scope::QHandleOffset(int qIndex)
-{
-    return truncated(100 - std::clamp(qIndex, 0, Q_STEP_COUNT - 1) * 100.0 / 101 + 24);
-}
-
-int CVox_Scope::DraggedQIndex(int pressIndex, int distance, bool leftHandle)
-{
-    const int inwards = leftHandle ? distance : -distance;
-    return std::clamp(pressIndex + truncated(inwards * 1.01), 0, Q_STEP_COUNT - 1);
+    return qPoint(plot().MarkerCentre(p.x, p.y));
 }
 
 QPoint CVox_Scope::HandleCentre(bool left) const
 {
     const int band = handleBand();
-    const int d = QHandleOffset(handleDragging() ? handleIndex_ : QStep(Point(band).q));
-    const QPoint centre = MarkerCentre(band);
-    return QPoint(centre.x() + (left ? -d : d), centre.y());
+    const ResponsePoint &p = Point(band);
+    const int qIndex = handleDragging() ? handleIndex_ : QStep(p.q);
+    return qPoint(ScopeGeometry::HandleCentre(plot().MarkerCentre(p.x, p.y), qIndex, left));
 }
 
 QString CVox_Scope::ValueText() const
@@ -487,37 +477,36 @@ void CVox_Scope::drawGrid()
     }
     painter.setRenderHints(QPainter::Antialiasing | QPainter::TextAntialiasing);
 
-    const int plotHeight = bottom_ - top_;
+    const ScopeGeometry &g = plot();
+    const int left = g.Left(), top = g.Top(), right = g.Right(), bottom = g.Bottom();
     const QFont font = consoleFont(QStringLiteral("Times New Roman"), 12);
     const double textHeight = QFontMetricsF(font, &gridCache_).height();
     painter.setFont(font);
     const QColor gridColour = argb(gridColour_);
     const QColor textColour = argb(scaleTextColour_);
 
-    double running = top_;
+    double running = top;
     for (int k = 0; k <= 8; ++k) {
-        const int y = k == 8 ? bottom_ : truncated(running);
-        running += plotHeight * 0.125;
+        const int y = k == 8 ? bottom : truncated(running);
+        running += g.Height() * 0.125;
         // Grid lines are whole pixels: filled rectangles, which the raster engine draws far faster
         // than stroked anti-aliased lines of the same look.
-        painter.fillRect(QRectF(left_, y, right_ + 1 - left_, 1), gridColour);
+        painter.fillRect(QRectF(left, y, right + 1 - left, 1), gridColour);
         if (k % 2 == 0) {
-            const double value = response_.topLimit - k * (response_.topLimit - response_.bottomLimit) / 8;
+            const double value = ScopeGeometry::TOP_GAIN - k * ScopeGeometry::GAIN_RANGE / 8;
             const QString label = QString::asprintf(value > 0 ? "+%.0f" : "%.0f", value / 10);
             painter.setPen(textColour);
-            painter.drawText(QRectF(0, y + 0.5 - textHeight / 2, left_ - 5, textHeight),
+            painter.drawText(QRectF(0, y + 0.5 - textHeight / 2, left - 5, textHeight),
                              Qt::AlignRight | Qt::AlignVCenter | Qt::TextDontClip, label);
         }
     }
 
-    const double span = std::log10(response_.maximumFrequency / response_.minimumFrequency);
-    const int plotWidth = right_ - left_;
     for (const GridLine &line : GRID_LINES) {
-        const int x = truncated(std::log10(line.hz / response_.minimumFrequency) / span * plotWidth + left_);
-        painter.fillRect(QRectF(x, top_, 1, bottom_ + 1 - top_), gridColour);
+        const int x = left + g.FrequencyColumn(line.hz);
+        painter.fillRect(QRectF(x, top, 1, bottom + 1 - top), gridColour);
         if (*line.label) {
             painter.setPen(textColour);
-            painter.drawText(QRectF(x + 0.5 - 40, bottom_ + 2, 80, textHeight),
+            painter.drawText(QRectF(x + 0.5 - 40, bottom + 2, 80, textHeight),
                              Qt::AlignHCenter | Qt::AlignTop | Qt::TextDontClip, QString::fromLatin1(line.label));
         }
     }
@@ -562,42 +551,43 @@ void CVox_Scope::updateFrame()
 // the curve (crossovers).
 void CVox_Scope::drawPointFill(QPainter &painter)
 {
-    const int plotWidth = response_.Width();
-    const int plotHeight = response_.Height();
+    const ScopeGeometry &g = plot();
+    const int plotWidth = g.Width(), plotHeight = g.Height();
+    const int left = g.Left(), right = g.Right(), bottom = g.Bottom(), zero = g.ZeroLine();
     if (plotWidth < 2)
         return;
     std::vector<int> &curve = curve_;
     curve.resize(plotWidth);
     const double *row = response_.Row(selected_);
     for (int i = 0; i < plotWidth; ++i)
-        curve[i] = truncated(std::clamp(row[i], -1e9, 1e9));
+        curve[i] = ScopeGeometry::Pixels(row[i]);
 
     std::vector<QPointF> &samples = samples_;
     samples.clear();
-    thinCurve(curve.data(), plotWidth, left_, zero_, plotHeight, samples);
-    const double far = 2.0 * bottom_;
+    thinCurve(curve.data(), plotWidth, left, zero, plotHeight, samples);
+    const double far = 2.0 * bottom;
     std::vector<QPointF> &shape = shape_;
     shape.clear();
     if (selected_ == POINT_HIGH_PASS) {
         if (samples.size() <= 2)
             return;
-        shape.emplace_back(left_, far);
+        shape.emplace_back(left, far);
         shape.insert(shape.end(), samples.begin(), samples.end() - 1);
-        shape.emplace_back(right_ - 1, zero_);
-        shape.emplace_back(right_, zero_);
-        shape.emplace_back(right_, far);
+        shape.emplace_back(right - 1, zero);
+        shape.emplace_back(right, zero);
+        shape.emplace_back(right, far);
     } else if (selected_ == POINT_LOW_PASS) {
         if (samples.size() <= 2)
             return;
-        shape.emplace_back(left_, far);
-        shape.emplace_back(left_, zero_);
-        shape.emplace_back(left_ + 1, zero_);
+        shape.emplace_back(left, far);
+        shape.emplace_back(left, zero);
+        shape.emplace_back(left + 1, zero);
         shape.insert(shape.end(), samples.begin() + 1, samples.end());
-        shape.emplace_back(left_ + plotWidth - 1, far);
+        shape.emplace_back(left + plotWidth - 1, far);
     } else {
-        shape.emplace_back(left_, zero_);
+        shape.emplace_back(left, zero);
         shape.insert(shape.end(), samples.begin(), samples.end());
-        shape.emplace_back(right_, zero_);
+        shape.emplace_back(right, zero);
     }
     // Walked from right to left: the anti-aliasing rasteriser keeps each pixel row's cells in
     // a list sorted by column, and a gently sloping edge that runs rightwards appends to the end
@@ -623,7 +613,8 @@ void CVox_Scope::drawDynamicLayer(QPainter &painter)
     painter.setClipRect(PlotRect());
     drawPointFill(painter);
     samples_.clear();
-    thinCurve(response_.SumCurve().data(), response_.Width(), left_, zero_, response_.Height(), samples_);
+    const ScopeGeometry &g = plot();
+    thinCurve(response_.SumCurve().data(), g.Width(), g.Left(), g.ZeroLine(), g.Height(), samples_);
     // Bevel joins: at two pixels they look like round ones, without the stroker's arcs.
     painter.setPen(QPen(argb(curveColour_), 2, Qt::SolidLine, Qt::FlatCap, Qt::BevelJoin));
     painter.setBrush(Qt::NoBrush);
@@ -631,7 +622,7 @@ void CVox_Scope::drawDynamicLayer(QPainter &painter)
     painter.restore();
 
     if (!equaliserOn_) {
-        const QPointF at(left_ + (right_ - left_ - captionWidth_) / 2, bottom_ - 70 * appliedScale_);
+        const QPointF at(g.Left() + (g.Width() - captionWidth_) / 2, g.Bottom() - 70 * appliedScale_);
         painter.drawImage(at, caption_);
     }
 
@@ -664,12 +655,14 @@ void CVox_Scope::drawValueText(QPainter &painter)
     const double boxWidth = metrics.horizontalAdvance(text);
     const double boxHeight = metrics.height();
     const QPoint centre = MarkerCentre(labelPoint_);
-    QRectF box(centre.x() - left_, centre.y() + 12, boxWidth, boxHeight);
-    if (box.left() < left_)
-        box.moveLeft(left_ + 12);
-    if (box.right() > right_)
-        box.moveLeft(right_ - boxWidth - 12);
-    if (box.bottom() > bottom_)
+    const ScopeGeometry &g = plot();
+    const int left = g.Left(), right = g.Right(), bottom = g.Bottom();
+    QRectF box(centre.x() - left, centre.y() + 12, boxWidth, boxHeight);
+    if (box.left() < left)
+        box.moveLeft(left + 12);
+    if (box.right() > right)
+        box.moveLeft(right - boxWidth - 12);
+    if (box.bottom() > bottom)
         box.moveTop(centre.y() - boxHeight - 12);
     painter.setFont(font);
     painter.setPen(QColor(0, 0, 0, 0xA0));
@@ -696,15 +689,15 @@ void CVox_Scope::resizeEvent(QResizeEvent *)
 void CVox_Scope::relayout()
 {
     recomputeAll_ = true;
-    const int oldHeight = bottom_ - top_;
+    const int oldHeight = plot().Height();
     measure();
-    const int plotHeight = bottom_ - top_;
+    const int plotHeight = plot().Height();
     const double ratio = oldHeight >= 1 ? double(plotHeight) / oldHeight : 1.0;
     for (int i = 0; i < FilterResponse::POINT_COUNT; ++i) {
         ResponsePoint &p = response_.points[i];
         p.x = columnOf(p.frequency);
         // A band's row follows from its gain, so that repeated resizes cannot wear it down.
-        p.y = isBand(i) ? -truncated(plotHeight / 400.0 * p.gain) : truncated(p.y * ratio);
+        p.y = isBand(i) ? plot().GainRow(p.gain) : truncated(p.y * ratio);
     }
     response_.points[POINT_HIGH_PASS].y = response_.points[POINT_LOW_PASS].y = markerRow_;
     buildCaption();
@@ -775,15 +768,13 @@ void CVox_Scope::dragPointTo(const QPoint &pos)
 {
     const int i = dragged_ - 1;
     ResponsePoint &p = response_.points[i];
-    const int plotHeight = bottom_ - top_;
+    const ScopeGeometry &g = plot();
     if (!(bandFrequencyLock_ && isBand(i)))
-        p.x = pos.x() - left_;
-    const double range = response_.topLimit - response_.bottomLimit;
-    const int cursorY = std::clamp(pos.y(), top_, bottom_);
-    p.y = truncated(cursorY - (top_ + std::abs(response_.topLimit) * plotHeight / range));
+        p.x = pos.x() - g.Left();
+    p.y = g.CursorRow(pos.y());
 
     // Also when the column is locked: the frequency follows the marker's column.
-    p.frequency = snapFrequency(response_.ColumnFrequency(p.x));
+    p.frequency = snapFrequency(plot().ColumnFrequency(p.x));
     if (i == POINT_HIGH_PASS || i == POINT_LOW_PASS) {
         const bool high = i == POINT_HIGH_PASS;
         const int *columns = high ? highPassColumns_ : lowPassColumns_;
@@ -793,18 +784,10 @@ void CVox_Scope::dragPointTo(const QPoint &pos)
         p.y = markerRow_;
     } else {
         p.x = std::clamp(p.x, bandColumns_[0], bandColumns_[1]);
-        p.frequency = std::clamp(p.frequency, BAND_LOWEST, response_.maximumFrequency);
+        p.frequency = std::clamp(p.frequency, BAND_LOWEST, ScopeGeometry::HIGHEST_FREQUENCY);
     }
 
-    // The gain reads the row against Hp - 1, rounded half up; the edges of the plot give
-    // exactly +20 and -20 dB, which the rounding alone would miss at the bottom (-19.9).
-    const double top = response_.topLimit, bottom = response_.bottomLimit;
-    const double exact = plotHeight > 1 ? std::clamp(-p.y * range / (plotHeight - 1), bottom, top) : 0.0;
-    p.gain = truncated(exact + 0.5);
-    if (p.y <= -plotHeight / 2)
-        p.gain = static_cast<int>(top);
-    else if (p.y >= plotHeight / 2)
-        p.gain = static_cast<int>(bottom);
+    p.gain = g.RowGain(p.y);
 
     response_.CalcPointCurve(i);
     notify(i);
@@ -819,7 +802,7 @@ void CVox_Scope::dragHandleTo(int cursorX)
         labelPoint_ = handlePoint_;
         invalidateFrame();
     }
-    const int index = DraggedQIndex(handlePressIndex_, cursorX - handlePressX_, leftHandleDragging_);
+    const int index = ScopeGeometry::DraggedQIndex(handlePressIndex_, cursorX - handlePressX_, leftHandleDragging_);
     if (index == handleIndex_)
         return;
     handleIndex_ = index;

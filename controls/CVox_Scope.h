@@ -78,21 +78,13 @@ public:
     int LabelPoint() const { return labelPoint_; }
     int DraggedPoint() const { return dragged_; } // 0 none, else index + 1
 
-    // Geometry in client pixels, for the owner's layout and the tests.
+    // Geometry in client pixels, for the owner's layout and the tests (see ScopeGeometry).
     QRect PlotRect() const;
     int ZeroLine() const;
     QPoint MarkerCentre(int index) const;
     // Centre of the selected band's left or right Q handle (whether shown or not); during a
-    // handle drag, of the dragged band's handle at its dragged Q.
+    // handle drag, of the dragged band's handle at its dragged Q. ScopeGeometry places them.
     QPoint HandleCentre(bool left) const;
-    // Q handles stand the further out from their marker the wider the band: d pixels for a Q
-    // index of the Q step table, from 124 at index 0 (Q 0.4) to 24 at 100 and 101 (Q 128), one
-    // pixel for about one step.
-    static int QHandleOffset(int qIndex);
-    // A handle drag moves the Q index held at the press by the cursor's horizontal distance from
-    // the press, at the rate that keeps the handle under the cursor: towards the marker the band
-    // gets narrower (higher Q), away from it wider. Clamped to the table.
-    static int DraggedQIndex(int pressIndex, int distance, bool leftHandle);
     // The value text of the label point as drawn, e.g. "F:62.5 Q:1.19 G:0.0" or "F:OFF".
     QString ValueText() const;
 
@@ -126,7 +118,9 @@ private:
     bool isBand(int index) const { return index >= POINT_FIRST_BAND && index < FilterResponse::POINT_COUNT; }
     void measure();
     void relayout();
-    int columnOf(double hz) const { return response_.FrequencyColumn(hz); }
+    // The plot and its axes, as measured at the last size change.
+    const ScopeGeometry &plot() const { return response_.Plot(); }
+    int columnOf(double hz) const { return plot().FrequencyColumn(hz); }
     double snapFrequency(double hz) const;
     bool handleDragging() const { return leftHandleDragging_ || rightHandleDragging_; }
     int handleBand() const { return handleDragging() ? handlePoint_ : selected_; }
@@ -148,8 +142,6 @@ private:
     void stepSelected(bool up);
 
     FilterResponse response_;
-    // Plot rectangle: W = right - left columns, Hp = bottom - top rows; zero_ is the 0 dB row.
-    int left_ = 0, top_ = 0, right_ = 0, bottom_ = 0, zero_ = 0;
     QSize measuredSize_;
     int markerRow_ = 67;        // crossover markers, pixels below the 0 dB line
     double appliedScale_ = 1.0; // the scale factor as of the last size change

@@ -35,17 +35,6 @@ struct Section {
     }
 };
 
-// Truncation towards zero to whole pixels; a value that is not a number draws on the 0 dB line
-// and anything beyond the int range is held at its edge, so a degenerate section cannot make
-// the conversion undefined.
-int toPixels(double value)
-{
-    if (std::isnan(value))
-        return 0;
-    constexpr double limit = 1e9;
-    return static_cast<int>(std::trunc(std::clamp(value, -limit, limit)));
-}
-
 } // namespace
 
 int FilterResponse::SlopeMultiplier(int code)
@@ -56,32 +45,19 @@ int FilterResponse::SlopeMultiplier(int code)
     return SLOPE_DB_PER_OCTAVE[setting->slope] * 10 / 6;
 }
 
-void FilterResponse::SetPlot(int left, int top, int right, int bottom)
+void FilterResponse::SetPlot(const ScopeGeometry &plot)
 {
-    width_ = std::max(0, right - left);
-    height_ = std::max(0, bottom - top);
+    plot_ = plot;
+    width_ = plot.Width();
+    height_ = plot.Height();
     rows_.assign(static_cast<size_t>(POINT_COUNT) * width_, 0.0);
     pointCurve_.assign(width_, 0);
     sumCurve_.assign(width_, 0);
     columnPhi_.resize(width_);
     for (int i = 0; i < width_; ++i) {
-        const double halfSine = std::sin(omega(ColumnFrequency(i)) / 2);
+        const double halfSine = std::sin(omega(plot_.ColumnFrequency(i)) / 2);
         columnPhi_[i] = halfSine * halfSine;
     }
-}
-
-double FilterResponse::ColumnFrequency(int column) const
-{
-    if (width_ <= 0)
-        return minimumFrequency;
-    const double span = std::log10(maximumFrequency / minimumFrequency);
-    return minimumFrequency * std::pow(10.0, static_cast<double>(column) / width_ * span);
-}
-
-int FilterResponse::FrequencyColumn(double hz) const
-{
-    const double span = std::log10(maximumFrequency / minimumFrequency);
-    return toPixels(std::log10(hz / minimumFrequency) / span * width_);
 }
 
 void FilterResponse::crossoverSection(int k, double *row) const
@@ -104,7 +80,7 @@ void FilterResponse::crossoverSection(int k, double *row) const
         return;
     }
 
-    const double w0 = omega(ColumnFrequency(point.x));
+    const double w0 = omega(plot_.ColumnFrequency(point.x));
     const double sinW0 = std::sin(w0);
     const double cosW0 = std::cos(w0);
     double alpha;
@@ -123,35 +99,32 @@ void FilterResponse::crossoverSection(int k, double *row) const
     const Section section = setting.lowPass ? Section((1 - cosW0) / 2, 1 - cosW0, (1 - cosW0) / 2, a0, a1, a2)
                                             : Section((1 + cosW0) / 2, -(1 + cosW0), (1 + cosW0) / 2, a0, a1, a2);
 
-    const double range = topLimit - bottomLimit;
     for (int i = 0; i < width_; ++i) {
         const double lg = section.Log10Magnitude(columnPhi_[i]);
-        row[i] = lg * multiplier * height_ * -10.0 / range;
+        row[i] = lg * multiplier * height_ * -10.0 / ScopeGeometry::GAIN_RANGE;
     }
 }
 
 void FilterResponse::bandSection(int k, double *row) const
 {
     const ResponsePoint &point = points[k];
-    const double range = topLimit - bottomLimit;
-    // The gain comes from the marker's row against Hp - 1, not Hp: a marker on the plot's top
-    // row reads slightly more than the axis' +20 dB. A plot one row high has no such scale.
-    const int gain = height_ > 1 ? static_cast<int>(std::trunc(point.y * range / (height_ - 1))) : 0;
+    // The gain the marker's row reads, truncated (not the rounded gain a drag reports).
+    const int gain = static_cast<int>(std::trunc(plot_.RowGainExact(point.y)));
     // 0 dB is unity whatever the Q (b and a coincide); a Q that is not positive has no section.
     if (gain == 0 || !(point.q > 0)) {
         std::fill(row, row + width_, 0.0);
         return;
     }
 
-    const double a = std::pow(10.0, gain / -400.0);
-    const double w0 = omega(ColumnFrequency(point.x));
+    const double a = std::pow(10.0, gain / 400.0); // A = 10^(dB / 40), the gain in tenths
+    const double w0 = omega(plot_.ColumnFrequency(point.x));
     const double cosW0 = std::cos(w0);
     const double alpha = std::sin(w0) / (2 * point.q);
     const Section section(1 + alpha * a, -2 * cosW0, 1 - alpha * a, 1 + alpha / a, -2 * cosW0, 1 - alpha / a);
 
     for (int i = 0; i < width_; ++i) {
         const double lg = section.Log10Magnitude(columnPhi_[i]);
-        row[i] = 20 * lg * height_ * -10.0 / range;
+        row[i] = 20 * lg * height_ * -10.0 / ScopeGeometry::GAIN_RANGE;
     }
 }
 
@@ -170,8 +143,10 @@ void FilterResponse::CalcPointCurve(int k)
         double sum = 0;
         for (int r = 0; r < POINT_COUNT; ++r)
             sum += rows_[static_cast<size_t>(r) * width_ + i];
-        pointCurve_[i] = toPixels(row[i]);
-        sumCurve_[i] = toPixels(sum);
+        // A value that is not a number draws on the 0 dB line, so a degenerate section cannot
+        // make the conversion undefined.
+        pointCurve_[i] = ScopeGeometry::Pixels(row[i]);
+        sumCurve_[i] = ScopeGeometry::Pixels(sum);
     }
 }
 

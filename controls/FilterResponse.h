@@ -7,6 +7,8 @@
 // points' pixel positions, so the curve follows the markers' pixel grid.
 #pragma once
 
+#include "controls/ScopeGeometry.h"
+
 #include <array>
 #include <cstddef>
 #include <cstdint>
@@ -34,17 +36,14 @@ public:
     // second-order section. 0 for the "OFF" codes 64..69 and for codes that are not filter codes.
     static int SlopeMultiplier(int code);
 
-    // Sets the plot rectangle (W = right - left columns, Hp = bottom - top rows) and the
-    // frequency of every column. Every row and curve is zeroed and must be recomputed.
-    void SetPlot(int left, int top, int right, int bottom);
+    // Sets the plot (W columns, Hp rows) and the frequency of every column. Every row and curve
+    // is zeroed and must be recomputed.
+    void SetPlot(const ScopeGeometry &plot);
+    void SetPlot(int left, int top, int right, int bottom) { SetPlot(ScopeGeometry::OfPlot(left, top, right, bottom)); }
+    // The plot with its axes: frequency <-> column and gain <-> row.
+    const ScopeGeometry &Plot() const { return plot_; }
     int Width() const { return width_; }
     int Height() const { return height_; }
-
-    // f(i) = fmin · 10^(i / W · log10(fmax / fmin)): column 0 is 19 Hz, column W - 1 just below
-    // 20600 Hz. Defined for any i, so a marker outside the plot still has a frequency.
-    double ColumnFrequency(int column) const;
-    // The column of a frequency, trunc(log10(f / fmin) / log10(fmax / fmin) · W).
-    int FrequencyColumn(double hz) const;
 
     // Recomputes row k (0 high-pass, 1 low-pass, 2..11 bands), then the point curve and the sum
     // curve. Nothing happens for k outside 0..11.
@@ -62,10 +61,6 @@ public:
     std::array<ResponsePoint, POINT_COUNT> points{};
     uint8_t highPassCode = 8; // even codes: high-pass
     uint8_t lowPassCode = 9;  // odd codes: low-pass
-    double minimumFrequency = 19.0;
-    double maximumFrequency = 20600.0;
-    double topLimit = 200.0;     // tenths of a dB: +20 dB
-    double bottomLimit = -200.0; // -20 dB
     // A crossover corner at or beyond its limits counts as off.
     double highPassLowest = 19.0, highPassHighest = 20600.0;
     double lowPassLowest = 19.0, lowPassHighest = 20600.0;
@@ -75,6 +70,7 @@ private:
     void bandSection(int k, double *row) const;
     double omega(double hz) const { return TWO_PI * hz / SAMPLE_RATE; }
 
+    ScopeGeometry plot_;
     int width_ = 0;
     int height_ = 0;
     std::vector<double> rows_;      // POINT_COUNT rows of width_ pixel offsets

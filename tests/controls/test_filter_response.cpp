@@ -60,7 +60,7 @@ protected:
     {
         ResponsePoint &p = response.points[FilterResponse::FIRST_BAND_POINT + band];
         p.frequency = hz;
-        p.x = response.FrequencyColumn(hz);
+        p.x = response.Plot().FrequencyColumn(hz);
         p.q = q;
         p.gain = static_cast<int>(db * 10);
         p.y = -static_cast<int>(PLOT_HEIGHT / 400.0 * db * 10);
@@ -69,7 +69,7 @@ protected:
     {
         ResponsePoint &p = response.points[k];
         p.frequency = hz;
-        p.x = response.FrequencyColumn(hz);
+        p.x = response.Plot().FrequencyColumn(hz);
         p.y = 67;
         (k == 0 ? response.highPassCode : response.lowPassCode) = static_cast<uint8_t>(code);
     }
@@ -217,7 +217,7 @@ TEST_F(FilterResponseTest, BandGainReadsTheMarkerRowAgainstHpMinusOne)
     // 7 rows above the line: trunc(7 · 400 / 233) = 12 tenths, where 7 · 400 / 234 would give 11.
     ResponsePoint &p = response.points[5];
     p.frequency = 500;
-    p.x = response.FrequencyColumn(500);
+    p.x = response.Plot().FrequencyColumn(500);
     p.q = 2.0;
     p.y = -7;
     response.CalcPointCurve(5);
@@ -273,18 +273,9 @@ TEST_F(FilterResponseTest, NothingActiveSumsToZero)
         ASSERT_EQ(response.SumCurve()[i], 0) << i;
 }
 
-TEST(FilterResponseGeometry, AxisEndsAndDegeneratePlots)
+TEST(FilterResponseGeometry, DegeneratePlots)
 {
     FilterResponse response;
-    response.SetPlot(0, 0, PLOT_WIDTH, PLOT_HEIGHT);
-    EXPECT_DOUBLE_EQ(response.ColumnFrequency(0), 19.0);
-    EXPECT_LT(response.ColumnFrequency(PLOT_WIDTH - 1), 20600.0);
-    EXPECT_NEAR(response.ColumnFrequency(PLOT_WIDTH), 20600.0, 1e-6);
-    EXPECT_EQ(response.FrequencyColumn(19.0), 0);
-    EXPECT_EQ(response.FrequencyColumn(20600.0), PLOT_WIDTH);
-    for (int i : SAMPLE_COLUMNS)
-        EXPECT_EQ(response.FrequencyColumn(response.ColumnFrequency(i) * 1.0000001), i) << i;
-
     // A plot one row high has no Hp - 1 to divide by; an empty one has no columns.
     response.SetPlot(0, 0, 100, 1);
     response.points[2] = ResponsePoint{50, -1, 1000, 0, 1.0};

@@ -1,7 +1,7 @@
 // The response graph: the owner's setters, editing with the mouse, the wheel and the keys, the
 // reports to the owner, the value text and what the frame shows.
 #include "controls/CVox_Scope.h"
-#include "controls/FilterResponse.h"
+#include "controls/ScopeGeometry.h"
 #include "device/ValueTables.h"
 #include "platform/CMemDcClass.h"
 #include "platform/WindowMessages.h"
@@ -108,8 +108,8 @@ protected:
         }
         scope->SetCrossoverFreq(0, DEFAULT_HIGH_PASS_CORNER);
         scope->SetCrossoverFreq(1, DEFAULT_LOW_PASS_CORNER);
-        axis.SetPlot(scope->PlotRect().left(), scope->PlotRect().top(), scope->PlotRect().right() + 1,
-                     scope->PlotRect().bottom() + 1);
+        axis = ScopeGeometry::OfPlot(scope->PlotRect().left(), scope->PlotRect().top(), scope->PlotRect().right() + 1,
+                                     scope->PlotRect().bottom() + 1);
         owner.messages.clear();
     }
 
@@ -125,7 +125,7 @@ protected:
 
     Owner owner;
     CVox_Scope *scope = nullptr;
-    FilterResponse axis; // column <-> frequency on the graph's plot
+    ScopeGeometry axis; // column <-> frequency on the graph's plot
 };
 
 TEST_F(Scope, SettersClampSnapSelectAndNeverReport)
@@ -384,41 +384,6 @@ TEST_F(Scope, WheelAndKeysStepTheSelectedPoint)
     }
 }
 
-// The handle place from the Q index, and the Q index from the cursor's distance: a handle
-// dragged by some pixels lands within a pixel of the cursor, and a drag of no distance keeps
-// the index.
-TEST(QHandlePlace, FollowsTheQIndexAndTheQIndexFollowsTheCursor)
-{
-    EXPECT_EQ(CVox_Scope::QHandleOffset(0), 124);  // Q 0.4
-    EXPECT_EQ(CVox_Scope::QHandleOffset(19), 105); // Q 1.19
-    EXPECT_EQ(CVox_Scope::QHandleOffset(100), 24); // Q 128
-    EXPECT_EQ(CVox_Scope::QHandleOffset(101), 24); // Q 128 again
-    for (int q = 1; q < Q_STEP_COUNT; ++q) {
-        const int step = CVox_Scope::QHandleOffset(q - 1) - CVox_Scope::QHandleOffset(q);
-        EXPECT_TRUE(step == 0 || step == 1) << q;
-    }
-
-    const int last = Q_STEP_COUNT - 1;
-    for (bool left : {true, false}) {
-        const int outwards = left ? -1 : 1;
-        for (int start = 0; start <= last; ++start) {
-            EXPECT_EQ(CVox_Scope::DraggedQIndex(start, 0, left), start);
-            for (int distance = -130; distance <= 130; ++distance) {
-                const int q = CVox_Scope::DraggedQIndex(start, distance, left);
-                ASSERT_TRUE(q >= 0 && q <= last);
-                const int place = outwards * CVox_Scope::QHandleOffset(q);
-                const int cursor = outwards * CVox_Scope::QHandleOffset(start) + distance;
-                if (q > 0 && q < last)
-                    EXPECT_NEAR(place, cursor, 1) << start << " by " << distance;
-                else if (q == 0) // the widest band: the handle stays, the cursor goes on outwards
-                    EXPECT_GE(outwards * (cursor - place), -1) << start << " by " << distance;
-                else
-                    EXPECT_LE(outwards * (cursor - place), 1) << start << " by " << distance;
-            }
-        }
-    }
-}
-
 // A Q handle is dragged relative to where it was pressed: the band's Q index moves by the
 // cursor's horizontal distance, about one step per pixel, wider outwards and narrower inwards.
 // A press that does not move changes nothing, handles that are not shown do nothing, and a
@@ -609,8 +574,8 @@ TEST_F(Scope, ResizingKeepsValuesAndRescalesMarkers)
 
     const QRect plot = scope->PlotRect();
     EXPECT_EQ(plot, QRect(30, 10, 402 - 48, 131 - 28));
-    FilterResponse half;
-    half.SetPlot(plot.left(), plot.top(), plot.left() + plot.width(), plot.top() + plot.height());
+    const ScopeGeometry half =
+        ScopeGeometry::OfPlot(plot.left(), plot.top(), plot.left() + plot.width(), plot.top() + plot.height());
     const ResponsePoint &band = scope->Point(point(2));
     EXPECT_EQ(band.gain, 75);
     EXPECT_DOUBLE_EQ(band.frequency, 1000);

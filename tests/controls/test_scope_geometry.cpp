@@ -1,0 +1,175 @@
+// The response graph's geometry: the plot of a client area, frequency <-> column, gain <-> row
+// both ways, the cursor's row, marker cells and the Q handles' places.
+#include "controls/ScopeGeometry.h"
+#include "device/ValueTables.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+namespace {
+
+constexpr int PLOT_WIDTH = 774;
+constexpr int PLOT_HEIGHT = 234;
+
+TEST(ScopeGeometry, PlotOfClientSizeKeepsTheMarginsAndNeverTurnsOver)
+{
+    const struct {
+        int width, height;
+        int right, bottom, zero;
+    } cases[] = {
+        {804, 262, 786, 244, 127}, // the design size: 756 x 234, 0 dB 117 rows below the top
+        {804, 261, 786, 243, 126}, // 233 rows: the middle, 126.5, truncated
+        {402, 131, 384, 113, 61},
+        {40, 20, 30, 10, 10}, // smaller than the margins: an empty plot at the top left
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(testing::Message() << c.width << " x " << c.height);
+        const ScopeGeometry g = ScopeGeometry::OfClientSize(c.width, c.height);
+        EXPECT_EQ(g.Left(), 30);
+        EXPECT_EQ(g.Top(), 10);
+        EXPECT_EQ(g.Right(), c.right);
+        EXPECT_EQ(g.Bottom(), c.bottom);
+        EXPECT_EQ(g.Width(), c.right - 30);
+        EXPECT_EQ(g.Height(), c.bottom - 10);
+        EXPECT_EQ(g.ZeroLine(), c.zero);
+    }
+}
+
+TEST(ScopeGeometry, FrequencyAndColumnBothWays)
+{
+    const ScopeGeometry g = ScopeGeometry::OfPlot(0, 0, PLOT_WIDTH, PLOT_HEIGHT);
+    EXPECT_DOUBLE_EQ(g.ColumnFrequency(0), 19.0);
+    EXPECT_LT(g.ColumnFrequency(PLOT_WIDTH - 1), 20600.0);
+    EXPECT_NEAR(g.ColumnFrequency(PLOT_WIDTH), 20600.0, 1e-6);
+    EXPECT_EQ(g.FrequencyColumn(19.0), 0);
+    EXPECT_EQ(g.FrequencyColumn(20600.0), PLOT_WIDTH);
+    EXPECT_EQ(g.FrequencyColumn(1000.0), 438); // trunc(log10(1000 / 19) / log10(20600 / 19) · 774)
+    // Every column's frequency (a hair above, against the truncation) leads back to the column.
+    for (int i = 0; i <= PLOT_WIDTH; ++i)
+        ASSERT_EQ(g.FrequencyColumn(g.ColumnFrequency(i) * 1.0000001), i) << i;
+    // Columns outside the plot still have frequencies, and odd frequencies a column.
+    EXPECT_LT(g.ColumnFrequency(-10), 19.0);
+    EXPECT_GT(g.ColumnFrequency(PLOT_WIDTH + 10), 20600.0);
+    EXPECT_EQ(g.FrequencyColumn(std::nan("")), 0);
+    EXPECT_EQ(g.FrequencyColumn(0.0), -1000000000);
+
+    const ScopeGeometry empty = ScopeGeometry::OfPlot(10, 10, 10, 10);
+    EXPECT_EQ(empty.ColumnFrequency(5), 19.0);
+    EXPECT_EQ(empty.FrequencyColumn(1000), 0);
+}
+
+// A gain set by the owner is drawn on row -trunc(Hp / 400 · gain); a row the user drags to reads
+// -row · 400 / (Hp - 1), plus one half, truncated towards zero. The two scales differ a little
+// and both truncate, so a value comes back within a row's worth of gain and two tenths, and a
+// row comes back within one row.
+TEST(ScopeGeometry, GainAndRowBothWays)
+{
+    const struct {
+        int height;
+        int gain; // tenths of a dB
+        int row;  // rows below the 0 dB line
+        int readBack;
+    } cases[] = {
+        {234, 0, 0, 0},         {234, 75, -43, 74}, {234, -75, 43, -73},   {234, 200, -117, 200},
+        {234, -200, 117, -200}, {234, 5, -2, 3},    {234, 172, -100, 172}, {234, -172, 100, -171},
+        {233, 200, -116, 200},  {233, 30, -17, 29}, {103, 75, -19, 75},    {103, -200, 51, -200},
+        {1, 200, 0, 200}, // a plot one row high has no scale: row 0 is its top
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(testing::Message() << "Hp " << c.height << ", gain " << c.gain);
+        const ScopeGeometry g = ScopeGeometry::OfPlot(30, 10, 30 + PLOT_WIDTH, 10 + c.height);
+        EXPECT_EQ(g.GainRow(c.gain), c.row);
+        EXPECT_EQ(g.RowGain(c.row), c.readBack);
+    }
+
+    for (int height : {233, 234, 103}) {
+        SCOPED_TRACE(height);
+        const ScopeGeometry g = ScopeGeometry::OfPlot(30, 10, 30 + PLOT_WIDTH, 10 + height);
+        const double tenthsPerRow = 400.0 / (height - 1);
+        for (int gain = -200; gain <= 200; ++gain) {
+            ASSERT_LE(std::abs(g.RowGain(g.GainRow(gain)) - gain), tenthsPerRow + 2) << gain;
+            ASSERT_LE(g.GainRow(gain + 1), g.GainRow(gain)) << "higher gains stand higher";
+        }
+        for (int row = -height / 2; row <= height / 2; ++row) {
+            ASSERT_LE(std::abs(g.GainRow(g.RowGain(row)) - row), 1) << row;
+            ASSERT_GE(g.RowGain(row - 1), g.RowGain(row)) << "higher rows read more";
+            ASSERT_EQ(static_cast<int>(std::trunc(g.RowGainExact(row))), -row * 400 / (height - 1)) << row;
+        }
+        EXPECT_EQ(g.RowGain(-height), 200);
+        EXPECT_EQ(g.RowGain(height), -200);
+    }
+}
+
+TEST(ScopeGeometry, CursorRowIsClampedAndCountsFromTheExactMiddle)
+{
+    const struct {
+        int height, y, row;
+    } cases[] = {
+        {234, 127, 0},  {234, 10, -117}, {234, 0, -117}, {234, 244, 117}, {234, 400, 117},
+        {234, 97, -30}, {233, 126, 0},   {233, 127, 0},  {233, 10, -116}, {233, 243, 116},
+    };
+    for (const auto &c : cases) {
+        const ScopeGeometry g = ScopeGeometry::OfPlot(30, 10, 30 + PLOT_WIDTH, 10 + c.height);
+        EXPECT_EQ(g.CursorRow(c.y), c.row) << "Hp " << c.height << ", y " << c.y;
+    }
+}
+
+TEST(ScopeGeometry, MarkersCellsAndHandles)
+{
+    const ScopeGeometry g = ScopeGeometry::OfClientSize(804, 262);
+    EXPECT_EQ(g.MarkerCentre(0, 0), (ScopeGeometry::Point{30, 127}));
+    EXPECT_EQ(g.MarkerCentre(437, -43), (ScopeGeometry::Point{467, 84}));
+
+    // The cell is 24 pixels square around its centre: left and top inside, right and bottom not.
+    const ScopeGeometry::Cell cell = ScopeGeometry::CellAround({100, 50});
+    EXPECT_EQ(cell.left, 88);
+    EXPECT_EQ(cell.top, 38);
+    EXPECT_EQ(cell.size, 24);
+    EXPECT_TRUE(cell.Contains({88, 38}));
+    EXPECT_TRUE(cell.Contains({111, 61}));
+    EXPECT_FALSE(cell.Contains({112, 50}));
+    EXPECT_FALSE(cell.Contains({100, 62}));
+    EXPECT_FALSE(cell.Contains({87, 50}));
+
+    EXPECT_EQ(ScopeGeometry::HandleCentre({100, 50}, 19, true), (ScopeGeometry::Point{-5, 50}));
+    EXPECT_EQ(ScopeGeometry::HandleCentre({100, 50}, 19, false), (ScopeGeometry::Point{205, 50}));
+    EXPECT_EQ(ScopeGeometry::HandleCentre({100, 50}, 500, false), (ScopeGeometry::Point{124, 50}));
+}
+
+// The handle place from the Q index, and the Q index from the cursor's distance: a handle
+// dragged by some pixels lands within a pixel of the cursor, and a drag of no distance keeps
+// the index.
+TEST(ScopeGeometry, QHandleFollowsTheQIndexAndTheQIndexFollowsTheCursor)
+{
+    EXPECT_EQ(ScopeGeometry::QHandleOffset(0), 124);  // Q 0.4
+    EXPECT_EQ(ScopeGeometry::QHandleOffset(19), 105); // Q 1.19
+    EXPECT_EQ(ScopeGeometry::QHandleOffset(100), 24); // Q 128
+    EXPECT_EQ(ScopeGeometry::QHandleOffset(101), 24); // Q 128 again
+    for (int q = 1; q < Q_STEP_COUNT; ++q) {
+        const int step = ScopeGeometry::QHandleOffset(q - 1) - ScopeGeometry::QHandleOffset(q);
+        EXPECT_TRUE(step == 0 || step == 1) << q;
+    }
+
+    const int last = Q_STEP_COUNT - 1;
+    for (bool left : {true, false}) {
+        const int outwards = left ? -1 : 1;
+        for (int start = 0; start <= last; ++start) {
+            EXPECT_EQ(ScopeGeometry::DraggedQIndex(start, 0, left), start);
+            for (int distance = -130; distance <= 130; ++distance) {
+                const int q = ScopeGeometry::DraggedQIndex(start, distance, left);
+                ASSERT_TRUE(q >= 0 && q <= last);
+                const int place = outwards * ScopeGeometry::QHandleOffset(q);
+                const int cursor = outwards * ScopeGeometry::QHandleOffset(start) + distance;
+                if (q > 0 && q < last)
+                    EXPECT_NEAR(place, cursor, 1) << start << " by " << distance;
+                else if (q == 0) // the widest band: the handle stays, the cursor goes on outwards
+                    EXPECT_GE(outwards * (cursor - place), -1) << start << " by " << distance;
+                else
+                    EXPECT_LE(outwards * (cursor - place), 1) << start << " by " << distance;
+            }
+        }
+    }
+}
+
+} // namespace
