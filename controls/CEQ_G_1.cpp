@@ -1,8 +1,6 @@
 // Fader: split track and knob from a sprite, value mapping, mouse, wheel and keys.
 #include "controls/CEQ_G_1.h"
 
-#include "controls/SkinFrame.h"
-#include "platform/CMemDcClass.h"
 #include "platform/Resources.h"
 #include "platform/WindowMessages.h"
 
@@ -26,7 +24,7 @@ int truncated(double x)
 }
 } // namespace
 
-CEQ_G_1::CEQ_G_1(QWidget *parent, int controlId) : QWidget(parent), controlId_(controlId)
+CEQ_G_1::CEQ_G_1(QWidget *parent, int controlId) : SkinnedControl(parent, Background::Kept), controlId_(controlId)
 {
     setFocusPolicy(Qt::ClickFocus);
 }
@@ -41,9 +39,9 @@ void CEQ_G_1::SetImage(int style, const CMemDcClass *ownerBackground, int pngId)
 void CEQ_G_1::SetImage(int style, const CMemDcClass *ownerBackground, const QImage &sprite)
 {
     sprite_ = sprite.isNull() ? QImage() : sprite.convertToFormat(QImage::Format_ARGB32_Premultiplied);
-    owner_ = ownerBackground;
     style_ = std::clamp(style, 0, kFaderStyleCount - 1);
     imageSet_ = true;
+    SetOwnerBackground(ownerBackground);
     updateAxis();
 }
 
@@ -123,13 +121,13 @@ int CEQ_G_1::ValueAt(double c) const
 void CEQ_G_1::stepUp()
 {
     value_ = truncated(value_ < coarseThreshold_ ? value_ + step_ : value_ + 10 * step_);
-    frameValid_ = false;
+    invalidateFrame();
 }
 
 void CEQ_G_1::stepDown()
 {
     value_ = truncated(value_ > coarseThreshold_ ? value_ - 10 * step_ : value_ - step_);
-    frameValid_ = false;
+    invalidateFrame();
 }
 
 void CEQ_G_1::notify()
@@ -138,33 +136,8 @@ void CEQ_G_1::notify()
     SendMessageTo(parentWidget(), unsigned(controlId_), WPARAM(userValue_), LPARAM(value_));
 }
 
-void CEQ_G_1::invalidateFrame()
+void CEQ_G_1::drawFace(QImage &frame)
 {
-    frameValid_ = false;
-    update();
-}
-
-void CEQ_G_1::invalidateBackground()
-{
-    backgroundCaptured_ = false;
-    invalidateFrame();
-}
-
-void CEQ_G_1::updateFrame()
-{
-    if (!imageSet_)
-        return;
-    if (skin::frameOutdated(frame_, this) || skin::frameOutdated(background_, this))
-        backgroundCaptured_ = false;
-    if (frameValid_ && backgroundCaptured_)
-        return;
-    frameValid_ = true;
-    if (!backgroundCaptured_) {
-        backgroundCaptured_ = true;
-        background_ = skin::newFrame(this);
-        skin::captureBackground(background_, owner_, skin::topLevelRect(this));
-    }
-    frame_ = background_;
     if (shown_ == 0 || sprite_.isNull())
         return;
 
@@ -172,7 +145,7 @@ void CEQ_G_1::updateFrame()
     const FaderKnobRect &k = focused_ ? s.knobFocused : s.knobNormal;
     const QRectF knobSource(k.left, k.top, k.width(), k.height());
     const double w = width(), h = height(), p = KnobPosition();
-    QPainter painter(&frame_);
+    QPainter painter(&frame);
     painter.setRenderHints(QPainter::Antialiasing | QPainter::SmoothPixmapTransform);
     if (vertical_) {
         const double split = p / verticalScale_;
@@ -189,28 +162,6 @@ void CEQ_G_1::updateFrame()
         const double knobWidth = s.knobWidth * horizontalScale_;
         painter.drawImage(QRectF(p - knobWidth / 2, 0, knobWidth, h), sprite_, knobSource);
     }
-}
-
-const QImage &CEQ_G_1::Frame()
-{
-    updateFrame();
-    return frame_;
-}
-
-void CEQ_G_1::RenderTo(CMemDcClass &target)
-{
-    if (!imageSet_)
-        return;
-    updateFrame();
-    skin::renderFrameTo(target, skin::topLevelRect(this).topLeft(), frame_);
-}
-
-void CEQ_G_1::paintEvent(QPaintEvent *)
-{
-    if (!imageSet_)
-        return;
-    updateFrame();
-    skin::paintFrame(this, frame_);
 }
 
 // The knob's hit box is the style's knob size, unscaled, around the knob centre; the track
@@ -308,12 +259,8 @@ void CEQ_G_1::focusOutEvent(QFocusEvent *event)
     QWidget::focusOutEvent(event);
 }
 
-void CEQ_G_1::moveEvent(QMoveEvent *)
+void CEQ_G_1::resizeEvent(QResizeEvent *event)
 {
-    invalidateBackground();
-}
-
-void CEQ_G_1::resizeEvent(QResizeEvent *)
-{
+    SkinnedControl::resizeEvent(event);
     updateAxis();
 }

@@ -10,13 +10,13 @@
 #pragma once
 
 #include "controls/FaderStyles.h"
+#include "controls/SkinnedControl.h"
 
 #include <QImage>
-#include <QWidget>
 
 class CMemDcClass;
 
-class CEQ_G_1 : public QWidget {
+class CEQ_G_1 : public SkinnedControl<QWidget> {
 public:
     explicit CEQ_G_1(QWidget *parent = nullptr, int controlId = 0);
 
@@ -66,13 +66,10 @@ public:
     // The value a cursor at c (client pixels along the axis) selects, before clamping.
     int ValueAt(double c) const;
 
-    // Brings the frame up to date and copies it into the composed picture at the fader's
-    // place in top-level client coordinates. Nothing happens before an image is set.
-    void RenderTo(CMemDcClass &target);
-    const QImage &Frame();
-
 protected:
-    void paintEvent(QPaintEvent *event) override;
+    // Nothing is painted or composed before an image is set.
+    bool hasFace() const override { return imageSet_; }
+    void drawFace(QImage &frame) override;
     void mousePressEvent(QMouseEvent *event) override;
     void mouseDoubleClickEvent(QMouseEvent *event) override;
     void mouseMoveEvent(QMouseEvent *event) override;
@@ -80,7 +77,6 @@ protected:
     void wheelEvent(QWheelEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
     void focusOutEvent(QFocusEvent *event) override;
-    void moveEvent(QMoveEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
 
 private:
@@ -90,9 +86,6 @@ private:
     void stepDown();
     void notify();
     void updateAxis();
-    void invalidateFrame();
-    void invalidateBackground();
-    void updateFrame();
     void press(const QPointF &pos);
 
     int controlId_;
@@ -104,7 +97,6 @@ private:
     int vertical_ = 0;
     int style_ = 0;
     QImage sprite_;
-    const CMemDcClass *owner_ = nullptr;
     int shown_ = 1;
     int splitTrack_ = 1;
     int focused_ = 0;
@@ -115,8 +107,4 @@ private:
     double horizontalScale_ = 1, verticalScale_ = 1;
 
     bool imageSet_ = false;
-    bool backgroundCaptured_ = false;
-    bool frameValid_ = false;
-    QImage background_;
-    QImage frame_;
 };

@@ -3,7 +3,6 @@
 
 #include "controls/Fonts.h"
 #include "controls/SkinFrame.h"
-#include "platform/CMemDcClass.h"
 #include "platform/Resources.h"
 #include "platform/WindowMessages.h"
 
@@ -14,7 +13,8 @@
 #include <algorithm>
 #include <cmath>
 
-CGDI_Button::CGDI_Button(QWidget *parent, int controlId) : QWidget(parent), controlId_(controlId)
+CGDI_Button::CGDI_Button(QWidget *parent, int controlId)
+    : SkinnedControl(parent, Background::Kept), controlId_(controlId)
 {
     setMouseTracking(true);
     setFocusPolicy(Qt::ClickFocus);
@@ -30,10 +30,9 @@ void CGDI_Button::SetImage(int pngId, const CMemDcClass *ownerBackground)
 void CGDI_Button::SetImage(const QImage &strip, const CMemDcClass *ownerBackground)
 {
     strip_ = strip.isNull() ? QImage() : strip.convertToFormat(QImage::Format_ARGB32_Premultiplied);
-    owner_ = ownerBackground;
     textBox_ = rect();
     imageSet_ = true;
-    invalidateBackground();
+    SetOwnerBackground(ownerBackground);
 }
 
 void CGDI_Button::SetTextStyle(float size, const QString &family, int format, unsigned colourOff, unsigned colourOn)
@@ -87,18 +86,6 @@ void CGDI_Button::SetFontStyle(int style)
     invalidateFrame();
 }
 
-void CGDI_Button::invalidateFrame()
-{
-    frameValid_ = false;
-    update();
-}
-
-void CGDI_Button::invalidateBackground()
-{
-    backgroundCaptured_ = false;
-    invalidateFrame();
-}
-
 // The caption's box, scaled from the size the button had when its image was set to the size it
 // has now. Its scale follows the client rectangle rather than the image, so a button laid out
 // before its image is set keeps its caption centred and its whole area clickable.
@@ -126,25 +113,12 @@ QRectF CGDI_Button::hitArea() const
     return QRectF(QPointF(left, top), QPointF(right, bottom));
 }
 
-void CGDI_Button::updateFrame()
+void CGDI_Button::drawFace(QImage &frame)
 {
-    if (!imageSet_)
-        return;
-    if (skin::frameOutdated(frame_, this) || skin::frameOutdated(background_, this))
-        backgroundCaptured_ = false;
-    if (frameValid_ && backgroundCaptured_)
-        return;
-    frameValid_ = true;
-    if (!backgroundCaptured_) {
-        backgroundCaptured_ = true;
-        background_ = skin::newFrame(this);
-        skin::captureBackground(background_, owner_, skin::topLevelRect(this));
-    }
-    frame_ = background_;
     if (imagesEnabled_ != 1 || strip_.isNull())
         return;
 
-    QPainter painter(&frame_);
+    QPainter painter(&frame);
     painter.setRenderHints(QPainter::Antialiasing | QPainter::SmoothPixmapTransform | QPainter::TextAntialiasing);
     const double cellWidth = double(strip_.width()) / cells_;
     const auto cell = [&](int index) { return QRectF(index * cellWidth, 0, cellWidth, strip_.height()); };
@@ -162,7 +136,7 @@ void CGDI_Button::updateFrame()
     if (format_ & skin::FormatSingleLine) {
         // A one-line caption that does not fit (a longer translation, a small scale) is set
         // smaller rather than cut off, down to three quarters of its size.
-        const double needed = QFontMetricsF(font, &frame_).horizontalAdvance(text_);
+        const double needed = QFontMetricsF(font, &frame).horizontalAdvance(text_);
         const double room = box.width() - 2;
         if (needed > room && needed > 0)
             font = consoleFont(family_, std::max(textSize_ * 0.75, std::floor(textSize_ * room / needed)), fontStyle_);
@@ -173,28 +147,6 @@ void CGDI_Button::updateFrame()
     painter.setFont(font);
     painter.setPen(colour);
     skin::drawTextTwice(painter, box, skin::textFlags(format_), text_);
-}
-
-const QImage &CGDI_Button::Frame()
-{
-    updateFrame();
-    return frame_;
-}
-
-void CGDI_Button::RenderTo(CMemDcClass &target)
-{
-    if (!imageSet_)
-        return;
-    updateFrame();
-    skin::renderFrameTo(target, skin::topLevelRect(this).topLeft(), frame_);
-}
-
-void CGDI_Button::paintEvent(QPaintEvent *)
-{
-    if (!imageSet_)
-        return;
-    updateFrame();
-    skin::paintFrame(this, frame_);
 }
 
 void CGDI_Button::setHover(bool hover)
@@ -265,14 +217,4 @@ void CGDI_Button::focusOutEvent(QFocusEvent *event)
 {
     setHover(false);
     QWidget::focusOutEvent(event);
-}
-
-void CGDI_Button::moveEvent(QMoveEvent *)
-{
-    invalidateBackground();
-}
-
-void CGDI_Button::resizeEvent(QResizeEvent *)
-{
-    invalidateBackground();
 }

@@ -7,13 +7,14 @@
 // marked disabled.
 #pragma once
 
+#include "controls/SkinnedControl.h"
+
 #include <QImage>
 #include <QString>
-#include <QWidget>
 
 class CMemDcClass;
 
-class CGDI_Button : public QWidget {
+class CGDI_Button : public SkinnedControl<QWidget> {
 public:
     explicit CGDI_Button(QWidget *parent = nullptr, int controlId = 0);
 
@@ -59,21 +60,15 @@ public:
     void SetFontStyle(int style);
     bool Hovering() const { return hover_; }
 
-    // Brings the frame up to date and copies it into the composed picture at the button's
-    // place in top-level client coordinates. Nothing happens before an image is set.
-    void RenderTo(CMemDcClass &target);
-    // The current frame, brought up to date (for composition and checks).
-    const QImage &Frame();
-
 protected:
-    void paintEvent(QPaintEvent *event) override;
+    // Nothing is painted or composed before an image is set.
+    bool hasFace() const override { return imageSet_; }
+    void drawFace(QImage &frame) override;
     void mousePressEvent(QMouseEvent *event) override;
     void mouseReleaseEvent(QMouseEvent *event) override;
     void mouseMoveEvent(QMouseEvent *event) override;
     void leaveEvent(QEvent *event) override;
     void focusOutEvent(QFocusEvent *event) override;
-    void moveEvent(QMoveEvent *event) override;
-    void resizeEvent(QResizeEvent *event) override;
 
 private:
     bool mouseAccepted() const { return imagesEnabled_ == 1 && enabled_ == 1; }
@@ -81,9 +76,6 @@ private:
     QRectF hitArea() const;
     void trackPointer(const QPointF &pos);
     void setHover(bool hover);
-    void invalidateFrame();
-    void invalidateBackground();
-    void updateFrame();
 
     int controlId_;
     QString text_;
@@ -95,7 +87,6 @@ private:
 
     QImage strip_;
     int cells_ = 4;
-    const CMemDcClass *owner_ = nullptr;
     int state_ = 0;
     int userValue_ = 0;
     int imagesEnabled_ = 1;
@@ -106,8 +97,4 @@ private:
     bool hover_ = false;
     bool pressed_ = false;
     bool imageSet_ = false;
-    bool backgroundCaptured_ = false;
-    bool frameValid_ = false;
-    QImage background_;
-    QImage frame_;
 };

@@ -1,10 +1,7 @@
 // Value box: position <-> value <-> text by type, input handling, and the painted frame.
 #include "controls/CMy_Edit_0.h"
 
-#include "controls/SkinFrame.h"
-
 #include "device/ValueTables.h"
-#include "platform/CMemDcClass.h"
 #include "platform/WindowMessages.h"
 
 #include <QFocusEvent>
@@ -254,8 +251,9 @@ std::string FormatValue(std::string_view format, double value)
 // The control
 
 CMy_Edit_0::CMy_Edit_0(QWidget *parent, int controlId)
-    : QWidget(parent), controlId_(controlId), textColour_(Qt::white), idleColour_(fromColorRef(0x2E2515)),
-      focusedColour_(fromColorRef(0x2E2C12)), font_(boxFont(fontHeight_, QString()))
+    : SkinnedControl(parent, Background::Fresh), controlId_(controlId), textColour_(Qt::white),
+      idleColour_(fromColorRef(0x2E2515)), focusedColour_(fromColorRef(0x2E2C12)),
+      font_(boxFont(fontHeight_, QString()))
 {
     setAttribute(Qt::WA_OpaquePaintEvent);
     edit_ = new QLineEdit(this);
@@ -326,12 +324,6 @@ void CMy_Edit_0::SetFont(int height, const QString &face)
     restyled();
 }
 
-void CMy_Edit_0::SetOwnerBackground(const CMemDcClass *skin)
-{
-    ownerBackground_ = skin;
-    restyled();
-}
-
 void CMy_Edit_0::ShowEditField(bool show)
 {
     edit_->setVisible(show);
@@ -357,12 +349,6 @@ void CMy_Edit_0::SetPosition(int position)
 QString CMy_Edit_0::Text() const
 {
     return QString::fromStdString(ValueBoxText(scale_, position_));
-}
-
-void CMy_Edit_0::RenderTo(CMemDcClass &target)
-{
-    renderFrame();
-    skin::renderFrameTo(target, skin::topLevelRect(this).topLeft(), frame_);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -494,8 +480,7 @@ void CMy_Edit_0::restyled()
         palette.setColor(QPalette::Text, textColour_);
         edit_->setPalette(palette);
     }
-    frameValid_ = false;
-    update();
+    invalidateFrame();
 }
 
 QRect CMy_Edit_0::textRect() const
@@ -508,13 +493,9 @@ QColor CMy_Edit_0::fillColour() const
     return focused_ ? focusedColour_ : idleColour_;
 }
 
-void CMy_Edit_0::renderFrame()
+void CMy_Edit_0::drawFace(QImage &frame)
 {
-    if (skin::frameOutdated(frame_, this))
-        frame_ = skin::newFrame(this);
-    skin::captureBackground(frame_, ownerBackground_, skin::topLevelRect(this));
-
-    QPainter painter(&frame_);
+    QPainter painter(&frame);
     const QRect box = rect();
     painter.fillRect(box, fillColour());
     painter.setPen(OUTLINE);
@@ -527,24 +508,10 @@ void CMy_Edit_0::renderFrame()
     }
     if (!editable_)
         painter.fillRect(box, VEIL);
-    frameValid_ = true;
 }
 
-void CMy_Edit_0::paintEvent(QPaintEvent *)
-{
-    if (!frameValid_ || frame_.deviceIndependentSize() != QSizeF(size()))
-        renderFrame();
-    QPainter(this).drawImage(QPoint(0, 0), frame_);
-}
-
-void CMy_Edit_0::resizeEvent(QResizeEvent *)
+void CMy_Edit_0::resizeEvent(QResizeEvent *event)
 {
     edit_->setGeometry(rect().adjusted(1, 1, -1, -1));
-    frameValid_ = false;
-}
-
-void CMy_Edit_0::moveEvent(QMoveEvent *)
-{
-    // The skin under the box is another piece now.
-    frameValid_ = false;
+    SkinnedControl::resizeEvent(event);
 }

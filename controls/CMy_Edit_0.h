@@ -7,16 +7,16 @@
 // lParam = new position), sent synchronously. Values set by the owner are never reported.
 #pragma once
 
+#include "controls/SkinnedControl.h"
+
 #include <QFont>
 #include <QImage>
 #include <QString>
-#include <QWidget>
 
 #include <cstdint>
 #include <string>
 #include <string_view>
 
-class CMemDcClass;
 class QLineEdit;
 
 // How a position maps to a value and a text.
@@ -59,7 +59,7 @@ double ParseTypedNumber(std::string_view text);
 // copied as text, so a wrong format cannot read past its argument.
 std::string FormatValue(std::string_view format, double value);
 
-class CMy_Edit_0 : public QWidget {
+class CMy_Edit_0 : public SkinnedControl<QWidget> {
 public:
     static constexpr int EDIT_FIELD_ID = 1124; // object name of the inner line edit
 
@@ -90,9 +90,6 @@ public:
     void SetBackgroundColours(uint32_t idle, uint32_t focused);
     // Height in pixels and face name; the text rectangle and the line edit follow.
     void SetFont(int height, const QString &face);
-    // The skin picture under the box, in top-level client coordinates; the base of each frame.
-    // Without one the base is light grey (240, 240, 240).
-    void SetOwnerBackground(const CMemDcClass *skin);
     void ShowEditField(bool show);
     QLineEdit *EditField() const { return edit_; }
 
@@ -107,15 +104,11 @@ public:
     // 1 while the line edit has the keyboard focus.
     bool IsFocused() const { return focused_; }
 
-    // Draws the box afresh and copies the frame into target at the box's place in the
-    // top-level window's client coordinates.
-    void RenderTo(CMemDcClass &target);
-
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
-    void paintEvent(QPaintEvent *event) override;
+    // The skin under the box is taken afresh whenever the box is redrawn.
+    void drawFace(QImage &frame) override;
     void resizeEvent(QResizeEvent *event) override;
-    void moveEvent(QMoveEvent *event) override;
     void wheelEvent(QWheelEvent *event) override;
     void mousePressEvent(QMouseEvent *event) override;
 
@@ -128,7 +121,6 @@ private:
     // The value or its scale changed: the line edit shows it, and the look is renewed.
     void changed();
     void restyled();
-    void renderFrame();
     QRect textRect() const;
     QColor fillColour() const;
 
@@ -143,8 +135,5 @@ private:
     QColor focusedColour_;
     int fontHeight_ = 14;
     QFont font_;
-    const CMemDcClass *ownerBackground_ = nullptr;
     QLineEdit *edit_ = nullptr;
-    QImage frame_; // the last frame drawn
-    bool frameValid_ = false;
 };

@@ -2,8 +2,6 @@
 #include "controls/CVox_ComboBox.h"
 
 #include "controls/Fonts.h"
-#include "controls/SkinFrame.h"
-#include "platform/CMemDcClass.h"
 #include "platform/Resources.h"
 #include "platform/WindowMessages.h"
 
@@ -25,7 +23,8 @@ const std::array<CVox_ComboBox::FaceStyle, 4> kStyles = {{
 }};
 } // namespace
 
-CVox_ComboBox::CVox_ComboBox(QWidget *parent, int controlId) : QComboBox(parent), controlId_(controlId)
+CVox_ComboBox::CVox_ComboBox(QWidget *parent, int controlId)
+    : SkinnedControl(parent, Background::Kept), controlId_(controlId)
 {
     setFocusPolicy(Qt::StrongFocus);
     connect(this, &QComboBox::activated, this, &CVox_ComboBox::userPicked);
@@ -54,12 +53,6 @@ void CVox_ComboBox::SetFaceImage(const QImage &face)
 {
     face_ = face.isNull() ? QImage() : face.convertToFormat(QImage::Format_ARGB32_Premultiplied);
     invalidateFrame();
-}
-
-void CVox_ComboBox::SetOwnerBackground(const CMemDcClass *ownerBackground)
-{
-    owner_ = ownerBackground;
-    invalidateBackground();
 }
 
 void CVox_ComboBox::SetImagesEnabled(int enabled)
@@ -151,37 +144,14 @@ void CVox_ComboBox::applyListColours()
     view()->setPalette(palette);
 }
 
-void CVox_ComboBox::invalidateFrame()
+void CVox_ComboBox::drawFace(QImage &frame)
 {
-    frameValid_ = false;
-    update();
-}
-
-void CVox_ComboBox::invalidateBackground()
-{
-    backgroundCaptured_ = false;
-    invalidateFrame();
-}
-
-void CVox_ComboBox::updateFrame()
-{
-    if (skin::frameOutdated(frame_, this) || skin::frameOutdated(background_, this))
-        backgroundCaptured_ = false;
-    if (frameValid_ && backgroundCaptured_)
-        return;
-    frameValid_ = true;
-    if (!backgroundCaptured_) {
-        backgroundCaptured_ = true;
-        background_ = skin::newFrame(this);
-        skin::captureBackground(background_, owner_, skin::topLevelRect(this));
-    }
-    frame_ = background_;
     if (faceEnabled_ != 1 || face_.isNull())
         return;
 
     const FaceStyle &s = Style(styleIndex_);
     const double k = scale();
-    QPainter painter(&frame_);
+    QPainter painter(&frame);
     painter.setRenderHints(QPainter::Antialiasing | QPainter::SmoothPixmapTransform | QPainter::TextAntialiasing);
     const QRectF cell(focused_ ? s.cellWidth : 0, 0, s.cellWidth, s.cellHeight);
     painter.drawImage(QRectF(0, 0, s.cellWidth * k, s.cellHeight * k), face_, cell);
@@ -195,30 +165,6 @@ void CVox_ComboBox::updateFrame()
     painter.setPen(QColor::fromRgb(faceTextColour_));
     painter.drawText(textBox, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine | Qt::TextDontClip,
                      itemText(shown));
-}
-
-const QImage &CVox_ComboBox::Frame()
-{
-    updateFrame();
-    return frame_;
-}
-
-void CVox_ComboBox::RenderTo(CMemDcClass &target)
-{
-    if (imagesEnabled_ != 1)
-        return;
-    updateFrame();
-    skin::renderFrameTo(target, skin::topLevelRect(this).topLeft(), frame_);
-}
-
-void CVox_ComboBox::paintEvent(QPaintEvent *event)
-{
-    if (imagesEnabled_ != 1) {
-        QComboBox::paintEvent(event);
-        return;
-    }
-    updateFrame();
-    skin::paintFrame(this, frame_);
 }
 
 void CVox_ComboBox::mousePressEvent(QMouseEvent *event)
@@ -258,15 +204,8 @@ void CVox_ComboBox::focusOutEvent(QFocusEvent *event)
     QComboBox::focusOutEvent(event);
 }
 
-void CVox_ComboBox::moveEvent(QMoveEvent *event)
-{
-    invalidateBackground();
-    QComboBox::moveEvent(event);
-}
-
 void CVox_ComboBox::resizeEvent(QResizeEvent *event)
 {
     rebuildFonts();
-    invalidateBackground();
-    QComboBox::resizeEvent(event);
+    SkinnedControl::resizeEvent(event);
 }

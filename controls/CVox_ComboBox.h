@@ -10,12 +10,12 @@
 // its items (setMaxVisibleItems). FaceHeightForWidth gives the height that fits the face image.
 #pragma once
 
+#include "controls/SkinnedControl.h"
+
 #include <QComboBox>
 #include <QImage>
 
-class CMemDcClass;
-
-class CVox_ComboBox : public QComboBox {
+class CVox_ComboBox : public SkinnedControl<QComboBox> {
 public:
     explicit CVox_ComboBox(QWidget *parent = nullptr, int controlId = 0);
 
@@ -32,8 +32,8 @@ public:
     // Owner setup. The face is a two-cell strip: idle, focused.
     void SetFaceImage(int pngId);
     void SetFaceImage(const QImage &face);
-    void SetOwnerBackground(const CMemDcClass *ownerBackground);
-    // Nothing is painted while this is 0 (the default); owners set 1.
+    // While this is 0 (the default) the plain list paints itself and nothing is composed;
+    // owners set 1.
     void SetImagesEnabled(int enabled);
     // 0 shows only the owner background and swallows presses.
     void SetFaceEnabled(int enabled);
@@ -58,19 +58,14 @@ public:
     // Height of the face at a given width, keeping the face image's proportions.
     int FaceHeightForWidth(int width) const;
 
-    // Brings the frame up to date and copies it into the composed picture at the control's
-    // place in top-level client coordinates.
-    void RenderTo(CMemDcClass &target);
-    const QImage &Frame();
-
 protected:
-    void paintEvent(QPaintEvent *event) override;
+    bool hasFace() const override { return imagesEnabled_ == 1; }
+    void drawFace(QImage &frame) override;
     void mousePressEvent(QMouseEvent *event) override;
     void mouseDoubleClickEvent(QMouseEvent *event) override;
     void wheelEvent(QWheelEvent *event) override;
     void focusInEvent(QFocusEvent *event) override;
     void focusOutEvent(QFocusEvent *event) override;
-    void moveEvent(QMoveEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
 
 private:
@@ -78,9 +73,6 @@ private:
     double scale() const;
     void rebuildFonts();
     void applyListColours();
-    void invalidateFrame();
-    void invalidateBackground();
-    void updateFrame();
 
     int controlId_;
     int imagesEnabled_ = 0;
@@ -88,7 +80,6 @@ private:
     int enabled_ = 1;
     QImage face_;
     int styleIndex_ = 0;
-    const CMemDcClass *owner_ = nullptr;
     int current_ = 0;
     int focused_ = 0;
     int userValue_ = 0;
@@ -98,8 +89,4 @@ private:
     QRgb listTextColour_ = qRgb(0x52, 0x52, 0x52);
 
     QFont faceFont_;
-    bool backgroundCaptured_ = false;
-    bool frameValid_ = false;
-    QImage background_;
-    QImage frame_;
 };

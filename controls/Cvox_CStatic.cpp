@@ -3,12 +3,14 @@
 
 #include "controls/Fonts.h"
 #include "controls/SkinFrame.h"
-#include "platform/CMemDcClass.h"
 
 #include <QFontMetricsF>
 #include <QPainter>
 
-Cvox_CStatic::Cvox_CStatic(QWidget *parent, int controlId) : QWidget(parent), controlId_(controlId) {}
+Cvox_CStatic::Cvox_CStatic(QWidget *parent, int controlId)
+    : SkinnedControl(parent, Background::Fresh), controlId_(controlId)
+{
+}
 
 void Cvox_CStatic::SetTextStyle(int size, const QString &family, int format, unsigned colour)
 {
@@ -29,12 +31,6 @@ void Cvox_CStatic::SetText(const QString &text)
 void Cvox_CStatic::SetWindowText(const QString &text)
 {
     text_ = text;
-    invalidateFrame();
-}
-
-void Cvox_CStatic::SetOwnerBackground(const CMemDcClass *ownerBackground)
-{
-    owner_ = ownerBackground;
     invalidateFrame();
 }
 
@@ -62,23 +58,12 @@ void Cvox_CStatic::SetFontStyle(int style)
     invalidateFrame();
 }
 
-void Cvox_CStatic::invalidateFrame()
+void Cvox_CStatic::drawFace(QImage &frame)
 {
-    frameValid_ = false;
-    update();
-}
-
-void Cvox_CStatic::updateFrame()
-{
-    if (frameValid_ && !skin::frameOutdated(frame_, this))
-        return;
-    frameValid_ = true;
-    frame_ = skin::newFrame(this);
-    skin::captureBackground(frame_, owner_, skin::topLevelRect(this));
     if (drawContent_ != 1)
         return;
 
-    QPainter painter(&frame_);
+    QPainter painter(&frame);
     painter.setRenderHints(QPainter::Antialiasing | QPainter::SmoothPixmapTransform | QPainter::TextAntialiasing);
     const QRectF client(0, 0, width(), height());
     if (qAlpha(fillColour_) != 0)
@@ -93,7 +78,7 @@ void Cvox_CStatic::updateFrame()
     // A text larger than the label widens (and heightens) its box equally on both sides, so
     // centred text stays centred and is cut off evenly by the label's edges.
     QRectF box(0, 0, width() - 1, height() - 1);
-    const QRectF measured = QFontMetricsF(font, &frame_).boundingRect(box, flags, text_);
+    const QRectF measured = QFontMetricsF(font, &frame).boundingRect(box, flags, text_);
     if (measured.width() > box.width()) {
         box.moveLeft(box.left() - (measured.width() - box.width()) / 2);
         box.setWidth(measured.width());
@@ -107,36 +92,8 @@ void Cvox_CStatic::updateFrame()
     skin::drawTextTwice(painter, box, flags, text_);
 }
 
-const QImage &Cvox_CStatic::Frame()
-{
-    updateFrame();
-    return frame_;
-}
-
-void Cvox_CStatic::RenderTo(CMemDcClass &target)
-{
-    updateFrame();
-    skin::renderFrameTo(target, skin::topLevelRect(this).topLeft(), frame_);
-}
-
-void Cvox_CStatic::paintEvent(QPaintEvent *)
-{
-    updateFrame();
-    skin::paintFrame(this, frame_);
-}
-
 void Cvox_CStatic::focusOutEvent(QFocusEvent *event)
 {
     invalidateFrame();
     QWidget::focusOutEvent(event);
-}
-
-void Cvox_CStatic::moveEvent(QMoveEvent *)
-{
-    invalidateFrame();
-}
-
-void Cvox_CStatic::resizeEvent(QResizeEvent *)
-{
-    invalidateFrame();
 }

@@ -1,14 +1,14 @@
 // The skinned label: anti-aliased text over the piece of the owner's skin under it, optionally
-// over a fill colour and a picture.
+// over a fill colour and a picture. Whenever the content is redrawn, the skin under the label is
+// taken afresh.
 #pragma once
+
+#include "controls/SkinnedControl.h"
 
 #include <QImage>
 #include <QString>
-#include <QWidget>
 
-class CMemDcClass;
-
-class Cvox_CStatic : public QWidget {
+class Cvox_CStatic : public SkinnedControl<QWidget> {
 public:
     explicit Cvox_CStatic(QWidget *parent = nullptr, int controlId = 0);
 
@@ -25,7 +25,6 @@ public:
     QString GetWindowText() const { return text_; }
     int GetWindowTextLength() const { return int(text_.size()); }
 
-    void SetOwnerBackground(const CMemDcClass *ownerBackground);
     // ARGB; the label is filled only when the alpha byte is not 0.
     void SetFillColour(unsigned colour);
     unsigned FillColour() const { return fillColour_; }
@@ -37,22 +36,11 @@ public:
     void SetFontStyle(int style);
     unsigned TextColour() const { return colour_; }
 
-    // Brings the frame up to date and copies it into the composed picture at the label's place
-    // in top-level client coordinates. Whenever the content is redrawn, the skin under the
-    // label is taken afresh.
-    void RenderTo(CMemDcClass &target);
-    const QImage &Frame();
-
 protected:
-    void paintEvent(QPaintEvent *event) override;
+    void drawFace(QImage &frame) override;
     void focusOutEvent(QFocusEvent *event) override;
-    void moveEvent(QMoveEvent *event) override;
-    void resizeEvent(QResizeEvent *event) override;
 
 private:
-    void invalidateFrame();
-    void updateFrame();
-
     int controlId_;
     QString text_;
     int textSize_ = 12;
@@ -63,8 +51,4 @@ private:
     unsigned fillColour_ = 0;
     QImage picture_;
     int drawContent_ = 1;
-    const CMemDcClass *owner_ = nullptr;
-
-    bool frameValid_ = false;
-    QImage frame_;
 };

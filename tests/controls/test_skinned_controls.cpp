@@ -305,6 +305,34 @@ TEST(Composition, ControlsShowTheSkinUnderThemAndRenderAtTheirTopLevelPlace)
     }
 }
 
+// The button keeps the skin it took until it is moved or resized; the label takes it afresh
+// whenever its face is redrawn.
+TEST(Composition, KeptSkinFollowsThePlaceFreshSkinFollowsEveryRedraw)
+{
+    CMemDcClass skin(QRect(0, 0, 300, 200));
+    skin.Image().fill(Qt::darkBlue);
+    QWidget top;
+    top.resize(300, 200);
+    auto *button = new CGDI_Button(&top);
+    button->setGeometry(10, 10, 40, 20);
+    button->SetImage(cellStrip(40, 20, {QColor(), QColor(), QColor(), QColor()}), &skin);
+    auto *label = new Cvox_CStatic(&top);
+    label->setGeometry(60, 10, 40, 20);
+    label->SetOwnerBackground(&skin);
+    label->SetDrawContent(0);
+    top.show(); // moves reach shown widgets at once
+    ASSERT_EQ(button->Frame().pixelColor(5, 5), QColor(Qt::darkBlue));
+    ASSERT_EQ(label->Frame().pixelColor(5, 5), QColor(Qt::darkBlue));
+
+    skin.Image().fill(Qt::darkRed); // the owner's skin changes under both
+    button->SetState(2);
+    label->SetText(QStringLiteral("again"));
+    EXPECT_EQ(button->Frame().pixelColor(5, 5), QColor(Qt::darkBlue));
+    EXPECT_EQ(label->Frame().pixelColor(5, 5), QColor(Qt::darkRed));
+    button->move(12, 10);
+    EXPECT_EQ(button->Frame().pixelColor(5, 5), QColor(Qt::darkRed));
+}
+
 // ---------------------------------------------------------------------------------------------
 // Fader
 
