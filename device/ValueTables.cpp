@@ -243,6 +243,20 @@ int DecodeRelease(int reg)
     return 0;
 }
 
+int EncodeNoiseGate(int step)
+{
+    return NOISE_GATE_STEPS[static_cast<size_t>(std::clamp(step, 0, NOISE_GATE_STEP_COUNT - 1))];
+}
+
+int DecodeNoiseGate(int reg)
+{
+    for (int i = 0; i < NOISE_GATE_STEP_COUNT; ++i) {
+        if (NOISE_GATE_STEPS[static_cast<size_t>(i)] >= reg)
+            return i;
+    }
+    return 0;
+}
+
 int EncodeFilterCode(int type, int slope, bool lowPass)
 {
     if (type < 0 || type >= FILTER_TYPE_COUNT || slope < 0 || slope >= SLOPE_COUNT)

@@ -99,6 +99,15 @@ int EncodeRelease(int index);
 // List index of a register value; any value that is not a multiplier selects index 0.
 int DecodeRelease(int reg);
 
+// Noise gate: the Mode page steps through 21 thresholds.
+inline constexpr int NOISE_GATE_STEP_COUNT = 21;
+inline constexpr std::array<int, NOISE_GATE_STEP_COUNT> NOISE_GATE_STEPS{0,  3,  4,  5,  6,  7,  8,  9,   10,  11, 13,
+                                                                         14, 16, 18, 23, 29, 41, 65, 103, 184, 327};
+// The register value of a step; steps outside 0..20 take the nearest end.
+int EncodeNoiseGate(int step);
+// The first step whose value is at least the register's; 0 when none is.
+int DecodeNoiseGate(int reg);
+
 // Crossover filters: one code per filter holds type and slope,
 // code = base(slope) + 2·type + (1 for the low-pass side). Valid codes are 8..31 and 40..69;
 // even codes are high-pass, odd codes low-pass.
