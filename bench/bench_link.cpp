@@ -4,9 +4,9 @@
 //   (b) operation 11 uploading a 632-register scene, from the request to its end;
 //   (c) SetRegister → the write frame reaching the device.
 // Each is run several times; the median is printed with the wire floor it compares with.
+#include "device/RegisterLayout.h"
 #include "link/LinkThread.h"
 #include "presets/CZB_FileData.h"
-#include "presets/SceneList.h"
 #include "sim/SimulatedHidBackend.h"
 
 #include <algorithm>

@@ -7,21 +7,20 @@
 // has one writer at a time, so a lost race costs at most one extra transmission or refresh.
 #pragma once
 
+#include "device/RegisterLayout.h"
+
 #include <array>
 #include <atomic>
 #include <cstdint>
 #include <functional>
 #include <string>
 
-inline constexpr int REGISTER_COUNT = 1513; // registers 0..1512 are addressed
 inline constexpr int REGISTER_SLOTS = 1523; // ten spare slots, cleared with the rest
 inline constexpr int MODE_COUNT = 16;       // device modes 1..16
 inline constexpr int MODE_NAME_UNITS = 25;  // UTF-16 units per mode name
 
-inline constexpr int REG_PROBE = 0;           // reads 0x0FFF on a processor of this family
-inline constexpr int REG_CURRENT_MODE = 1504; // current mode number 1..16
-inline constexpr int REG_MODE_COMMAND = 1505; // high byte action, low byte mode
-inline constexpr int REG_KEEPALIVE = 1506;    // read periodically by the idle link
+// REGISTER_COUNT and the registers the link uses by name (REG_PROBE, REG_CURRENT_MODE,
+// REG_MODE_COMMAND, REG_KEEPALIVE) come from the register layout.
 
 inline constexpr int MODE_ACTION_SELECT = 0x05; // ask for the mode's name
 inline constexpr int MODE_ACTION_RECALL = 0x06;

@@ -1,5 +1,7 @@
 #include "presets/CWin_Mode.h"
 
+#include "device/RegisterLayout.h"
+#include "device/ValueTables.h"
 #include "link/LinkState.h"
 #include "link/LinkThread.h"
 #include "link/RegisterImage.h"
@@ -46,15 +48,14 @@ class NoiseGateSpin : public QSpinBox {
 public:
     explicit NoiseGateSpin(QWidget *parent) : QSpinBox(parent)
     {
-        setRange(0, static_cast<int>(kNoiseGateSteps.size()) - 1);
+        setRange(0, NOISE_GATE_STEP_COUNT - 1);
         setAlignment(Qt::AlignCenter);
         lineEdit()->setReadOnly(true);
     }
     void stepBy(int steps) override
     {
-        const int last = static_cast<int>(kNoiseGateSteps.size()) - 1;
-        const int step = std::clamp(value() + (steps > 0 ? 1 : steps < 0 ? -1 : 0), 0, last);
-        Registers().SetRegister(REG_NOISE_GATE, kNoiseGateSteps[step], true);
+        const int step = std::clamp(value() + (steps > 0 ? 1 : steps < 0 ? -1 : 0), 0, NOISE_GATE_STEP_COUNT - 1);
+        Registers().SetRegister(REG_NOISE_GATE, EncodeNoiseGate(step), true);
         setValue(step);
     }
 
@@ -188,16 +189,8 @@ void CWin_Mode::Enter()
     timer_->start();
     selectMode(index);
 
-    const int32_t gate = image.GetRegister(REG_NOISE_GATE);
-    int step = 0;
-    for (size_t i = 0; i < kNoiseGateSteps.size(); ++i) {
-        if (kNoiseGateSteps[i] >= gate) {
-            step = static_cast<int>(i);
-            break;
-        }
-    }
     const QSignalBlocker block(noiseGate_);
-    noiseGate_->setValue(step);
+    noiseGate_->setValue(DecodeNoiseGate(image.GetRegister(REG_NOISE_GATE)));
 }
 
 void CWin_Mode::Leave()

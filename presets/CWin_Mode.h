@@ -16,11 +16,8 @@ class QPushButton;
 class QSpinBox;
 class QTimer;
 
-// Register values of the noise-gate steps 0..20.
-inline constexpr std::array<int32_t, 21> kNoiseGateSteps = {0,  3,  4,  5,  6,  7,  8,  9,   10,  11, 13,
-                                                            14, 16, 18, 23, 29, 41, 65, 103, 184, 327};
-inline constexpr int REG_INPUT_SOURCE = 1496; // 1 high-level input, 2 low-level input
-inline constexpr int REG_NOISE_GATE = 1507;
+// The page's registers (input source, noise gate, current mode, mode command) and the
+// noise-gate steps come from the register layout and the value tables.
 
 class CWin_Mode : public MessageWindow {
 public:

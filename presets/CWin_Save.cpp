@@ -2,6 +2,7 @@
 // saves and uploads to the link thread, which talks to the device and shows their messages.
 #include "presets/CWin_Save.h"
 
+#include "device/RegisterLayout.h"
 #include "link/LinkState.h"
 #include "link/LinkThread.h"
 #include "platform/FileDialog.h"
@@ -9,7 +10,6 @@
 #include "platform/UiText.h"
 #include "presets/CZB_FileData.h"
 #include "presets/Language.h"
-#include "presets/SceneList.h"
 
 #include <QFile>
 #include <QGridLayout>

@@ -3,6 +3,8 @@
 // working directory cannot be used.
 #pragma once
 
+#include "device/RegisterLayout.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
@@ -28,7 +30,7 @@ const char *ModeFileResultName(int code);
 
 // Every file the program writes holds all registers of the image, their data at this offset of
 // the decoded content; such a file is kPresetFileSize bytes long.
-constexpr int32_t kPresetRegisterCount = 1513;
+constexpr int32_t kPresetRegisterCount = REGISTER_COUNT;
 constexpr int32_t kPresetDataOffset = 512;
 constexpr size_t kPresetFileSize = 6830;
 // Files above this size are refused unread (MODE_FILE_DAMAGED).

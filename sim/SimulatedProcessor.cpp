@@ -1,6 +1,7 @@
 // The simulated processor: factory values, modes, and the device's answers to every command.
 #include "sim/SimulatedProcessor.h"
 
+#include "device/RegisterLayout.h"
 #include "link/Protocol.h"
 #include "presets/Crc16.h"
 
@@ -25,27 +26,6 @@ bool inImage(int reg)
     return reg >= 0 && reg < REGISTER_COUNT;
 }
 
-// Factory equaliser of every output: band frequencies in Hz, Q 1.19, gain 0 dB.
-constexpr int DEFAULT_BAND_HZ[10] = {50, 80, 125, 315, 630, 1000, 4000, 8000, 12000, 16000};
-
-// Frequencies below 100 Hz are tenths of a hertz with bit 15 set, the rest whole hertz.
-uint16_t encodeFrequency(double hz)
-{
-    return hz < 100 ? uint16_t(hz * 10 + 32768) : uint16_t(hz);
-}
-
-constexpr uint16_t LEVEL_0DB_PHASE_0 = 600;
-constexpr uint16_t GAIN_0DB = 500;
-constexpr uint16_t Q_1_19 = 119;
-constexpr uint16_t HIGH_PASS_OFF = 64; // "OFF" slope, Butterworth, high-pass side
-constexpr uint16_t LOW_PASS_OFF = 65;
-constexpr uint16_t LIMITER_ATTACK_10MS = 100;
-constexpr uint16_t LIMITER_RELEASE_X4 = 4;
-constexpr uint16_t LIMITER_THRESHOLD_6DBU = 560;
-constexpr uint16_t PROBE_VALUE = 0x0FFF;
-constexpr int MAIN_VOLUME_REGISTERS[] = {22, 23, 24, 25, 28, 29};
-constexpr int OUTPUTS = 6;
-
 } // namespace
 
 SimulatedProcessor::SimulatedProcessor()
@@ -57,28 +37,8 @@ SimulatedProcessor::SimulatedProcessor()
 std::array<uint16_t, REGISTER_COUNT> SimulatedProcessor::FactoryRegisters()
 {
     Registers regs{};
-    regs[REG_PROBE] = PROBE_VALUE;
-    for (int reg : MAIN_VOLUME_REGISTERS)
-        regs[reg] = LEVEL_0DB_PHASE_0;
-    for (int slot = 0; slot < OUTPUTS; ++slot) {
-        regs[14 + slot] = 0; // not muted
-        regs[48 + slot] = LEVEL_0DB_PHASE_0;
-        regs[124 + slot] = 0; // no delay
-        regs[169 + 7 * slot] = LIMITER_ATTACK_10MS;
-        regs[170 + 7 * slot] = LIMITER_RELEASE_X4;
-        regs[171 + 7 * slot] = LIMITER_THRESHOLD_6DBU;
-        const int block = 241 + 192 * slot;
-        regs[block] = HIGH_PASS_OFF;
-        regs[block + 1] = encodeFrequency(19.0);
-        regs[block + 16] = LOW_PASS_OFF;
-        regs[block + 17] = encodeFrequency(20600);
-        for (int band = 0; band < 10; ++band) {
-            regs[block + 33 + 4 * band] = encodeFrequency(DEFAULT_BAND_HZ[band]);
-            regs[block + 34 + 4 * band] = GAIN_0DB;
-            regs[block + 35 + 4 * band] = Q_1_19;
-        }
-    }
-    regs[REG_CURRENT_MODE] = 1;
+    for (int reg = 0; reg < REGISTER_COUNT; ++reg)
+        regs[reg] = uint16_t(FactoryRegisterValue(reg));
     return regs;
 }
 

@@ -1,10 +1,8 @@
-// Channel order, register numbers, parameter rows, the window and parameter numbering and the
-// link copy.
+// The registers of a channel, parameter rows and the window and parameter numbering, all read
+// from the register table; and the link copy.
 #include "tuning/ParameterModel.h"
 
 #include "link/RegisterImage.h"
-
-#include <algorithm>
 
 // ---------------------------------------------------------------------------------------------
 // Channels and registers
@@ -16,57 +14,52 @@ ChannelRegisters RegistersOfChannel(int channel)
     if (s < 0)
         return r;
     r.slot = s;
-    r.block = FILTER_BLOCK_FIRST + FILTER_BLOCK_SIZE * s;
-    r.mute = 14 + s;
-    r.level = 48 + s;
-    r.delay = 124 + s;
-    r.limiterAttack = 169 + 7 * s;
-    r.limiterRelease = 170 + 7 * s;
-    r.limiterThreshold = 171 + 7 * s;
-    r.highPassCode = r.block;
-    r.highPassCorner = r.block + 1;
-    r.lowPassCode = r.block + 16;
-    r.lowPassCorner = r.block + 17;
+    r.block = ParameterRegister(Parameter::HighPassCode, s);
+    r.mute = ParameterRegister(Parameter::Mute, s);
+    r.level = ParameterRegister(Parameter::LevelPhase, s);
+    r.delay = ParameterRegister(Parameter::Delay, s);
+    r.limiterAttack = ParameterRegister(Parameter::LimiterAttack, s);
+    r.limiterRelease = ParameterRegister(Parameter::LimiterRelease, s);
+    r.limiterThreshold = ParameterRegister(Parameter::LimiterThreshold, s);
+    r.highPassCode = ParameterRegister(Parameter::HighPassCode, s);
+    r.highPassCorner = ParameterRegister(Parameter::HighPassCorner, s);
+    r.lowPassCode = ParameterRegister(Parameter::LowPassCode, s);
+    r.lowPassCorner = ParameterRegister(Parameter::LowPassCorner, s);
     return r;
 }
 
 // ---------------------------------------------------------------------------------------------
 // Parameter rows
 
+namespace {
+
+// The members of a band group, in register order, and the rows from ROW_LEVEL on.
+constexpr std::array<Parameter, BAND_GROUP_SIZE> BAND_GROUP_MEMBERS{Parameter::BandSpare, Parameter::BandFrequency,
+                                                                    Parameter::BandGain, Parameter::BandQ};
+constexpr std::array<Parameter, ROW_COUNT - ROW_LEVEL> CHANNEL_ROWS{
+    Parameter::LevelPhase,       Parameter::Mute,          Parameter::LowPassCorner,
+    Parameter::LowPassCode,      Parameter::LowPassSpare,  Parameter::HighPassCorner,
+    Parameter::HighPassCode,     Parameter::HighPassSpare, Parameter::Delay,
+    Parameter::LimiterThreshold, Parameter::LimiterAttack, Parameter::LimiterRelease,
+};
+static_assert(ROW_LEVEL == BAND_GROUP_SIZE * BAND_GROUP_COUNT);
+static_assert(CHANNEL_ROWS[ROW_MUTE - ROW_LEVEL] == Parameter::Mute);
+static_assert(CHANNEL_ROWS[ROW_DELAY - ROW_LEVEL] == Parameter::Delay);
+static_assert(CHANNEL_ROWS[ROW_LIMITER_RELEASE - ROW_LEVEL] == Parameter::LimiterRelease);
+static_assert(BAND_GROUP_MEMBERS[BandFrequencyRow(0)] == Parameter::BandFrequency);
+static_assert(BAND_GROUP_MEMBERS[BandGainRow(0)] == Parameter::BandGain);
+static_assert(BAND_GROUP_MEMBERS[BandQRow(0)] == Parameter::BandQ);
+
+} // namespace
+
 int RowRegister(int row, int channel)
 {
-    const ChannelRegisters r = RegistersOfChannel(channel);
-    if (r.slot < 0 || row < 0 || row >= ROW_COUNT)
+    const int s = SlotOfChannel(channel);
+    if (s < 0 || row < 0 || row >= ROW_COUNT)
         return -1;
     if (row < ROW_LEVEL)
-        return r.block + 32 + row;
-    switch (row) {
-    case ROW_LEVEL:
-        return r.level;
-    case ROW_MUTE:
-        return r.mute;
-    case ROW_LOW_PASS_CORNER:
-        return r.lowPassCorner;
-    case ROW_LOW_PASS_CODE:
-        return r.lowPassCode;
-    case ROW_LOW_PASS_SPARE:
-        return r.block + 18;
-    case ROW_HIGH_PASS_CORNER:
-        return r.highPassCorner;
-    case ROW_HIGH_PASS_CODE:
-        return r.highPassCode;
-    case ROW_HIGH_PASS_SPARE:
-        return r.block + 2;
-    case ROW_DELAY:
-        return r.delay;
-    case ROW_LIMITER_THRESHOLD:
-        return r.limiterThreshold;
-    case ROW_LIMITER_ATTACK:
-        return r.limiterAttack;
-    case ROW_LIMITER_RELEASE:
-        return r.limiterRelease;
-    }
-    return -1;
+        return ParameterRegister(BAND_GROUP_MEMBERS[size_t(row % BAND_GROUP_SIZE)], s, row / BAND_GROUP_SIZE);
+    return ParameterRegister(CHANNEL_ROWS[size_t(row - ROW_LEVEL)], s);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -74,157 +67,122 @@ int RowRegister(int row, int channel)
 
 namespace {
 
-ParameterRegisters single(ParameterKind kind, int channel, int reg, int linkRow, int band = -1)
+// Which page shows a parameter, under which number, and how it is linked; read both ways.
+enum class PageKind { Strip, Equaliser, Delay };
+struct PageParameter {
+    PageKind page;
+    int number;          // band parameters: + band; the delays: + channel index
+    Parameter parameter; // what the report stores
+    int linkRow;         // -1: never linked; band parameters: the row of band 0, + 4·band
+};
+constexpr PageParameter PAGE_PARAMETERS[] = {
+    // Level and phase share one register; a register arriving reports as the level.
+    {PageKind::Strip, STRIP_LEVEL, Parameter::LevelPhase, ROW_LEVEL},
+    {PageKind::Strip, STRIP_PHASE, Parameter::LevelPhase, ROW_LEVEL},
+    {PageKind::Strip, STRIP_MUTE, Parameter::Mute, ROW_MUTE},
+    {PageKind::Equaliser, EQ_BAND_FREQUENCY, Parameter::BandFrequency, BandFrequencyRow(0)},
+    {PageKind::Equaliser, EQ_BAND_Q, Parameter::BandQ, BandQRow(0)},
+    {PageKind::Equaliser, EQ_BAND_GAIN, Parameter::BandGain, BandGainRow(0)},
+    {PageKind::Equaliser, EQ_HIGH_PASS_CORNER, Parameter::HighPassCorner, ROW_HIGH_PASS_CORNER},
+    {PageKind::Equaliser, EQ_HIGH_PASS_CODE, Parameter::HighPassCode, ROW_HIGH_PASS_CODE},
+    {PageKind::Equaliser, EQ_LOW_PASS_CORNER, Parameter::LowPassCorner, ROW_LOW_PASS_CORNER},
+    {PageKind::Equaliser, EQ_LOW_PASS_CODE, Parameter::LowPassCode, ROW_LOW_PASS_CODE},
+    {PageKind::Equaliser, EQ_LIMITER_THRESHOLD, Parameter::LimiterThreshold, ROW_LIMITER_THRESHOLD},
+    {PageKind::Equaliser, EQ_LIMITER_ATTACK, Parameter::LimiterAttack, ROW_LIMITER_ATTACK},
+    {PageKind::Equaliser, EQ_LIMITER_RELEASE, Parameter::LimiterRelease, ROW_LIMITER_RELEASE},
+    {PageKind::Delay, DELAY_CHANNEL_FIRST, Parameter::Delay, -1},
+    {PageKind::Delay, DELAY_MAIN_VOLUME, Parameter::MainVolume, -1},
+};
+
+bool isBand(Parameter parameter)
 {
-    ParameterRegisters target;
-    target.kind = kind;
-    target.channel = channel;
-    target.band = band;
-    target.linkRow = linkRow;
-    target.count = 1;
-    target.registers[0] = reg;
-    return target;
+    return parameter == Parameter::BandFrequency || parameter == Parameter::BandGain || parameter == Parameter::BandQ;
 }
 
-std::optional<ParameterRegisters> stripTarget(int channel, int parameter)
+// How many consecutive numbers an entry covers: one per band, one per delay, else one.
+int numbersOf(const PageParameter &entry)
 {
-    const ChannelRegisters r = RegistersOfChannel(channel);
-    switch (parameter) {
-    case STRIP_LEVEL:
-    case STRIP_PHASE:
-        return single(ParameterKind::LevelPhase, channel, r.level, ROW_LEVEL);
-    case STRIP_MUTE:
-        return single(ParameterKind::Mute, channel, r.mute, ROW_MUTE);
-    }
-    return std::nullopt;
+    if (isBand(entry.parameter))
+        return BAND_COUNT;
+    return entry.parameter == Parameter::Delay ? CHANNEL_COUNT : 1;
 }
 
-std::optional<ParameterRegisters> equaliserTarget(int channel, int parameter)
+int windowOf(PageKind page, int channel)
 {
-    const ChannelRegisters r = RegistersOfChannel(channel);
-    auto inBand = [parameter](int first) { return parameter >= first && parameter < first + BAND_COUNT; };
-    if (inBand(EQ_BAND_FREQUENCY)) {
-        const int b = parameter - EQ_BAND_FREQUENCY;
-        return single(ParameterKind::BandFrequency, channel, r.BandFrequency(b), BandFrequencyRow(b), b);
+    switch (page) {
+    case PageKind::Strip:
+        return WINDOW_FIRST_STRIP + channel;
+    case PageKind::Equaliser:
+        return WINDOW_FIRST_EQUALISER + channel;
+    case PageKind::Delay:
+        break;
     }
-    if (inBand(EQ_BAND_Q)) {
-        const int b = parameter - EQ_BAND_Q;
-        return single(ParameterKind::BandQ, channel, r.BandQ(b), BandQRow(b), b);
-    }
-    if (inBand(EQ_BAND_GAIN)) {
-        const int b = parameter - EQ_BAND_GAIN;
-        return single(ParameterKind::BandGain, channel, r.BandGain(b), BandGainRow(b), b);
-    }
-    switch (parameter) {
-    case EQ_HIGH_PASS_CORNER:
-        return single(ParameterKind::HighPassCorner, channel, r.highPassCorner, ROW_HIGH_PASS_CORNER);
-    case EQ_HIGH_PASS_CODE:
-        return single(ParameterKind::HighPassCode, channel, r.highPassCode, ROW_HIGH_PASS_CODE);
-    case EQ_LOW_PASS_CORNER:
-        return single(ParameterKind::LowPassCorner, channel, r.lowPassCorner, ROW_LOW_PASS_CORNER);
-    case EQ_LOW_PASS_CODE:
-        return single(ParameterKind::LowPassCode, channel, r.lowPassCode, ROW_LOW_PASS_CODE);
-    case EQ_LIMITER_THRESHOLD:
-        return single(ParameterKind::LimiterThreshold, channel, r.limiterThreshold, ROW_LIMITER_THRESHOLD);
-    case EQ_LIMITER_ATTACK:
-        return single(ParameterKind::LimiterAttack, channel, r.limiterAttack, ROW_LIMITER_ATTACK);
-    case EQ_LIMITER_RELEASE:
-        return single(ParameterKind::LimiterRelease, channel, r.limiterRelease, ROW_LIMITER_RELEASE);
-    }
-    return std::nullopt;
-}
-
-std::optional<ParameterRegisters> delayTarget(int parameter)
-{
-    if (parameter >= DELAY_CHANNEL_FIRST && parameter < DELAY_CHANNEL_FIRST + CHANNEL_COUNT) {
-        const int channel = parameter - DELAY_CHANNEL_FIRST;
-        // Delays are never linked.
-        return single(ParameterKind::Delay, channel, RegistersOfChannel(channel).delay, -1);
-    }
-    if (parameter == DELAY_MAIN_VOLUME) {
-        ParameterRegisters target;
-        target.kind = ParameterKind::MainVolume;
-        target.count = static_cast<int>(MAIN_VOLUME_REGISTERS.size());
-        target.registers = MAIN_VOLUME_REGISTERS;
-        return target;
-    }
-    return std::nullopt;
-}
-
-ParameterAddress address(int window, int parameter, ParameterKind kind, int channel, int band = -1)
-{
-    return ParameterAddress{window, parameter, kind, channel, band};
+    return WINDOW_DELAY;
 }
 
 } // namespace
 
 std::optional<ParameterRegisters> ParameterTarget(int window, int parameter)
 {
-    if (window >= WINDOW_FIRST_STRIP && window < WINDOW_FIRST_STRIP + CHANNEL_COUNT)
-        return stripTarget(window - WINDOW_FIRST_STRIP, parameter);
-    if (window >= WINDOW_FIRST_EQUALISER && window < WINDOW_FIRST_EQUALISER + CHANNEL_COUNT)
-        return equaliserTarget(window - WINDOW_FIRST_EQUALISER, parameter);
-    if (window == WINDOW_DELAY)
-        return delayTarget(parameter);
+    PageKind page;
+    int channel = -1;
+    if (window >= WINDOW_FIRST_STRIP && window < WINDOW_FIRST_STRIP + CHANNEL_COUNT) {
+        page = PageKind::Strip;
+        channel = window - WINDOW_FIRST_STRIP;
+    } else if (window >= WINDOW_FIRST_EQUALISER && window < WINDOW_FIRST_EQUALISER + CHANNEL_COUNT) {
+        page = PageKind::Equaliser;
+        channel = window - WINDOW_FIRST_EQUALISER;
+    } else if (window == WINDOW_DELAY) {
+        page = PageKind::Delay;
+    } else {
+        return std::nullopt;
+    }
+    for (const PageParameter &entry : PAGE_PARAMETERS) {
+        const int offset = parameter - entry.number;
+        if (entry.page != page || offset < 0 || offset >= numbersOf(entry))
+            continue;
+        ParameterRegisters target;
+        target.kind = entry.parameter;
+        if (entry.parameter == Parameter::Delay)
+            channel = offset;
+        const bool band = isBand(entry.parameter);
+        target.band = band ? offset : -1;
+        target.linkRow = entry.linkRow < 0 ? -1 : entry.linkRow + (band ? BAND_GROUP_SIZE * offset : 0);
+        // A per-output parameter has one register per channel (per band); the main volume one
+        // register per copy.
+        const RegisterParameter &layout = LayoutOf(entry.parameter);
+        target.channel = layout.PerOutput() ? channel : -1;
+        const int slot = layout.PerOutput() ? SlotOfChannel(channel) : 0;
+        target.count = layout.copies.empty() ? 1 : layout.Indexes();
+        for (int k = 0; k < target.count; ++k)
+            target.registers[size_t(k)] = layout.Register(slot, band ? offset : k);
+        return target;
+    }
     return std::nullopt;
 }
 
 std::optional<ParameterAddress> LocateRegister(int reg)
 {
-    if (std::find(MAIN_VOLUME_REGISTERS.begin(), MAIN_VOLUME_REGISTERS.end(), reg) != MAIN_VOLUME_REGISTERS.end())
-        return address(WINDOW_DELAY, DELAY_MAIN_VOLUME, ParameterKind::MainVolume, -1);
-    if (reg >= 14 && reg < 14 + CHANNEL_COUNT) {
-        const int c = ChannelOfSlot(reg - 14);
-        return address(WINDOW_FIRST_STRIP + c, STRIP_MUTE, ParameterKind::Mute, c);
-    }
-    if (reg >= 48 && reg < 48 + CHANNEL_COUNT) {
-        const int c = ChannelOfSlot(reg - 48);
-        return address(WINDOW_FIRST_STRIP + c, STRIP_LEVEL, ParameterKind::LevelPhase, c);
-    }
-    if (reg >= 124 && reg < 124 + CHANNEL_COUNT) {
-        const int c = ChannelOfSlot(reg - 124);
-        return address(WINDOW_DELAY, DELAY_CHANNEL_FIRST + c, ParameterKind::Delay, c);
-    }
-    if (reg >= 169 && reg < 169 + 7 * CHANNEL_COUNT) {
-        const int c = ChannelOfSlot((reg - 169) / 7);
-        const int window = WINDOW_FIRST_EQUALISER + c;
-        switch ((reg - 169) % 7) {
-        case 0:
-            return address(window, EQ_LIMITER_ATTACK, ParameterKind::LimiterAttack, c);
-        case 1:
-            return address(window, EQ_LIMITER_RELEASE, ParameterKind::LimiterRelease, c);
-        case 2:
-            return address(window, EQ_LIMITER_THRESHOLD, ParameterKind::LimiterThreshold, c);
-        }
+    const std::optional<RegisterPlace> place = PlaceOfRegister(reg);
+    if (!place)
         return std::nullopt;
+    // The band groups from the eleventh on are room the pages leave.
+    const bool band = isBand(place->parameter);
+    if (band && place->index >= LayoutOf(place->parameter).IndexesInUse())
+        return std::nullopt;
+    for (const PageParameter &entry : PAGE_PARAMETERS) {
+        if (entry.parameter != place->parameter)
+            continue;
+        ParameterAddress at;
+        at.kind = entry.parameter;
+        at.channel = LayoutOf(entry.parameter).PerOutput() ? ChannelOfSlot(place->slot) : -1;
+        at.band = band ? place->index : -1;
+        at.window = windowOf(entry.page, at.channel);
+        const bool delay = entry.parameter == Parameter::Delay;
+        at.parameter = entry.number + (band ? place->index : delay ? at.channel : 0);
+        return at;
     }
-    if (reg >= FILTER_BLOCK_FIRST && reg < FILTER_BLOCK_FIRST + FILTER_BLOCK_SIZE * CHANNEL_COUNT) {
-        const int c = ChannelOfSlot((reg - FILTER_BLOCK_FIRST) / FILTER_BLOCK_SIZE);
-        const int offset = (reg - FILTER_BLOCK_FIRST) % FILTER_BLOCK_SIZE;
-        const int window = WINDOW_FIRST_EQUALISER + c;
-        switch (offset) {
-        case 0:
-            return address(window, EQ_HIGH_PASS_CODE, ParameterKind::HighPassCode, c);
-        case 1:
-            return address(window, EQ_HIGH_PASS_CORNER, ParameterKind::HighPassCorner, c);
-        case 16:
-            return address(window, EQ_LOW_PASS_CODE, ParameterKind::LowPassCode, c);
-        case 17:
-            return address(window, EQ_LOW_PASS_CORNER, ParameterKind::LowPassCorner, c);
-        }
-        if (offset < 32 || offset >= 32 + 4 * BAND_COUNT)
-            return std::nullopt;
-        const int band = (offset - 32) / 4;
-        switch ((offset - 32) % 4) {
-        case 1:
-            return address(window, EQ_BAND_FREQUENCY + band, ParameterKind::BandFrequency, c, band);
-        case 2:
-            return address(window, EQ_BAND_GAIN + band, ParameterKind::BandGain, c, band);
-        case 3:
-            return address(window, EQ_BAND_Q + band, ParameterKind::BandQ, c, band);
-        }
-    }
-    return std::nullopt;
+    return std::nullopt; // registers no tuning page shows
 }
 
 // ---------------------------------------------------------------------------------------------

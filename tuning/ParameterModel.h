@@ -1,8 +1,10 @@
-// The processor's tuning parameters: channel order, register numbers, the parameter rows of a
-// channel, the numbering by which the pages report an edit, and the link copy between paired
-// channels. The value tables and register encodings come from device/ValueTables.h.
+// The processor's tuning parameters as the pages see them: the registers of a channel, the
+// parameter rows of a channel, the numbering by which the pages report an edit, and the link
+// copy between paired channels. Register numbers come from the register layout, the value
+// tables and register encodings from device/ValueTables.h.
 #pragma once
 
+#include "device/RegisterLayout.h"
 #include "device/ValueTables.h"
 
 #include <array>
@@ -12,55 +14,35 @@
 
 class RegisterImage;
 
-inline constexpr int CHANNEL_COUNT = 6;
-
 // ---------------------------------------------------------------------------------------------
-// Channels and registers
-
-// Pages number the outputs 0..5 ("CH1".."CH6"); the device keeps per-output registers in slot
-// order, where indexes 4 and 5 are swapped. The mapping is its own inverse. -1 outside 0..5.
-constexpr int SlotOfChannel(int channel)
-{
-    return channel < 0 || channel >= CHANNEL_COUNT ? -1 : (channel >= 4 ? 9 - channel : channel);
-}
-constexpr int ChannelOfSlot(int slot)
-{
-    return SlotOfChannel(slot);
-}
-
-// Slot s owns the 192 registers from 241 + 192·s: crossovers and equaliser band groups.
-inline constexpr int FILTER_BLOCK_FIRST = 241;
-inline constexpr int FILTER_BLOCK_SIZE = 192;
-
-// The main volume is held six times with the same value; 26 and 27 are not part of it. This is
-// the order in which the value is written.
-inline constexpr std::array<int, 6> MAIN_VOLUME_REGISTERS{22, 23, 28, 29, 24, 25};
+// Channels and registers: the channel order and every register number come from the register
+// layout (device/RegisterLayout.h).
 
 // Every register of one output, computed from the channel's device slot. For a channel index
 // outside 0..5 every number is -1, which the register image ignores.
 struct ChannelRegisters {
     int slot = -1;
-    int block = -1;            // B: high-pass code; B + 1 corner; B + 16 low-pass code; B + 17 corner
-    int mute = -1;             // 14 + s
-    int level = -1;            // 48 + s, level and phase combined
-    int delay = -1;            // 124 + s, microseconds
-    int limiterAttack = -1;    // 169 + 7·s
-    int limiterRelease = -1;   // 170 + 7·s
-    int limiterThreshold = -1; // 171 + 7·s
+    int block = -1; // the slot's filter block: its first register is the high-pass code
+    int mute = -1;
+    int level = -1; // level and phase combined
+    int delay = -1; // microseconds
+    int limiterAttack = -1;
+    int limiterRelease = -1;
+    int limiterThreshold = -1;
     int highPassCode = -1;
     int highPassCorner = -1;
     int lowPassCode = -1;
     int lowPassCorner = -1;
 
     // Band b (0..9) uses the group B + 32 + 4·b .. B + 35 + 4·b; its first register is unused.
-    constexpr int BandFrequency(int band) const { return bandRegister(band, 33); }
-    constexpr int BandGain(int band) const { return bandRegister(band, 34); }
-    constexpr int BandQ(int band) const { return bandRegister(band, 35); }
+    constexpr int BandFrequency(int band) const { return bandRegister(Parameter::BandFrequency, band); }
+    constexpr int BandGain(int band) const { return bandRegister(Parameter::BandGain, band); }
+    constexpr int BandQ(int band) const { return bandRegister(Parameter::BandQ, band); }
 
 private:
-    constexpr int bandRegister(int band, int offset) const
+    constexpr int bandRegister(Parameter parameter, int band) const
     {
-        return block < 0 || band < 0 || band >= BAND_COUNT ? -1 : block + offset + 4 * band;
+        return band < 0 || band >= BAND_COUNT ? -1 : ParameterRegister(parameter, slot, band);
     }
 };
 
@@ -71,7 +53,8 @@ ChannelRegisters RegistersOfChannel(int channel);
 
 inline constexpr int ROW_COUNT = 136;
 enum ParameterRow : int {
-    // 0..123: equaliser register groups, register B + 32 + row.
+    // 0..123: the equaliser's band groups, row 4·g + m holding member m of group g (the unused
+    // first register, frequency, gain, Q).
     ROW_LEVEL = 124,
     ROW_MUTE = 125,
     ROW_LOW_PASS_CORNER = 126,
@@ -123,22 +106,8 @@ enum EqualiserParameter : int {
 };
 enum DelayParameter : int { DELAY_CHANNEL_FIRST = 0, DELAY_MAIN_VOLUME = 6 };
 
-enum class ParameterKind {
-    LevelPhase,
-    Mute,
-    BandFrequency,
-    BandQ,
-    BandGain,
-    HighPassCorner,
-    HighPassCode,
-    LowPassCorner,
-    LowPassCode,
-    LimiterThreshold,
-    LimiterAttack,
-    LimiterRelease,
-    Delay,
-    MainVolume,
-};
+// What a page parameter is: the register table's parameter it stores.
+using ParameterKind = Parameter;
 
 // Where a reported parameter is stored.
 struct ParameterRegisters {

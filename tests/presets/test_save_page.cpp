@@ -4,6 +4,7 @@
 
 #include "RecordingLinkHost.h"
 #include "TempDir.h"
+#include "device/RegisterLayout.h"
 #include "link/LinkHost.h"
 #include "link/LinkState.h"
 #include "link/LinkThread.h"
@@ -11,7 +12,6 @@
 #include "platform/MessageBox.h"
 #include "presets/CZB_FileData.h"
 #include "presets/Language.h"
-#include "presets/SceneList.h"
 #include "presets/TextTable.h"
 #include "sim/SimulatedHidBackend.h"
 #include "sim/SimulatedProcessor.h"

@@ -2,6 +2,7 @@
 // copy on a register image.
 #include "tuning/ParameterModel.h"
 
+#include "device/RegisterLayout.h"
 #include "link/RegisterImage.h"
 
 #include <gtest/gtest.h>
@@ -148,6 +149,67 @@ TEST(ParameterNumbers, ExamplesAndIgnoredNumbers)
     const int b = RegistersOfChannel(0).block;
     for (int reg : {26, 27, b + 2, b + 18, b + 32, b + 72, b + 73, 1504, 207})
         EXPECT_FALSE(LocateRegister(reg)) << reg;
+}
+
+// Every register a page can write is sent by an upload, or the register table says the device
+// keeps its own; and every register an upload sends belongs to a parameter of the table.
+TEST(RegisterLayout, PagesAndUploadAgreeBothWays)
+{
+    const std::set<int> scene(SceneRegisters().begin(), SceneRegisters().end());
+    auto uploaded = [](int reg) {
+        const auto place = PlaceOfRegister(reg);
+        return place && LayoutOf(place->parameter).uploaded;
+    };
+
+    // The tuning pages' reports (the main volume's six copies among them).
+    std::set<int> tuning;
+    for (int window = 0; window <= WINDOW_DELAY; ++window) {
+        for (int parameter = 0; parameter <= EQ_LIMITER_RELEASE; ++parameter) {
+            const auto target = ParameterTarget(window, parameter);
+            for (int i = 0; target && i < target->count; ++i)
+                tuning.insert(target->registers[size_t(i)]);
+        }
+    }
+    ASSERT_EQ(tuning.size(), 6u * (2u + 37u) + 6u + 6u);
+    for (int reg : tuning) {
+        EXPECT_TRUE(scene.count(reg)) << reg;
+        EXPECT_TRUE(uploaded(reg)) << reg;
+    }
+
+    // The link and pairing copies write every row; only the rows no page shows stay out of an
+    // upload: the first register of each band group and the two crossover spares.
+    for (int c = 0; c < CHANNEL_COUNT; ++c) {
+        for (int row = 0; row < ROW_COUNT; ++row) {
+            const int reg = RowRegister(row, c);
+            const bool spare =
+                (row < ROW_LEVEL && row % 4 == 0) || row == ROW_LOW_PASS_SPARE || row == ROW_HIGH_PASS_SPARE;
+            ASSERT_TRUE(PlaceOfRegister(reg)) << "row " << row;
+            EXPECT_EQ(scene.count(reg) == 1, !spare) << "row " << row << " reg " << reg;
+            EXPECT_EQ(uploaded(reg), !spare) << "row " << row << " reg " << reg;
+        }
+    }
+
+    // The Mode page and the mode buttons: device settings an upload leaves alone.
+    for (int reg : {REG_INPUT_SOURCE, REG_NOISE_GATE, REG_MODE_COMMAND, REG_CURRENT_MODE}) {
+        ASSERT_TRUE(PlaceOfRegister(reg)) << reg;
+        EXPECT_FALSE(scene.count(reg)) << reg;
+        EXPECT_FALSE(uploaded(reg)) << reg;
+    }
+
+    // The other way: an upload sends what the tuning pages write, plus only registers that
+    // belong to a parameter no page shows (limiter and global spares, band groups 11 to 31).
+    for (int reg : scene) {
+        const auto place = PlaceOfRegister(reg);
+        ASSERT_TRUE(place) << reg;
+        EXPECT_TRUE(LayoutOf(place->parameter).uploaded) << reg;
+        if (tuning.count(reg))
+            continue;
+        EXPECT_FALSE(LocateRegister(reg)) << reg;
+        const bool unusedBand = place->index >= BAND_COUNT;
+        EXPECT_TRUE(place->parameter == Parameter::LimiterSpare || place->parameter == Parameter::GlobalSpare ||
+                    unusedBand)
+            << reg;
+    }
 }
 
 class LinkCopyTest : public ::testing::Test {
