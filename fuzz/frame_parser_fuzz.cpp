@@ -2,7 +2,6 @@
 // of varying size and fed straight to the parser (even seeds), or cut into 64-byte report
 // payloads that go through the report reassembly first (odd seeds). Every reply the parser
 // accepts is applied to a register image.
-#include "link/HidTransport.h"
 #include "link/Protocol.h"
 
 #include <algorithm>
@@ -23,10 +22,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     while (at < size) {
         seed = seed * 1103515245u + 12345u;
         if (asReports) {
-            uint8_t report[HID_REPORT_SIZE] = {};
-            const size_t chunk = std::min<size_t>(size - at, HID_REPORT_SIZE - 1);
-            std::copy(data + at, data + at + chunk, report + 1);
-            reports.ReceiveReport(report, sizeof report);
+            HidReport report{};
+            const size_t chunk = std::min<size_t>(size - at, REPORT_PAYLOAD);
+            std::copy(data + at, data + at + chunk, report.begin() + 1);
+            reports.ReceiveReport(report.data(), report.size());
             at += chunk;
         } else {
             const size_t chunk = std::min<size_t>(size - at, 1 + (seed >> 16) % 97);

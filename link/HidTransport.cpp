@@ -6,71 +6,11 @@
 #include <cstdio>
 #include <cstring>
 
-namespace {
-constexpr uint8_t kEnvelope[] = {0xAE, 0x1E, 0x00, 0x00, 0xC8};
-constexpr size_t kPayload = HID_REPORT_SIZE - 1;
-} // namespace
-
 std::string ChannelName()
 {
     char name[64];
     std::snprintf(name, sizeof name, "HID_VID_%0x_PID_%0x", MVT330_VENDOR_ID, MVT330_PRODUCT_ID);
     return name;
-}
-
-std::vector<uint8_t> EnvelopeFrame(const std::vector<uint8_t> &frame)
-{
-    std::vector<uint8_t> out(sizeof kEnvelope + frame.size());
-    std::memcpy(out.data(), kEnvelope, sizeof kEnvelope);
-    out[2] = uint8_t(frame.size() >> 8);
-    out[3] = uint8_t(frame.size());
-    if (!frame.empty())
-        std::memcpy(out.data() + sizeof kEnvelope, frame.data(), frame.size());
-    return out;
-}
-
-std::vector<std::array<uint8_t, HID_REPORT_SIZE>> FrameReports(const std::vector<uint8_t> &frame)
-{
-    const std::vector<uint8_t> data = EnvelopeFrame(frame);
-    std::vector<std::array<uint8_t, HID_REPORT_SIZE>> reports;
-    for (size_t at = 0; at < data.size(); at += kPayload) {
-        std::array<uint8_t, HID_REPORT_SIZE> report{};
-        std::memcpy(report.data() + 1, data.data() + at, std::min(kPayload, data.size() - at));
-        reports.push_back(report);
-    }
-    return reports;
-}
-
-std::vector<uint8_t> ReportAssembler::AddPayload(const uint8_t *payload, size_t length)
-{
-    length = std::min(length, kPayload);
-    if (length >= sizeof kEnvelope && payload[0] == kEnvelope[0] && payload[1] == kEnvelope[1] &&
-        payload[4] == kEnvelope[4]) {
-        expected_ = size_t(payload[2]) << 8 | payload[3];
-        if (expected_ > MAX_FRAME)
-            expected_ = 0;
-        fill_ = 0;
-        payload += sizeof kEnvelope;
-        length -= sizeof kEnvelope;
-    }
-    if (expected_ == 0)
-        return {};
-    const size_t take = std::min(length, expected_ - fill_);
-    std::memcpy(assembly_ + fill_, payload, take);
-    fill_ += take;
-    if (fill_ < expected_)
-        return {};
-    expected_ = 0; // delivered: what follows without an envelope belongs to no frame
-    return std::vector<uint8_t>(assembly_, assembly_ + fill_);
-}
-
-void ReportReceiver::ReceiveReport(const uint8_t *report, size_t size)
-{
-    if (size < 2)
-        return;
-    const std::vector<uint8_t> frame = assembler_.AddPayload(report + 1, size - 1);
-    if (!frame.empty())
-        receiver_.ReceiveBytes(frame.data(), frame.size());
 }
 
 void LinkClock::Sleep(int ms)

@@ -1,8 +1,6 @@
 // The USB transport: finds the processor, claims its channel, carries frames in enveloped
-// 64-byte reports and reassembles the device's reports into frames for the parser.
-//
-// Envelope, both directions: AE 1E len-hi len-lo C8, then the frame. Reports are 65 bytes,
-// report id 0 in byte 0 and 64 payload bytes.
+// 64-byte reports and reassembles the device's reports into frames for the parser (the envelope
+// and the reassembly are link/FrameCodec.h).
 #pragma once
 
 #include "link/HidBackend.h"
@@ -19,45 +17,6 @@
 #include <mutex>
 #include <thread>
 #include <vector>
-
-// The wrapped frame: envelope + frame.
-std::vector<uint8_t> EnvelopeFrame(const std::vector<uint8_t> &frame);
-// The output reports that carry a frame: 64-byte pieces in bytes 1..64, the last zero-padded.
-std::vector<std::array<uint8_t, HID_REPORT_SIZE>> FrameReports(const std::vector<uint8_t> &frame);
-
-// Reassembles frames from input reports: the one envelope decoder of the console and of the
-// simulated processor. A payload that starts with an envelope (AE 1E, length, C8) begins a new
-// frame and discards an unfinished one; other payloads continue the frame under way. A frame is
-// delivered once: a payload that starts no envelope while no frame is under way (its first report
-// was lost) belongs to no frame and is dropped, as is an envelope that announces more than
-// MAX_FRAME bytes.
-class ReportAssembler {
-public:
-    static constexpr size_t MAX_FRAME = 1024;
-
-    // Feeds one report's payload (the report without its id byte, normally 64 bytes). Returns
-    // the frame it completed, exactly as long as its envelope announced, or an empty vector.
-    std::vector<uint8_t> AddPayload(const uint8_t *payload, size_t length);
-    // Forgets a frame under way.
-    void Reset() { expected_ = fill_ = 0; }
-
-private:
-    uint8_t assembly_[MAX_FRAME] = {};
-    size_t fill_ = 0;
-    size_t expected_ = 0; // 0 while no frame is under way
-};
-
-// The console's receive path for input reports: reassembly into frames, then the parser.
-class ReportReceiver {
-public:
-    explicit ReportReceiver(FrameReceiver &receiver) : receiver_(receiver) {}
-    // One input report, report id in byte 0.
-    void ReceiveReport(const uint8_t *report, size_t size);
-
-private:
-    FrameReceiver &receiver_;
-    ReportAssembler assembler_;
-};
 
 // The sleeps of the link: they end early when the link is stopped.
 class LinkClock {

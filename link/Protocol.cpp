@@ -1,22 +1,9 @@
-// Frame building, the receive buffer and its reply handling, and the packet builders.
+// The receive buffer and its reply handling, and the packet builders.
 #include "link/Protocol.h"
-
-#include "presets/Crc16.h"
 
 #include <cstring>
 
 namespace {
-
-uint16_t word(const uint8_t *p)
-{
-    return uint16_t(p[0] << 8 | p[1]);
-}
-
-void putWord(std::vector<uint8_t> &out, int value)
-{
-    out.push_back(uint8_t(value >> 8));
-    out.push_back(uint8_t(value));
-}
 
 // Keywords of the WiFi module's text lines, searched in this order.
 struct WifiKeyword {
@@ -44,21 +31,6 @@ constexpr WifiKeyword kWifiKeywords[] = {
 
 } // namespace
 
-std::vector<uint8_t> BuildFrame(uint8_t command, const uint8_t *data, size_t length)
-{
-    const size_t n = length + 3;
-    std::vector<uint8_t> frame(n + 2, 0);
-    frame[0] = 0x80;
-    frame[1] = uint8_t(n);
-    frame[2] = command;
-    if (length)
-        std::memcpy(frame.data() + 3, data, length);
-    const uint16_t crc = Crc16(frame.data(), n);
-    frame[n] = uint8_t(crc >> 8);
-    frame[n + 1] = uint8_t(crc);
-    return frame;
-}
-
 FrameReceiver::FrameReceiver(RegisterImage &image, LinkState &state) : image_(image), state_(state) {}
 
 void FrameReceiver::ReceiveBytes(const uint8_t *bytes, size_t count)
@@ -74,27 +46,22 @@ void FrameReceiver::ReceiveBytes(const uint8_t *bytes, size_t count)
         return;
 
     // Bytes beyond the fill count are left from earlier frames (a repeated reply leaves the very
-    // same checksum there): nothing may be read past fill_. The candidate's end, computed once,
-    // bounds the check, the checksum read and the compaction alike.
+    // same checksum there): nothing may be read past fill_, so the check sees only fill_ - i bytes.
     size_t end = 0; // one past the last handled frame
     size_t i = 0;
     while (i + 3 < fill_) {
-        if (buffer_[i] != 0x80) {
-            ++i;
-            continue;
-        }
-        const size_t n = buffer_[i + 1];
-        const size_t frameEnd = i + n + 2;
-        if (frameEnd > fill_)
+        FrameView frame;
+        const FrameCheck check = CheckFrame(buffer_ + i, fill_ - i, frame);
+        if (check == FrameCheck::Incomplete)
             break; // the rest of this candidate has not arrived yet
-        if (n < 3 || Crc16(buffer_ + i, n) != word(buffer_ + frameEnd - 2)) {
+        if (check == FrameCheck::NotAFrame) {
             ++i;
             continue;
         }
-        handleFrame(buffer_[i + 2], buffer_ + i + 3, n - 3);
-        end = frameEnd;
+        handleFrame(frame.command, frame.data, frame.length);
+        end = i + frame.size;
         // Resume at the frame's last byte, so bytes inside it are never taken for a start.
-        i = frameEnd - 1;
+        i = end - 1;
     }
     if (end > 0) {
         std::memmove(buffer_, buffer_ + end, fill_ - end);
@@ -121,7 +88,7 @@ void FrameReceiver::handleFrame(uint8_t command, const uint8_t *data, size_t len
         break;
     case CMD_WRITE:
         for (size_t k = 0; k + 4 <= length; k += 4)
-            image_.AcknowledgeWrite(word(data + k), word(data + k + 2));
+            image_.AcknowledgeWrite(GetWord(data + k), GetWord(data + k + 2));
         break;
     case CMD_MODE_NAME: {
         if (length < 1)
@@ -140,7 +107,7 @@ void FrameReceiver::handleFrame(uint8_t command, const uint8_t *data, size_t len
     }
     case CMD_READ:
         for (size_t k = 0; k + 4 <= length; k += 4)
-            image_.StoreReadValue(word(data + k), word(data + k + 2));
+            image_.StoreReadValue(GetWord(data + k), GetWord(data + k + 2));
         break;
     case CMD_STORE:
         state_.storeAck = 1;
@@ -194,6 +161,13 @@ std::string FrameReceiver::WifiSetting(const std::string &keyword) const
     return {};
 }
 
+void ReportReceiver::ReceiveReport(const uint8_t *report, size_t size)
+{
+    const std::vector<uint8_t> frame = assembler_.AddReport(report, size);
+    if (!frame.empty())
+        receiver_.ReceiveBytes(frame.data(), frame.size());
+}
+
 WritePacket BuildWritePacket(RegisterImage &image, int &cursor)
 {
     WritePacket packet;
@@ -215,8 +189,8 @@ WritePacket BuildWritePacket(RegisterImage &image, int &cursor)
         gathered.push_back(reg);
     }
     for (int reg : gathered) {
-        putWord(packet.data, reg);
-        putWord(packet.data, image.TakeForWrite(reg));
+        PutWord(packet.data, reg);
+        PutWord(packet.data, image.TakeForWrite(reg));
     }
     if (!gathered.empty())
         cursor = (gathered.back() + 1) % REGISTER_COUNT;
@@ -237,7 +211,7 @@ std::vector<uint8_t> BuildReadRequest(RegisterImage &image, int &cursor)
     for (size_t k = 0; k < missing.size(); ++k) {
         if (k + 1 < missing.size())
             image.NoteReadRequest(missing[k]);
-        putWord(data, missing[k]);
+        PutWord(data, missing[k]);
     }
     if (!missing.empty())
         cursor = (missing.back() + 1) % REGISTER_COUNT;
@@ -247,6 +221,6 @@ std::vector<uint8_t> BuildReadRequest(RegisterImage &image, int &cursor)
 std::vector<uint8_t> ReadRegisterData(int reg)
 {
     std::vector<uint8_t> data;
-    putWord(data, reg);
+    PutWord(data, reg);
     return data;
 }

@@ -1,11 +1,9 @@
-// Frames and commands of the processor's protocol, as plain functions over bytes: building
-// frames, parsing whatever pieces the transport delivers, and the packet builders of the link.
-//
-// Frame: 0x80, N, command, data (N - 3 bytes), CRC-16/MODBUS over bytes 0..N-1 stored high
-// byte first. N counts start, length, command and data bytes. Numbers in data are 16-bit,
-// high byte first.
+// Commands of the processor's protocol, as plain functions over bytes: parsing whatever pieces the
+// transport delivers into the register image, and the packet builders of the link. The frame
+// itself is link/FrameCodec.h.
 #pragma once
 
+#include "link/FrameCodec.h"
 #include "link/LinkState.h"
 #include "link/RegisterImage.h"
 
@@ -29,13 +27,6 @@ enum : uint8_t {
 inline constexpr int MAX_WRITE_REGISTERS = 24;
 inline constexpr int MAX_READ_REGISTERS = 25;
 inline constexpr size_t RECEIVE_BUFFER_SIZE = 8192;
-
-// The complete frame for a command and its data (at most 252 data bytes fit the length byte).
-std::vector<uint8_t> BuildFrame(uint8_t command, const uint8_t *data, size_t length);
-inline std::vector<uint8_t> BuildFrame(uint8_t command, const std::vector<uint8_t> &data)
-{
-    return BuildFrame(command, data.data(), data.size());
-}
 
 // The receive side: an 8192-byte buffer that reassembles frames from chunks and applies each
 // valid frame to the register image and the link state. Runs on the reader thread only.
@@ -61,6 +52,18 @@ private:
     uint8_t buffer_[RECEIVE_BUFFER_SIZE] = {};
     size_t fill_ = 0;
     std::vector<std::pair<std::string, std::string>> wifiSettings_;
+};
+
+// The console's receive path for input reports: reassembly into frames, then the parser.
+class ReportReceiver {
+public:
+    explicit ReportReceiver(FrameReceiver &receiver) : receiver_(receiver) {}
+    // One input report, report id in byte 0.
+    void ReceiveReport(const uint8_t *report, size_t size);
+
+private:
+    FrameReceiver &receiver_;
+    ReportAssembler assembler_;
 };
 
 // One packet of the write pass.

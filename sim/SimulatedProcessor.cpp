@@ -3,23 +3,11 @@
 
 #include "device/RegisterLayout.h"
 #include "link/Protocol.h"
-#include "presets/Crc16.h"
 
 #include <algorithm>
 #include <cstring>
 
 namespace {
-
-uint16_t word(const uint8_t *p)
-{
-    return uint16_t(p[0] << 8 | p[1]);
-}
-
-void putWord(std::vector<uint8_t> &out, unsigned value)
-{
-    out.push_back(uint8_t(value >> 8));
-    out.push_back(uint8_t(value));
-}
 
 bool inImage(int reg)
 {
@@ -69,13 +57,13 @@ std::vector<HidReport> SimulatedProcessor::ReceiveReport(const uint8_t *report, 
     std::vector<HidReport> out;
     if (size < 2)
         return out;
-    uint8_t payload[REPORT_PAYLOAD] = {};
-    std::memcpy(payload, report + 1, std::min(size - 1, REPORT_PAYLOAD));
+    HidReport padded{};
+    std::memcpy(padded.data(), report, std::min(size, padded.size()));
 
     std::vector<uint8_t> frame;
     {
         std::lock_guard lock(mutex_);
-        frame = assembler_.AddPayload(payload, REPORT_PAYLOAD);
+        frame = assembler_.AddReport(padded.data(), padded.size());
     }
     if (frame.empty())
         return out;
@@ -94,25 +82,23 @@ void SimulatedProcessor::DiscardPartialFrame()
 
 std::vector<std::vector<uint8_t>> SimulatedProcessor::HandleFrame(const uint8_t *frame, size_t length)
 {
-    if (length < 5 || frame[0] != 0x80)
-        return {};
-    const size_t n = frame[1];
-    if (n < 3 || n + 2 != length || Crc16(frame, n) != word(frame + n))
+    FrameView view;
+    if (CheckFrame(frame, length, view) != FrameCheck::Valid || view.size != length)
         return {};
 
     std::lock_guard lock(mutex_);
-    const uint8_t command = frame[2];
+    const uint8_t command = view.command;
     ++framesTotal_;
     ++framesByCommand_[command];
     lastCommand_ = command;
-    ReceivedFrame entry{command, std::vector<uint8_t>(frame + 3, frame + n)};
+    ReceivedFrame entry{command, std::vector<uint8_t>(view.data, view.data + view.length)};
     if (log_.size() < FRAME_LOG_CAPACITY) {
         log_.push_back(std::move(entry));
     } else {
         log_[logNext_] = std::move(entry);
         logNext_ = (logNext_ + 1) % FRAME_LOG_CAPACITY;
     }
-    return handleLocked(command, frame + 3, n - 3);
+    return handleLocked(command, view.data, view.length);
 }
 
 std::vector<std::vector<uint8_t>> SimulatedProcessor::handleLocked(uint8_t command, const uint8_t *data, size_t length)
@@ -141,12 +127,12 @@ std::vector<std::vector<uint8_t>> SimulatedProcessor::handleLocked(uint8_t comma
         // dropped from the echo.
         std::vector<uint8_t> echo;
         for (size_t k = 0; k + 4 <= length; k += 4) {
-            const int reg = word(data + k);
+            const int reg = GetWord(data + k);
             if (!inImage(reg))
                 continue;
-            working_[reg] = word(data + k + 2);
-            putWord(echo, unsigned(reg));
-            putWord(echo, working_[reg]);
+            working_[reg] = GetWord(data + k + 2);
+            PutWord(echo, unsigned(reg));
+            PutWord(echo, working_[reg]);
         }
         if (!echo.empty())
             replies.push_back(BuildFrame(CMD_WRITE, echo));
@@ -164,11 +150,11 @@ std::vector<std::vector<uint8_t>> SimulatedProcessor::handleLocked(uint8_t comma
     case CMD_READ: {
         std::vector<uint8_t> values;
         for (size_t k = 0; k + 2 <= length; k += 2) {
-            const int reg = word(data + k);
+            const int reg = GetWord(data + k);
             if (!inImage(reg))
                 continue;
-            putWord(values, unsigned(reg));
-            putWord(values, working_[reg]);
+            PutWord(values, unsigned(reg));
+            PutWord(values, working_[reg]);
         }
         if (!values.empty())
             replies.push_back(BuildFrame(CMD_READ, values));
@@ -191,8 +177,8 @@ std::vector<std::vector<uint8_t>> SimulatedProcessor::handleLocked(uint8_t comma
             std::vector<uint8_t> values;
             const int end = std::min(REGISTER_COUNT, first + SEND_ALL_REGISTERS_PER_FRAME);
             for (int reg = first; reg < end; ++reg) {
-                putWord(values, unsigned(reg));
-                putWord(values, working_[reg]);
+                PutWord(values, unsigned(reg));
+                PutWord(values, working_[reg]);
             }
             replies.push_back(BuildFrame(CMD_READ, values));
         }

@@ -1,13 +1,12 @@
 // An MVT330 in process: 1513 registers with factory values, sixteen stored modes with names, a
-// locked-mode mask, and the device's side of the protocol (frame checks, every command and its
-// reply; envelopes are taken apart by the console's own ReportAssembler). It does no timing;
+// locked-mode mask, and the device's side of the protocol: every command and its reply. Frames,
+// envelopes and reports are the console's own codec (link/FrameCodec.h). It does no timing;
 // SimulatedHidBackend paces its reports.
 //
 // Threads: every public member may be called from any thread; one internal mutex guards all state.
 #pragma once
 
-#include "link/HidBackend.h"
-#include "link/HidTransport.h"
+#include "link/FrameCodec.h"
 #include "link/RegisterImage.h"
 
 #include <array>
@@ -16,14 +15,6 @@
 #include <mutex>
 #include <string>
 #include <vector>
-
-// One 65-byte report: report id 0 in byte 0, 64 payload bytes.
-using HidReport = std::array<uint8_t, HID_REPORT_SIZE>;
-
-inline constexpr size_t REPORT_PAYLOAD = HID_REPORT_SIZE - 1;
-
-// Both sides wrap their frames in reports with FrameReports and take them apart with
-// ReportAssembler (link/HidTransport.h).
 
 // A frame the device received intact (checksum correct).
 struct ReceivedFrame {

@@ -664,7 +664,7 @@ TEST_F(LinkThreadTest, UploadFollowsTheWriteCursorAfterALostEcho)
     std::vector<int> starts;
     for (const ReceivedFrame &frame : device->ReceivedFrames())
         if (frame.command == CMD_WRITE)
-            starts.push_back(frame.data[0] << 8 | frame.data[1]);
+            starts.push_back(GetWord(frame.data.data()));
     EXPECT_EQ(starts, (std::vector<int>{241, 265, 289, 313, 241}));
     for (int reg : scene)
         ASSERT_EQ(device->Processor().Register(reg), values[reg]) << reg;

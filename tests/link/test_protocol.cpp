@@ -1,28 +1,14 @@
-// Frames, the receive buffer and the packet builders, with a recorded session replayed.
-#include "link/HidTransport.h"
+// The receive buffer and the packet builders, with a recorded session replayed.
 #include "link/Protocol.h"
-#include "presets/Crc16.h"
+
+#include "HexBytes.h"
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <cstdlib>
 #include <fstream>
-#include <sstream>
 
 namespace {
-
-using Bytes = std::vector<uint8_t>;
-
-Bytes hex(const std::string &text)
-{
-    Bytes bytes;
-    std::istringstream in(text);
-    std::string item;
-    while (in >> item)
-        bytes.push_back(uint8_t(std::stoul(item, nullptr, 16)));
-    return bytes;
-}
 
 struct Link {
     RegisterImage image;
@@ -32,23 +18,6 @@ struct Link {
 };
 
 } // namespace
-
-TEST(Frames, KnownVectors)
-{
-    const uint8_t digits[] = {'1', '2', '3', '4', '5', '6', '7', '8', '9'};
-    EXPECT_EQ(Crc16(digits, sizeof digits), 0x4B37);
-
-    struct Case {
-        uint8_t command;
-        Bytes data, frame;
-    } cases[] = {
-        {CMD_WRITE, {0x01, 0x23, 0x45, 0x67}, hex("80 07 03 01 23 45 67 33 5C")},
-        {CMD_IDENTIFY, {0x00}, hex("80 04 00 00 25 68")},
-        {CMD_READ, ReadRegisterData(0), hex("80 05 06 00 00 13 C5")},
-    };
-    for (const Case &c : cases)
-        EXPECT_EQ(BuildFrame(c.command, c.data), c.frame);
-}
 
 TEST(Frames, ChunkingDoesNotMatter)
 {
@@ -183,56 +152,6 @@ TEST(Frames, RecordedSessionReplays)
     EXPECT_EQ(link.receiver.Buffered(), 0u);
 }
 
-// Input reports back into frames. Each row feeds report payloads in order and lists the frames
-// that come out; every frame comes out once, whole, or not at all.
-TEST(Reports, AssemblerDeliversEachFrameOnce)
-{
-    using Payloads = std::vector<Bytes>;
-    auto payloads = [](const Bytes &frame) {
-        Payloads out;
-        for (const auto &report : FrameReports(frame))
-            out.emplace_back(report.begin() + 1, report.end());
-        return out;
-    };
-    const Bytes longFrame = BuildFrame(CMD_READ, Bytes(96, 0x11));
-    const Bytes shortFrame = BuildFrame(CMD_IDENTIFY, {0, 146});
-    // The second report of this frame begins AE 1E 00 09 like an envelope, but without its C8.
-    Bytes lookalikeData(96, 0x22);
-    const Bytes envelopeStart = {0xAE, 0x1E, 0x00, 0x09};
-    std::copy(envelopeStart.begin(), envelopeStart.end(), lookalikeData.begin() + 56);
-    const Bytes lookalike = BuildFrame(CMD_READ, lookalikeData);
-    const Payloads longReports = payloads(longFrame), lookalikeReports = payloads(lookalike);
-    const Bytes shortReport = payloads(shortFrame).at(0);
-    ASSERT_EQ(longReports.size(), 2u);
-    ASSERT_EQ(lookalikeReports.size(), 2u);
-    ASSERT_EQ(Bytes(lookalikeReports[1].begin(), lookalikeReports[1].begin() + 4), envelopeStart);
-
-    struct Row {
-        const char *what;
-        Payloads in;
-        std::vector<Bytes> out;
-    } rows[] = {
-        {"a frame over two reports", {longReports[0], longReports[1]}, {longFrame}},
-        {"a new envelope discards the unfinished frame", {longReports[0], shortReport}, {shortFrame}},
-        {"the first report of a reply is lost after a completed frame",
-         {shortReport, longReports[1], shortReport},
-         {shortFrame, shortFrame}},
-        {"a continuation that begins AE 1E without C8 is part of the frame",
-         {lookalikeReports[0], lookalikeReports[1]},
-         {lookalike}},
-    };
-    for (const Row &row : rows) {
-        ReportAssembler assembler;
-        std::vector<Bytes> out;
-        for (const Bytes &payload : row.in) {
-            Bytes frame = assembler.AddPayload(payload.data(), payload.size());
-            if (!frame.empty())
-                out.push_back(std::move(frame));
-        }
-        EXPECT_EQ(out, row.out) << row.what;
-    }
-}
-
 TEST(WritePackets, ThirtyPendingRegistersGoAs24Then6)
 {
     RegisterImage image;
@@ -305,9 +224,9 @@ TEST(ReadRequests, MissingRegistersFromTheCursor)
     Bytes first = BuildReadRequest(image, cursor);
     // 1007, 1107, ..., 1507, then wrapping to 7, 107, ... : 16 missing registers in all.
     ASSERT_EQ(first.size(), 32u);
-    EXPECT_EQ((first[0] << 8) | first[1], 1007);
-    EXPECT_EQ((first[10] << 8) | first[11], 1507);
-    EXPECT_EQ((first[12] << 8) | first[13], 7);
+    EXPECT_EQ(GetWord(&first[0]), 1007);
+    EXPECT_EQ(GetWord(&first[10]), 1507);
+    EXPECT_EQ(GetWord(&first[12]), 7);
     EXPECT_EQ(cursor, 908);
     EXPECT_EQ(image.Slot(1007).retryCount.load(), 1);
     EXPECT_EQ(image.Slot(907).retryCount.load(), 0) << "the last register of a request is not counted";

@@ -96,21 +96,6 @@ Bytes storeData(int mode, const std::string &name)
 
 } // namespace
 
-TEST(SimulatedDevice, ReportsCarryEnvelopedFrames)
-{
-    // A 9-byte frame travels in one report: 00 AE 1E 00 09 C8, the frame, 50 zero bytes.
-    const Bytes frame = BuildFrame(CMD_WRITE, {0x01, 0x23, 0x45, 0x67});
-    const std::vector<HidReport> reports = FrameReports(frame);
-    ASSERT_EQ(reports.size(), 1u);
-    Bytes expected{0x00, 0xAE, 0x1E, 0x00, 0x09, 0xC8};
-    expected.insert(expected.end(), frame.begin(), frame.end());
-    expected.resize(HID_REPORT_SIZE, 0);
-    EXPECT_EQ(Bytes(reports[0].begin(), reports[0].end()), expected);
-
-    // The longest write (24 registers, 101-byte frame) takes two.
-    EXPECT_EQ(FrameReports(BuildFrame(CMD_WRITE, Bytes(96, 0))).size(), 2u);
-}
-
 TEST(SimulatedDevice, IdentifyGivesModelAndLockedModes)
 {
     Device d;
