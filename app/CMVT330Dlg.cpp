@@ -360,7 +360,7 @@ LRESULT CMVT330Dlg::onMessage(unsigned message, WPARAM wParam, LPARAM lParam)
             deviceValues_ = true;
             registerArrived(int(lParam));
         } else if (wParam == 4)
-            showConnection(int(lParam));
+            showConnection(LinkConnection(lParam));
         break;
     case MSG_RETRANSLATE:
         retranslate();
@@ -418,10 +418,10 @@ void CMVT330Dlg::registerArrived(int reg)
         target->Decode(at->parameter, value);
 }
 
-void CMVT330Dlg::showConnection(int state)
+void CMVT330Dlg::showConnection(LinkConnection state)
 {
     connectionState_ = state;
-    ConsoleTrace(QStringLiteral("connection %1 %2").arg(connectionState_).arg(windowTitle()));
+    ConsoleTrace(QStringLiteral("connection %1 %2").arg(int(connectionState_)).arg(windowTitle()));
     if (!delay_)
         return;
     titleLabel_->SetText(windowTitle());
@@ -429,8 +429,10 @@ void CMVT330Dlg::showConnection(int state)
     // A paused link shows "Suspended" whatever it reports: a search it had begun, or a reply to a
     // probe sent just before the pause, does not make it look connected or searching.
     const bool paused = TheLinkState().linkPaused.load() != 0;
-    button->SetState(state == LINK_CONNECTED && !paused ? 2 : 1);
-    button->SetWindowText(UiText(paused ? TXT_SUSPENDED : state == LINK_CONNECTED ? TXT_SUCCESSFUL : TXT_SEARCH));
+    button->SetState(state == LinkConnection::Connected && !paused ? 2 : 1);
+    button->SetWindowText(UiText(paused                               ? TXT_SUSPENDED
+                                 : state == LinkConnection::Connected ? TXT_SUCCESSFUL
+                                                                      : TXT_SEARCH));
 }
 
 void CMVT330Dlg::retranslate()
@@ -597,7 +599,7 @@ void CMVT330Dlg::buttonPressed(int index)
     case BUTTON_CONNECTION: {
         CGDI_Button *button = buttons_[BUTTON_CONNECTION];
         if (!link_) {
-            button->SetState(connectionState_ == LINK_CONNECTED ? 2 : 1);
+            button->SetState(connectionState_ == LinkConnection::Connected ? 2 : 1);
             break;
         }
         if (TheLinkState().linkPaused.load()) {

@@ -2,6 +2,7 @@
 // and is the one place where an edit becomes a register write.
 #pragma once
 
+#include "link/LinkHost.h"
 #include "platform/CMemDcClass.h"
 #include "platform/WindowMessages.h"
 #include "update/UpdateThread.h"
@@ -32,9 +33,6 @@ inline constexpr unsigned MSG_LINK = WM_USER + 1; // wParam 0: register lParam a
 inline constexpr unsigned MSG_MAIN_VOLUME_FADER = 0x1792;
 inline constexpr unsigned MSG_MAIN_VOLUME_BOX = 0x179C;
 inline constexpr unsigned MSG_FIRST_BUTTON = 0x0BD0; // + button index
-
-// Connection states of message 1025 code 4.
-enum : int { LINK_CONNECTED = 0, LINK_SEARCHING = 1, LINK_STARTING = 3 };
 
 // The buttons of the main window by index.
 enum MainButton : int {
@@ -87,7 +85,7 @@ public:
     // Called when a later copy of the program asks this one to come forward.
     void ComeForward();
     // The last connection state the link reported.
-    int ConnectionState() const { return connectionState_; }
+    LinkConnection ConnectionState() const { return connectionState_; }
     DeviceLink *Link() const { return link_.get(); }
     CJinDuTiao *Progress() const { return progress_; }
     // Horizontal, vertical and uniform factors of the current size against the design size.
@@ -135,7 +133,7 @@ private:
 
     TuningPage *page(int window) const;
     void registerArrived(int reg);
-    void showConnection(int state);
+    void showConnection(LinkConnection state);
     void retranslate();
     void selectChannel(int channel);
     void parameterChanged(int window, int parameter);
@@ -149,7 +147,7 @@ private:
 
     QIcon icon_;
     int initialised_ = 0;
-    int connectionState_ = LINK_STARTING;
+    LinkConnection connectionState_ = LinkConnection::Starting;
     // Whether the register image holds values the device sent.
     bool deviceValues_ = false;
     int selectedChannel_ = 0;

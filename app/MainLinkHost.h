@@ -9,6 +9,7 @@
 #include "platform/NamedLock.h"
 
 #include <QPointer>
+#include <QString>
 
 #include <atomic>
 #include <memory>
@@ -16,14 +17,21 @@
 class CJinDuTiao;
 class MessageWindow;
 
+// The words of a link notice in the current language; an empty caption shows the window's title.
+struct NoticeWords {
+    QString text;
+    QString caption;
+};
+NoticeWords WordNotice(LinkNotice notice, const std::string &detail);
+
 class MainLinkHost : public LinkHost {
 public:
     MainLinkHost(MessageWindow *window, CJinDuTiao *progress);
 
     void RegisterArrived(int reg) override;
-    void ConnectionState(int state) override;
+    void ConnectionState(LinkConnection state) override;
     void SetWindowTitle(const std::string &title) override;
-    void LinkMessage(const std::string &text, const std::string &caption) override;
+    void Notice(LinkNotice notice, const std::string &detail) override;
     void ProgressSetTotal(int total) override;
     void ProgressSetText(const std::string &format) override;
     void ProgressSetPosition(int position) override;

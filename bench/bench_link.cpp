@@ -39,15 +39,15 @@ double median(std::vector<double> values)
 class TimingHost : public LinkHost {
 public:
     void RegisterArrived(int) override {}
-    void ConnectionState(int state) override
+    void ConnectionState(LinkConnection state) override
     {
-        if (state == 0)
+        if (state == LinkConnection::Connected)
             connected = Clock::now();
     }
     void SetWindowTitle(const std::string &) override {}
-    void LinkMessage(const std::string &text, const std::string &) override
+    void Notice(LinkNotice notice, const std::string &) override
     {
-        std::fprintf(stderr, "unexpected message: %s\n", text.c_str());
+        std::fprintf(stderr, "unexpected notice: %d\n", int(notice));
     }
     void ProgressSetTotal(int) override {}
     void ProgressSetText(const std::string &format) override

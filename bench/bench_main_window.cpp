@@ -137,7 +137,7 @@ int main(int argc, char **argv)
     dialog.show();
     QElapsedTimer connecting;
     connecting.start();
-    while ((dialog.ConnectionState() != LINK_CONNECTED || Registers().GetRegister(REG_PROBE) != 0x0FFF) &&
+    while ((dialog.ConnectionState() != LinkConnection::Connected || Registers().GetRegister(REG_PROBE) != 0x0FFF) &&
            connecting.elapsed() < 10000)
         spin(20);
     spin(2500); // the first read, the refresh and the mode names

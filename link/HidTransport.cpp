@@ -1,8 +1,6 @@
 // USB transport over a HidBackend.
 #include "link/HidTransport.h"
 
-#include "presets/TextTable.h"
-
 #include <cstdio>
 #include <cstring>
 
@@ -171,7 +169,7 @@ bool CHidCmd::Connect()
 {
     const std::string channel = ChannelName();
     while (state_.linkRunning.load()) {
-        host_.ConnectionState(1);
+        host_.ConnectionState(LinkConnection::Searching);
         Close();
         clock_.Sleep(timing_.closeSettle);
         state_.linkUp = 0;
@@ -185,7 +183,7 @@ bool CHidCmd::Connect()
                 channelLocked_ = true;
                 break;
             }
-            host_.LinkMessage(channel + " Channel is Blocked!", std::string());
+            host_.Notice(LinkNotice::ChannelBlocked, channel);
             clock_.Sleep(timing_.channelBlockedRetry);
         }
 
@@ -200,7 +198,7 @@ bool CHidCmd::Connect()
                 image_.Slot(REG_PROBE).received = 0;
                 RequestAndWait(CMD_READ, ReadRegisterData(REG_PROBE), timing_.probeReply);
                 if (image_.Slot(REG_PROBE).received.load()) {
-                    host_.ConnectionState(0);
+                    host_.ConnectionState(LinkConnection::Connected);
                     state_.linkUp = 1;
                     break;
                 }

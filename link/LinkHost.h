@@ -4,19 +4,51 @@
 
 #include <string>
 
+// The connection states of message 1025 code 4, by the numbers the message carries.
+enum class LinkConnection : int {
+    Connected = 0,
+    Searching = 1,
+    Starting = 3,
+};
+
+// What the link has to tell the user. The host words each one (in the current language) and
+// shows it as a message box; the link itself holds no text.
+enum class LinkNotice {
+    ModelWrong,     // the device did not identify as a supported processor
+    ChannelBlocked, // another program holds the channel; detail: the channel's name
+    EncryptedMode,  // the device runs a locked mode: it is not read
+    ReadFailed,     // the link dropped during a full read
+    // The WiFi module confirmed a setting (caption "WiFi").
+    WifiRouterSet,  // router name and password
+    WifiHotspotSet, // hotspot name and password
+    WifiModeSet,
+    WifiRestored,
+    WifiRestarted,
+    RecallFailed,       // the device did not acknowledge a recall
+    StoreSucceeded,     // a mode was stored in the device
+    StoreFailed,        // the device did not acknowledge a store
+    FileNameMissing,    // save to a file or upload without a file name
+    SavedToFile,        // the device's settings were saved; detail: the file's full path
+    SaveFailed,         // the device could not be read for the file, or the file not written
+    FileNotRead,        // the preset file to upload is missing or damaged
+    FileLocked,         // the preset file is protected by a password
+    FileOfAnotherModel, // the preset file was saved from another model
+    WriteFailed,        // the link dropped while a preset file was uploaded
+};
+
 class LinkHost {
 public:
     virtual ~LinkHost() = default;
 
     // Message 1025 code 0: a register has a new value. Posted; never waits.
     virtual void RegisterArrived(int reg) = 0;
-    // Message 1025 code 4: 3 starting, 1 searching, 0 connected. Returns once the window has
-    // shown the state, or at once when the program is shutting down.
-    virtual void ConnectionState(int state) = 0;
+    // Message 1025 code 4. Returns once the window has shown the state, or at once when the
+    // program is shutting down.
+    virtual void ConnectionState(LinkConnection state) = 0;
     virtual void SetWindowTitle(const std::string &title) = 0;
-    // A plain OK message box; an empty caption shows the window's title. Returns when the user
-    // has answered, or at once when the program is shutting down.
-    virtual void LinkMessage(const std::string &text, const std::string &caption) = 0;
+    // A plain OK message box with the notice's text. Returns when the user has answered, or at
+    // once when the program is shutting down. `detail` is empty unless the notice names one.
+    virtual void Notice(LinkNotice notice, const std::string &detail) = 0;
 
     // The progress window. None of these waits for the window.
     virtual void ProgressSetTotal(int total) = 0;

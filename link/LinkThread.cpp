@@ -11,16 +11,6 @@ constexpr int kDeviceModel = 146;
 constexpr int kReadDeviceData = 21;
 constexpr int kUpdateDisplayData = 22;
 constexpr int kCall = 13;
-constexpr int kNoFiles = 40;
-constexpr int kPassword = 41;
-constexpr int kWrongFileVersion = 42;
-constexpr int kEnterFileName = 43;
-constexpr int kSaveFailed = 35;
-constexpr int kWriteFailed = 36;
-constexpr int kReadFailed = 37;
-constexpr int kSaveSuccessfully = 38;
-constexpr int kEncryptedMode = 50;
-constexpr int kModelWrong = 51;
 } // namespace
 
 class DeviceLink::Core {
@@ -82,7 +72,7 @@ private:
     void loadScene(const FileRequest &request);
     void storeMode(const StoreRequest &request);
 
-    void message(int row);
+    void notice(LinkNotice notice, const std::string &detail = {}) { host_.Notice(notice, detail); }
     void progressShow(int total, int row, int position);
     void progressHide();
     int countReceived() const { return image_.CountReceived(); }
@@ -247,11 +237,6 @@ void DeviceLink::ModeNamePass(int currentMode)
     core_->ModeNamePass(currentMode);
 }
 
-void DeviceLink::Core::message(int row)
-{
-    host_.LinkMessage(Text(row), std::string());
-}
-
 void DeviceLink::Core::progressShow(int total, int row, int position)
 {
     host_.ProgressSetTotal(total);
@@ -269,13 +254,13 @@ void DeviceLink::Core::progressHide()
 
 void DeviceLink::Core::threadMain()
 {
-    host_.ConnectionState(3);
+    host_.ConnectionState(LinkConnection::Starting);
     state_.linkRunning = 1;
     clock_.Sleep(timing_.threadStart);
     image_.ClearImage();
     state_.wifiConfirmations = 0;
     host_.SetWindowTitle("DSP-Z3-USB");
-    host_.ConnectionState(3);
+    host_.ConnectionState(LinkConnection::Starting);
 
     while (state_.linkRunning.load()) {
         if (!transport_.Connect())
@@ -298,7 +283,7 @@ void DeviceLink::Core::threadMain()
             idleLoop();
         state_.linkUp = 0;
         if (state_.linkRunning.load())
-            host_.ConnectionState(1);
+            host_.ConnectionState(LinkConnection::Searching);
     }
     transport_.Close();
     if (progressVisible_)
@@ -321,7 +306,7 @@ bool DeviceLink::Core::probe()
         transport_.SendFrame(CMD_READ, ReadRegisterData(REG_PROBE));
         clock_.Sleep(timing_.probeStep);
         if (++handshakes == timing_.probeHandshakes) {
-            message(kModelWrong);
+            notice(LinkNotice::ModelWrong);
             clock_.Sleep(timing_.modelWrongPause);
             return false;
         }
@@ -339,7 +324,7 @@ bool DeviceLink::Core::ReadAll()
     image_.ClearReceived();
     transport_.RequestAndWait(CMD_IDENTIFY, {0}, timing_.handshakeReply);
     if (image_.status.currentModeLocked.load() == 1) {
-        message(kEncryptedMode);
+        notice(LinkNotice::EncryptedMode);
         return true;
     }
     if (state_.linkRunning.load())
@@ -386,7 +371,7 @@ bool DeviceLink::Core::ReadAll()
             }
             if (!state_.linkUp.load()) {
                 progressHide();
-                message(kReadFailed);
+                notice(LinkNotice::ReadFailed);
                 return false;
             }
             if (image_.Slot(reg).received.load())
@@ -471,19 +456,19 @@ void DeviceLink::Core::showWifiConfirmations()
 {
     struct Shown {
         uint32_t needs;
-        const char *text;
+        LinkNotice notice;
     };
     static constexpr Shown kShown[] = {
-        {WIFI_ROUTE_SSID | WIFI_ROUTE_PASSWORD, "Set RouteS:OK"},
-        {WIFI_HOT_SSID | WIFI_HOT_PASSWORD, "Set Hot:OK"},
-        {WIFI_MODE, "WiFiMode:OK"},
-        {WIFI_RESTORE, "Restore:OK"},
-        {WIFI_RESTART, "Restart:OK"},
+        {WIFI_ROUTE_SSID | WIFI_ROUTE_PASSWORD, LinkNotice::WifiRouterSet},
+        {WIFI_HOT_SSID | WIFI_HOT_PASSWORD, LinkNotice::WifiHotspotSet},
+        {WIFI_MODE, LinkNotice::WifiModeSet},
+        {WIFI_RESTORE, LinkNotice::WifiRestored},
+        {WIFI_RESTART, LinkNotice::WifiRestarted},
     };
     for (const Shown &shown : kShown)
         if ((state_.wifiConfirmations.load() & shown.needs) == shown.needs) {
             state_.wifiConfirmations.fetch_and(~shown.needs);
-            host_.LinkMessage(shown.text, "WiFi");
+            notice(shown.notice);
         }
 }
 
@@ -573,11 +558,11 @@ void DeviceLink::Core::saveToFile(const FileRequest &request)
 {
     clock_.Sleep(timing_.fileDelay);
     if (request.path.empty()) {
-        message(kEnterFileName);
+        notice(LinkNotice::FileNameMissing);
         return;
     }
     if (!ReadAll() || image_.status.currentModeLocked.load() == 1) {
-        message(kSaveFailed);
+        notice(LinkNotice::SaveFailed);
         return;
     }
     std::vector<int32_t> values(REGISTER_COUNT);
@@ -596,10 +581,10 @@ void DeviceLink::Core::saveToFile(const FileRequest &request)
     file.SetModelCode(image_.status.deviceId.load());
     if (file.SaveModeFile(request.path,
                           std::span<const int32_t, kPresetRegisterCount>(values.data(), kPresetRegisterCount)) != 0) {
-        message(kSaveFailed);
+        notice(LinkNotice::SaveFailed);
         return;
     }
-    host_.LinkMessage(file.GetModeFilePath(request.path).string(), Text(kSaveSuccessfully));
+    notice(LinkNotice::SavedToFile, file.GetModeFilePath(request.path).string());
     clock_.Sleep(timing_.savedMessage);
 }
 
@@ -621,7 +606,7 @@ void DeviceLink::Core::recallMode(int mode)
             return;
     }
     if (!state_.recallAck.load()) {
-        host_.LinkMessage(Text(TXT_INVOCATION_FAILED), std::string());
+        notice(LinkNotice::RecallFailed);
         return;
     }
     command.value = 0;
@@ -645,9 +630,9 @@ void DeviceLink::Core::storeMode(const StoreRequest &request)
         transport_.RequestAndWait(CMD_STORE, data, timing_.modeReply);
     if (state_.storeAck.load()) {
         ModeNamePass(0);
-        message(kSaveSuccessfully);
+        notice(LinkNotice::StoreSucceeded);
     } else if (state_.linkRunning.load()) {
-        message(kSaveFailed);
+        notice(LinkNotice::StoreFailed);
     }
     image_.Slot(REG_MODE_COMMAND).writePending = 0;
 }
@@ -668,10 +653,10 @@ void DeviceLink::Core::loadScene(const FileRequest &request)
         progressHide();
         // A link stopped for the program's end is not a failed write.
         if (!state_.linkUp.load() && state_.linkRunning.load())
-            message(kWriteFailed);
+            notice(LinkNotice::WriteFailed);
     };
     if (request.path.empty()) {
-        message(kEnterFileName);
+        notice(LinkNotice::FileNameMissing);
         finish();
         return;
     }
@@ -685,18 +670,18 @@ void DeviceLink::Core::loadScene(const FileRequest &request)
     }
     if (file.LoadModeFile(request.path) != 0) {
         progressHide();
-        message(kNoFiles);
+        notice(LinkNotice::FileNotRead);
         finish();
         return;
     }
     if (file.LockFlag() == 1) {
         progressHide();
-        message(kPassword);
+        notice(LinkNotice::FileLocked);
         return;
     }
     if (file.ModelCode() != image_.status.deviceId.load()) {
         progressHide();
-        message(kWrongFileVersion);
+        notice(LinkNotice::FileOfAnotherModel);
         finish();
         return;
     }

@@ -7,9 +7,9 @@
 class QuietHost : public LinkHost {
 public:
     void RegisterArrived(int) override {}
-    void ConnectionState(int) override {}
+    void ConnectionState(LinkConnection) override {}
     void SetWindowTitle(const std::string &) override {}
-    void LinkMessage(const std::string &, const std::string &) override {}
+    void Notice(LinkNotice, const std::string &) override {}
     void ProgressSetTotal(int) override {}
     void ProgressSetText(const std::string &) override {}
     void ProgressSetPosition(int) override {}

@@ -6,6 +6,7 @@
 #include "app/MainLinkHost.h"
 #include "platform/MessageBox.h"
 #include "platform/WindowMessages.h"
+#include "presets/Language.h"
 
 #include <QCoreApplication>
 #include <QTemporaryDir>
@@ -74,7 +75,7 @@ TEST(MainLinkHost, ConnectionStateWaitsForTheWindowUnlessCancelled)
     MainLinkHost host(&window, nullptr);
     std::atomic<bool> done{false};
     std::thread link([&] {
-        host.ConnectionState(0);
+        host.ConnectionState(LinkConnection::Connected);
         done = true;
     });
     pumpUntil(done);
@@ -85,7 +86,7 @@ TEST(MainLinkHost, ConnectionStateWaitsForTheWindowUnlessCancelled)
     // At shutdown the window waits for the link thread without running its event loop.
     done = false;
     std::thread stuck([&] {
-        host.ConnectionState(1);
+        host.ConnectionState(LinkConnection::Searching);
         done = true;
     });
     while (!done) {
@@ -96,6 +97,45 @@ TEST(MainLinkHost, ConnectionStateWaitsForTheWindowUnlessCancelled)
     QCoreApplication::processEvents();
     EXPECT_EQ(window.link.size(), 1u) << "a cancelled notification is never delivered later";
     ResumeLinkMessages();
+}
+
+// Every notice of the link in the words the user reads, English here; an empty caption is the
+// window's title.
+TEST(MainLinkHost, NoticesInTheirWords)
+{
+    const int language = CurrentLanguage();
+    SetCurrentLanguage(LANG_ENGLISH);
+    struct Row {
+        LinkNotice notice;
+        std::string detail;
+        const char *text, *caption;
+    } rows[] = {
+        {LinkNotice::ModelWrong, "", "Equipment model is wrong!", ""},
+        {LinkNotice::ChannelBlocked, "HID_VID_4084_PID_4357", "HID_VID_4084_PID_4357 Channel is Blocked!", ""},
+        {LinkNotice::EncryptedMode, "", "Unable to read encrypted mode!", ""},
+        {LinkNotice::ReadFailed, "", "Read Data Failed!", ""},
+        {LinkNotice::WifiRouterSet, "", "Set RouteS:OK", "WiFi"},
+        {LinkNotice::WifiHotspotSet, "", "Set Hot:OK", "WiFi"},
+        {LinkNotice::WifiModeSet, "", "WiFiMode:OK", "WiFi"},
+        {LinkNotice::WifiRestored, "", "Restore:OK", "WiFi"},
+        {LinkNotice::WifiRestarted, "", "Restart:OK", "WiFi"},
+        {LinkNotice::RecallFailed, "", "Invocation pattern of failure!", ""},
+        {LinkNotice::StoreSucceeded, "", "Save successfully!", ""},
+        {LinkNotice::StoreFailed, "", "Save Failed!", ""},
+        {LinkNotice::FileNameMissing, "", "Please enter the file name!", ""},
+        {LinkNotice::SavedToFile, "/home/u/device.vxb", "/home/u/device.vxb", "Save successfully!"},
+        {LinkNotice::SaveFailed, "", "Save Failed!", ""},
+        {LinkNotice::FileNotRead, "", "No files\xe3\x80\x82", ""},
+        {LinkNotice::FileLocked, "", "The data has a password .", ""},
+        {LinkNotice::FileOfAnotherModel, "", "Wrong file version\xe3\x80\x82", ""},
+        {LinkNotice::WriteFailed, "", "Write Data Failed!", ""},
+    };
+    for (const Row &row : rows) {
+        const NoticeWords words = WordNotice(row.notice, row.detail);
+        EXPECT_EQ(words.text, QString::fromUtf8(row.text)) << int(row.notice);
+        EXPECT_EQ(words.caption, QString::fromUtf8(row.caption)) << int(row.notice);
+    }
+    SetCurrentLanguage(language);
 }
 
 TEST(MainLinkHost, ChannelIsBlockedOnlyByAnotherHolder)

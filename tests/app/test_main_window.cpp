@@ -237,7 +237,8 @@ TEST_F(MainWindowTest, SaveStoresAndCallRecallsTheSelectedModeOnTheDevice)
     auto processor = std::make_shared<SimulatedProcessor>();
     processor->SetRegister(REG_CURRENT_MODE, 3);
     start(processor);
-    ASSERT_TRUE(waitFor([&] { return dialog->ConnectionState() == LINK_CONNECTED && dialog->SelectedMode() == 3; }));
+    ASSERT_TRUE(
+        waitFor([&] { return dialog->ConnectionState() == LinkConnection::Connected && dialog->SelectedMode() == 3; }));
     // Whether the mode command register went out as a plain write with the store action.
     auto writesStoreCommand = [&] {
         for (const ReceivedFrame &frame : processor->ReceivedFrames())
@@ -399,7 +400,7 @@ TEST_F(MainWindowTest, EditsReachTheSimulatedProcessorAndItsValuesComeBack)
 {
     auto processor = std::make_shared<SimulatedProcessor>();
     start(processor);
-    ASSERT_TRUE(waitFor([&] { return dialog->ConnectionState() == LINK_CONNECTED; }));
+    ASSERT_TRUE(waitFor([&] { return dialog->ConnectionState() == LinkConnection::Connected; }));
     EXPECT_EQ(dialog->Button(BUTTON_CONNECTION)->GetWindowText(), QStringLiteral("Successful"));
     const ChannelRegisters ch2 = RegistersOfChannel(2);
     // Wait for the first read to reach the window.
@@ -423,7 +424,7 @@ TEST_F(MainWindowTest, EditsReachTheSimulatedProcessorAndItsValuesComeBack)
     EXPECT_TRUE(waitFor([&] { return processor->FramesReceived(CMD_SEND_ALL) > bulkReads; })) << "read again";
     EXPECT_TRUE(waitFor([&] { return dialog->Strip(2)->LevelBox()->Text() == QStringLiteral("-25dB"); }))
         << "the device's value shows";
-    EXPECT_TRUE(waitFor([&] { return dialog->ConnectionState() == LINK_CONNECTED; }));
+    EXPECT_TRUE(waitFor([&] { return dialog->ConnectionState() == LinkConnection::Connected; }));
 }
 
 // Dragging a band on the graph reaches the simulated processor: the frequency, gain and Q
@@ -435,7 +436,7 @@ TEST_F(MainWindowTest, GraphDragReachesTheDeviceForTheChannelAndItsPartner)
     constexpr int band = 4;
     processor->SetRegister(ch0.BandGain(band), 520); // unlike the page's default, so the read shows
     start(processor);
-    ASSERT_TRUE(waitFor([&] { return dialog->ConnectionState() == LINK_CONNECTED; }));
+    ASSERT_TRUE(waitFor([&] { return dialog->ConnectionState() == LinkConnection::Connected; }));
     CWin_EQ *page = dialog->Equaliser(0);
     // The first read has reached the page (the pairing starts from what the pages show).
     ASSERT_TRUE(waitFor([&] {
@@ -490,23 +491,23 @@ TEST_F(MainWindowTest, PauseWhileSearchingHoldsWhenAProcessorAppears)
     ASSERT_TRUE(dialog->OnInitDialog());
     dialog->show();
     CGDI_Button *button = dialog->Button(BUTTON_CONNECTION);
-    ASSERT_TRUE(waitFor([&] { return dialog->ConnectionState() == LINK_SEARCHING; }));
+    ASSERT_TRUE(waitFor([&] { return dialog->ConnectionState() == LinkConnection::Searching; }));
     EXPECT_EQ(button->GetWindowText(), QStringLiteral("Search.."));
 
     click(button);
     EXPECT_EQ(button->GetWindowText(), QStringLiteral("Suspended"));
-    for (int state : {LINK_CONNECTED, LINK_SEARCHING}) {
-        dialog->sendMessage(MSG_LINK, 4, state);
-        EXPECT_EQ(button->GetWindowText(), QStringLiteral("Suspended")) << "state " << state;
+    for (LinkConnection state : {LinkConnection::Connected, LinkConnection::Searching}) {
+        dialog->sendMessage(MSG_LINK, 4, LPARAM(state));
+        EXPECT_EQ(button->GetWindowText(), QStringLiteral("Suspended")) << "state " << int(state);
     }
     device->Replug();
     EXPECT_FALSE(waitFor([&] { return device->ReportsWritten() > 0; }, 1000)) << "nothing is sent while paused";
     EXPECT_EQ(button->GetWindowText(), QStringLiteral("Suspended"));
-    EXPECT_NE(dialog->ConnectionState(), LINK_CONNECTED);
+    EXPECT_NE(dialog->ConnectionState(), LinkConnection::Connected);
 
     click(button);
     EXPECT_EQ(button->GetWindowText(), QStringLiteral("Search.."));
-    ASSERT_TRUE(waitFor([&] { return dialog->ConnectionState() == LINK_CONNECTED; }));
+    ASSERT_TRUE(waitFor([&] { return dialog->ConnectionState() == LinkConnection::Connected; }));
     EXPECT_EQ(button->GetWindowText(), QStringLiteral("Successful"));
     EXPECT_TRUE(waitFor([&] { return dialog->Strip(2)->LevelBox()->Text() == QStringLiteral("-25dB"); }))
         << "read in full";

@@ -30,7 +30,7 @@ public:
         arrived_.insert(reg);
         changed_.notify_all();
     }
-    void ConnectionState(int state) override
+    void ConnectionState(LinkConnection state) override
     {
         std::lock_guard lock(mutex_);
         states_.push_back(state);
@@ -41,10 +41,10 @@ public:
         std::lock_guard lock(mutex_);
         title_ = title;
     }
-    void LinkMessage(const std::string &text, const std::string &caption) override
+    void Notice(LinkNotice notice, const std::string &detail) override
     {
         std::lock_guard lock(mutex_);
-        messages_.push_back({text, caption});
+        notices_.push_back({notice, detail});
         changed_.notify_all();
     }
     void ProgressSetTotal(int) override {}
@@ -76,7 +76,7 @@ public:
         std::unique_lock lock(mutex_);
         return changed_.wait_for(lock, bound, condition);
     }
-    bool WaitForState(int state, size_t after = 0, std::chrono::milliseconds bound = 10s)
+    bool WaitForState(LinkConnection state, size_t after = 0, std::chrono::milliseconds bound = 10s)
     {
         return WaitFor(
             [&] {
@@ -87,14 +87,14 @@ public:
             },
             bound);
     }
-    bool WaitForMessage(const std::string &text)
+    bool WaitForNotice(LinkNotice notice)
     {
-        return WaitFor([&] { return hasMessage(text); });
+        return WaitFor([&] { return hasNotice(notice); });
     }
-    bool hasMessage(const std::string &text) const
+    bool hasNotice(LinkNotice notice) const
     {
-        for (const auto &[t, c] : messages_)
-            if (t == text)
+        for (const auto &[n, d] : notices_)
+            if (n == notice)
                 return true;
         return false;
     }
@@ -108,10 +108,10 @@ public:
         std::lock_guard lock(mutex_);
         return arrived_.size();
     }
-    std::vector<std::pair<std::string, std::string>> Messages()
+    std::vector<std::pair<LinkNotice, std::string>> Notices()
     {
         std::lock_guard lock(mutex_);
-        return messages_;
+        return notices_;
     }
     std::string Title()
     {
@@ -128,7 +128,7 @@ public:
         std::lock_guard lock(mutex_);
         states_.clear();
         arrived_.clear();
-        messages_.clear();
+        notices_.clear();
     }
     void ClearArrived()
     {
@@ -145,7 +145,7 @@ public:
         return count;
     }
 
-    std::vector<int> states_;
+    std::vector<LinkConnection> states_;
     std::set<int> arrived_;
     bool channelBlocked_ = false;
     // Runs on the link thread when it sets the progress window's text.
@@ -154,7 +154,7 @@ public:
 private:
     std::mutex mutex_;
     std::condition_variable changed_;
-    std::vector<std::pair<std::string, std::string>> messages_;
+    std::vector<std::pair<LinkNotice, std::string>> notices_;
     std::string title_, channel_, progressText_;
     std::vector<std::pair<std::string, int>> positions_;
 };
@@ -246,7 +246,7 @@ protected:
     void connect()
     {
         ASSERT_TRUE(link->Start());
-        ASSERT_TRUE(host.WaitForState(0)) << "never connected";
+        ASSERT_TRUE(host.WaitForState(LinkConnection::Connected)) << "never connected";
         // Connected, read and refreshed: every register reached the windows.
         ASSERT_TRUE(host.WaitFor([&] { return host.arrived_.size() >= REGISTER_COUNT; }));
         // The mode-name pass has ended with the read of the current mode, and its last reply
@@ -290,7 +290,7 @@ TEST_F(LinkThreadTest, ConnectsIdentifiesAndReadsEverything)
     connect();
     EXPECT_EQ(host.Title(), "DSP-Z3-USB");
     EXPECT_EQ(host.Channel(), "HID_VID_4084_PID_4357");
-    EXPECT_EQ(host.states_.front(), 3);
+    EXPECT_EQ(host.states_.front(), LinkConnection::Starting);
     EXPECT_EQ(image.status.deviceId.load(), 146);
     // Register 1505 is the PC's mode command register: the mode-name pass leaves the current
     // mode in it.
@@ -306,7 +306,7 @@ TEST_F(LinkThreadTest, ConnectsIdentifiesAndReadsEverything)
             expected += char16_t(digit);
         EXPECT_EQ(image.ModeNameOf(mode), expected);
     }
-    EXPECT_TRUE(host.Messages().empty());
+    EXPECT_TRUE(host.Notices().empty());
 }
 
 TEST_F(LinkThreadTest, PendingRegistersGoIn24And6ThenSettle)
@@ -369,7 +369,7 @@ TEST_F(LinkThreadTest, PausedLinkSendsNothingAndResumeReadsEverything)
         } else if (when == When::Searching) {
             device->Unplug();
             ASSERT_TRUE(link->Start());
-            ASSERT_TRUE(host.WaitForState(1));
+            ASSERT_TRUE(host.WaitForState(LinkConnection::Searching));
             link->Pause();
             paused = true;
             device->Replug();
@@ -383,16 +383,16 @@ TEST_F(LinkThreadTest, PausedLinkSendsNothingAndResumeReadsEverything)
         std::this_thread::sleep_for(1200ms); // longer than a search step, a keep-alive period, a read
         EXPECT_EQ(device->ReportsWritten(), reports) << "nothing at all is sent while paused";
         EXPECT_EQ(state.linkUp.load(), when == When::Idle ? 1 : 0);
-        EXPECT_FALSE(host.WaitForState(0, states, 0ms)) << "reported connected while paused";
-        EXPECT_TRUE(host.Messages().empty());
+        EXPECT_FALSE(host.WaitForState(LinkConnection::Connected, states, 0ms)) << "reported connected while paused";
+        EXPECT_TRUE(host.Notices().empty());
 
         const size_t bulkReads = framesOf(CMD_SEND_ALL);
         host.ClearArrived();
         link->Resume();
         if (when == When::Idle) {
-            ASSERT_TRUE(host.WaitForState(1, states)) << "the connection is made afresh";
+            ASSERT_TRUE(host.WaitForState(LinkConnection::Searching, states)) << "the connection is made afresh";
         }
-        ASSERT_TRUE(host.WaitForState(0, states));
+        ASSERT_TRUE(host.WaitForState(LinkConnection::Connected, states));
         EXPECT_TRUE(waitUntil([&] { return framesOf(CMD_SEND_ALL) > bulkReads; }));
         EXPECT_TRUE(host.WaitFor([&] { return host.arrived_.size() >= REGISTER_COUNT - 1; }));
         link->StopLink();
@@ -405,12 +405,12 @@ TEST_F(LinkThreadTest, UnplugDropsToSearchingAndReplugReconnects)
     connect();
     const size_t states = host.StateCount();
     device->Unplug();
-    ASSERT_TRUE(host.WaitForState(1, states));
+    ASSERT_TRUE(host.WaitForState(LinkConnection::Searching, states));
     EXPECT_EQ(state.linkUp.load(), 0);
     const size_t searching = host.StateCount();
     host.ClearArrived();
     device->Replug();
-    ASSERT_TRUE(host.WaitForState(0, searching));
+    ASSERT_TRUE(host.WaitForState(LinkConnection::Connected, searching));
     EXPECT_TRUE(host.WaitFor([&] { return host.arrived_.size() >= REGISTER_COUNT - 1; }));
 }
 
@@ -419,7 +419,7 @@ TEST_F(LinkThreadTest, WrongModelIsReportedAfterTwelveHandshakes)
     device->SetModelId(145);
     device->Processor().SetRegister(REG_PROBE, 0x0123);
     ASSERT_TRUE(link->Start());
-    ASSERT_TRUE(host.WaitForMessage(Text(51)));
+    ASSERT_TRUE(host.WaitForNotice(LinkNotice::ModelWrong));
     EXPECT_EQ(framesOf(CMD_IDENTIFY), 12u);
     EXPECT_EQ(framesOf(CMD_SEND_ALL), 0u) << "a wrong device is never read";
 }
@@ -440,7 +440,7 @@ TEST_F(LinkThreadTest, ModelOrProbeAloneIsEnough)
         device->SetModelId(c.model);
         device->Processor().SetRegister(REG_PROBE, c.probe);
         connect();
-        EXPECT_TRUE(host.Messages().empty());
+        EXPECT_TRUE(host.Notices().empty());
         EXPECT_GT(framesOf(CMD_SEND_ALL), 0u) << "accepted and read";
         link->StopLink();
     }
@@ -455,8 +455,8 @@ TEST_F(LinkThreadTest, LockedModeIsNotReadAndNotSaved)
     EXPECT_EQ(image.status.currentModeLocked.load(), 1);
     const size_t bulkReads = framesOf(CMD_SEND_ALL);
     link->RequestSaveToFile("locked.vxb");
-    ASSERT_TRUE(host.WaitForMessage(Text(35)));
-    EXPECT_TRUE(host.hasMessage(Text(50)));
+    ASSERT_TRUE(host.WaitForNotice(LinkNotice::SaveFailed));
+    EXPECT_TRUE(host.hasNotice(LinkNotice::EncryptedMode));
     EXPECT_EQ(framesOf(CMD_SEND_ALL), bulkReads);
     EXPECT_FALSE(std::filesystem::exists(files / "locked.vxb"));
 }
@@ -482,7 +482,7 @@ TEST_F(LinkThreadTest, RecallLoadsTheModeAndReadsItBack)
     EXPECT_EQ(image.GetRegister(REG_MODE_COMMAND), device->Processor().Register(REG_MODE_COMMAND));
     std::this_thread::sleep_for(300ms); // a few idle write passes
     EXPECT_EQ(framesOf(CMD_WRITE), 0u) << "the recall command is not written as a register";
-    EXPECT_FALSE(host.hasMessage(Text(TXT_INVOCATION_FAILED)));
+    EXPECT_FALSE(host.hasNotice(LinkNotice::RecallFailed));
 }
 
 TEST_F(LinkThreadTest, UnansweredRecallIsReported)
@@ -491,7 +491,7 @@ TEST_F(LinkThreadTest, UnansweredRecallIsReported)
     device->SetRepliesEnabled(false);
     image.SetRegister(REG_MODE_COMMAND, 3, false);
     link->RequestRecallMode();
-    ASSERT_TRUE(host.WaitForMessage(Text(TXT_INVOCATION_FAILED)));
+    ASSERT_TRUE(host.WaitForNotice(LinkNotice::RecallFailed));
     EXPECT_EQ(framesOf(CMD_RECALL), 3u);
 }
 
@@ -504,14 +504,14 @@ TEST_F(LinkThreadTest, StoreSendsTheNameAndReportsTheOutcome)
     image.SetModeNameBuffer(u"Changed later"); // the request took the name when it was raised
     const char16_t name[] = u"Other";
     image.StoreModeName(9, name, 5); // and the mode: a name reply overwrites register 1505
-    ASSERT_TRUE(host.WaitForMessage(Text(38)));
+    ASSERT_TRUE(host.WaitForNotice(LinkNotice::StoreSucceeded));
     EXPECT_EQ(device->Processor().ModeName(4).substr(0, 5), "Stage");
     EXPECT_NE(device->Processor().ModeName(9).substr(0, 5), "Stage");
     EXPECT_TRUE(waitUntil([&] { return image.ModeNameOf(4) == u"Stage"; }));
 
     device->SetRepliesEnabled(false);
     link->RequestStoreMode();
-    ASSERT_TRUE(host.WaitForMessage(Text(35)));
+    ASSERT_TRUE(host.WaitForNotice(LinkNotice::StoreFailed));
 }
 
 TEST_F(LinkThreadTest, SaveToFileWritesWhatTheDeviceHolds)
@@ -519,15 +519,15 @@ TEST_F(LinkThreadTest, SaveToFileWritesWhatTheDeviceHolds)
     connect();
     device->Processor().SetRegister(60, 777);
     link->RequestSaveToFile("device.vxb");
-    ASSERT_TRUE(host.WaitForMessage((files / "device.vxb").string()));
+    ASSERT_TRUE(host.WaitForNotice(LinkNotice::SavedToFile));
     CZB_FileData file(files, files / "store");
     ASSERT_EQ(file.ReadModeFile("device.vxb"), 0);
     EXPECT_EQ(file.ModelCode(), 146);
     EXPECT_EQ(file.Values()[60], 777);
-    EXPECT_EQ(host.Messages().back().second, Text(38));
+    EXPECT_EQ(host.Notices().back().second, (files / "device.vxb").string());
 
     link->RequestSaveToFile("");
-    ASSERT_TRUE(host.WaitForMessage(Text(43)));
+    ASSERT_TRUE(host.WaitForNotice(LinkNotice::FileNameMissing));
 }
 
 TEST_F(LinkThreadTest, UploadWritesTheSceneAndRefusesOtherFiles)
@@ -553,12 +553,14 @@ TEST_F(LinkThreadTest, UploadWritesTheSceneAndRefusesOtherFiles)
 
     struct Refusal {
         const char *file;
-        int message;
-    } refusals[] = {{"other.vxb", 42}, {"locked.vxb", 41}, {"missing.vxb", 40}};
+        LinkNotice notice;
+    } refusals[] = {{"other.vxb", LinkNotice::FileOfAnotherModel},
+                    {"locked.vxb", LinkNotice::FileLocked},
+                    {"missing.vxb", LinkNotice::FileNotRead}};
     for (const Refusal &r : refusals) {
         device->Processor().ClearReceivedFrames();
         link->RequestLoadScene(files / r.file, scene);
-        ASSERT_TRUE(host.WaitForMessage(Text(r.message))) << r.file;
+        ASSERT_TRUE(host.WaitForNotice(r.notice)) << r.file;
         EXPECT_EQ(framesOf(CMD_WRITE), 0u) << r.file;
         EXPECT_NE(image.GetRegister(241), values[241]) << "a refused upload changes no register";
     }
@@ -568,7 +570,7 @@ TEST_F(LinkThreadTest, UploadWritesTheSceneAndRefusesOtherFiles)
     for (int reg : scene)
         ASSERT_EQ(device->Processor().Register(reg), values[reg]) << reg;
     ASSERT_TRUE(waitUntil([&] { return image.GetRegister(872) == values[872] && !image.Slot(872).writePending; }));
-    EXPECT_FALSE(host.hasMessage(Text(36)));
+    EXPECT_FALSE(host.hasNotice(LinkNotice::WriteFailed));
 }
 
 TEST_F(LinkThreadTest, StopWhileWaitingForAModeReplyReturnsPromptly)
@@ -675,6 +677,7 @@ TEST_F(LinkThreadTest, BlockedChannelIsReportedUntilFreed)
 {
     host.channelBlocked_ = true;
     ASSERT_TRUE(link->Start());
-    ASSERT_TRUE(host.WaitForMessage("HID_VID_4084_PID_4357 Channel is Blocked!"));
+    ASSERT_TRUE(host.WaitForNotice(LinkNotice::ChannelBlocked));
+    EXPECT_EQ(host.Notices().front().second, "HID_VID_4084_PID_4357");
     EXPECT_EQ(device->FramesReceived(), 0u);
 }

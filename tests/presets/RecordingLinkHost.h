@@ -1,5 +1,5 @@
 // For tests that start the link thread: a LinkHost that records the registers that arrived and
-// the messages the thread shows and lets the test wait for them, and the link's waits shortened
+// the notices the thread gives and lets the test wait for them, and the link's waits shortened
 // where the tests do not look at them.
 #pragma once
 
@@ -24,10 +24,10 @@ public:
         arrived_.insert(reg);
         changed_.notify_all();
     }
-    void LinkMessage(const std::string &text, const std::string &caption) override
+    void Notice(LinkNotice notice, const std::string &detail) override
     {
         std::lock_guard lock(mutex_);
-        messages_.push_back({text, caption});
+        notices_.push_back({notice, detail});
         changed_.notify_all();
     }
     // Waits up to 20 s for the condition, checked under the host's lock; whether it came true.
@@ -36,23 +36,23 @@ public:
         std::unique_lock lock(mutex_);
         return changed_.wait_for(lock, std::chrono::seconds(20), condition);
     }
-    // Waits for a message with the text; its caption, or nothing when none came.
-    std::optional<std::string> WaitForMessage(const std::string &text)
+    // Waits for the notice; its detail, or nothing when none came.
+    std::optional<std::string> WaitForNotice(LinkNotice notice)
     {
-        std::optional<std::string> caption;
+        std::optional<std::string> detail;
         WaitFor([&] {
-            for (const auto &[t, c] : messages_)
-                if (t == text)
-                    caption = c;
-            return caption.has_value();
+            for (const auto &[n, d] : notices_)
+                if (n == notice)
+                    detail = d;
+            return detail.has_value();
         });
-        return caption;
+        return detail;
     }
 
     std::mutex mutex_;
     std::condition_variable changed_;
     std::set<int> arrived_;
-    std::vector<std::pair<std::string, std::string>> messages_;
+    std::vector<std::pair<LinkNotice, std::string>> notices_;
 };
 
 inline LinkTiming QuickLinkTiming()

@@ -289,8 +289,8 @@ TEST_F(ModePage, StoreSendsTheNameAsItWasWhenSaveWasPressed)
         ++saved;
         ASSERT_TRUE(recorder->WaitFor([&] {
             int count = 0;
-            for (const auto &[text, caption] : recorder->messages_)
-                count += text == Text(38) ? 1 : 0;
+            for (const auto &[notice, detail] : recorder->notices_)
+                count += notice == LinkNotice::StoreSucceeded ? 1 : 0;
             return count == saved;
         }));
         EXPECT_EQ(processor->ModeName(c.entry + 1), c.stored);

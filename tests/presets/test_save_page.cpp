@@ -427,7 +427,7 @@ TEST_F(SavePageTest, SavedFileUploadsItsSceneBackIntoTheDevice)
     page().NameEdit()->setText("device");
     click(CWin_Save::IDC_SAVE_LOCAL);
     const fs::path saved = work_.path() / "device.vxb";
-    EXPECT_EQ(host->WaitForMessage(saved.string()), std::optional<std::string>(Text(38)));
+    EXPECT_EQ(host->WaitForNotice(LinkNotice::SavedToFile), std::optional<std::string>(saved.string()));
     ASSERT_TRUE(fs::exists(saved));
 
     // Files the upload refuses: another model, a locked one.
@@ -439,8 +439,9 @@ TEST_F(SavePageTest, SavedFileUploadsItsSceneBackIntoTheDevice)
         const char *name;
         int model;
         uint8_t lock;
-        int message;
-    } refused[] = {{"other.vxb", 147, 0, 42}, {"locked.vxb", 146, 1, 41}};
+        LinkNotice notice;
+    } refused[] = {{"other.vxb", 147, 0, LinkNotice::FileOfAnotherModel},
+                   {"locked.vxb", 146, 1, LinkNotice::FileLocked}};
     for (const Refused &r : refused) {
         CZB_FileData writer;
         writer.SetModelCode(r.model);
@@ -451,7 +452,7 @@ TEST_F(SavePageTest, SavedFileUploadsItsSceneBackIntoTheDevice)
             before.push_back(image_.GetRegister(reg));
         page().NameEdit()->setText(r.name);
         click(CWin_Save::IDC_UPDATE_EQUIP);
-        EXPECT_TRUE(host->WaitForMessage(Text(r.message))) << r.name;
+        EXPECT_TRUE(host->WaitForNotice(r.notice)) << r.name;
         // A refused upload changes nothing in the image and leaves nothing to be sent.
         for (size_t i = 0; i < scene.size(); ++i) {
             EXPECT_EQ(image_.GetRegister(scene[i]), before[i]) << r.name << " register " << scene[i];
