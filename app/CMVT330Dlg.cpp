@@ -20,6 +20,7 @@
 #include "presets/CSystem.h"
 #include "presets/CZB_FileData.h"
 #include "presets/Language.h"
+#include "presets/PresetFileStore.h"
 #include "tuning/CCH_Two.h"
 #include "tuning/CWinCH_n.h"
 #include "tuning/CWinDelay.h"
@@ -111,7 +112,8 @@ void CMVT330Dlg::startLink()
     ResumeLinkMessages();
     // The link keeps its host alive for as long as its thread may call it, also past this window.
     link_ = std::make_unique<DeviceLink>(Registers(), TheLinkState(), std::move(backend_),
-                                         std::make_shared<MainLinkHost>(this, progress_));
+                                         std::make_shared<MainLinkHost>(this, progress_),
+                                         std::make_shared<PresetFileStore>());
     if (!link_->Start()) {
         link_.reset();
         ShowMessage(QString::fromUtf8("创建串口发送线程失败！"), windowTitle());

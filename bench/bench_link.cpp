@@ -7,6 +7,7 @@
 #include "device/RegisterLayout.h"
 #include "link/LinkThread.h"
 #include "presets/CZB_FileData.h"
+#include "presets/PresetFileStore.h"
 #include "sim/SimulatedHidBackend.h"
 
 #include <algorithm>
@@ -98,11 +99,12 @@ struct Session {
     TimingHost host;
     SimulatedHidBackend *device;
     std::unique_ptr<DeviceLink> link;
-    Session()
+    explicit Session(const std::filesystem::path &files)
     {
         auto backend = std::make_unique<SimulatedHidBackend>();
         device = backend.get();
-        link = std::make_unique<DeviceLink>(image, state, std::move(backend), host);
+        link = std::make_unique<DeviceLink>(image, state, std::move(backend), host,
+                                            std::make_shared<PresetFileStore>(files, files / "store"));
     }
 };
 
@@ -123,7 +125,7 @@ int main(int argc, char **argv)
     std::vector<double> startup, upload, writeLatency;
 
     for (int run = 0; run < runs; ++run) {
-        Session s;
+        Session s(dir);
         const auto start = Clock::now();
         s.link->Start();
         startup.push_back(ms(s.host.WaitForRefresh(1) - start));
@@ -151,7 +153,6 @@ int main(int argc, char **argv)
         file.SetModelCode(146);
         const std::string name = "scene" + std::to_string(run) + ".vxb";
         file.SaveModeFile(name, std::span<const int32_t, 1513>(values.data(), 1513));
-        s.link->SetFileDirectories(dir, dir / "store");
         const int refreshes = s.host.Refreshes();
         const auto requested = Clock::now();
         s.link->RequestLoadScene(dir / name, scene);

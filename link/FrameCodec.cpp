@@ -1,7 +1,7 @@
 // Frames, envelopes and report reassembly.
 #include "link/FrameCodec.h"
 
-#include "presets/Crc16.h"
+#include "common/Crc16.h"
 
 #include <algorithm>
 #include <cstring>

@@ -1,7 +1,6 @@
 // The link thread's connection loop, full read, idle loop and operations.
 #include "link/LinkThread.h"
 
-#include "presets/CZB_FileData.h"
 #include "presets/TextTable.h"
 
 #include <algorithm>
@@ -16,7 +15,7 @@ constexpr int kCall = 13;
 class DeviceLink::Core {
 public:
     Core(RegisterImage &image, LinkState &state, std::unique_ptr<HidBackend> backend, LinkHost &host,
-         std::shared_ptr<LinkHost> ownedHost, LinkTiming timing);
+         std::shared_ptr<LinkHost> ownedHost, std::shared_ptr<PresetStore> presets, LinkTiming timing);
 
     void threadMain();
     // Wakes every wait of the thread; linkRunning is already 0.
@@ -44,6 +43,7 @@ public:
     LinkState &state_;
     const std::shared_ptr<LinkHost> ownedHost_; // empty when the caller keeps the host alive
     LinkHost &host_;
+    const std::shared_ptr<PresetStore> presets_;
     const LinkTiming timing_;
     LinkClock clock_;
     CHidCmd transport_;
@@ -56,7 +56,6 @@ public:
     FileRequest saveRequest_, sceneRequest_;
     StoreRequest storeRequest_;
     int recallRequest_ = 0; // the mode to recall
-    std::filesystem::path workingDirectory_, storeDirectory_;
 
 private:
     bool probe();
@@ -90,21 +89,21 @@ private:
 };
 
 DeviceLink::Core::Core(RegisterImage &image, LinkState &state, std::unique_ptr<HidBackend> backend, LinkHost &host,
-                       std::shared_ptr<LinkHost> ownedHost, LinkTiming timing)
-    : image_(image), state_(state), ownedHost_(std::move(ownedHost)), host_(host), timing_(timing), clock_(state),
-      transport_(std::move(backend), image, state, host, timing_, clock_)
+                       std::shared_ptr<LinkHost> ownedHost, std::shared_ptr<PresetStore> presets, LinkTiming timing)
+    : image_(image), state_(state), ownedHost_(std::move(ownedHost)), host_(host), presets_(std::move(presets)),
+      timing_(timing), clock_(state), transport_(std::move(backend), image, state, host, timing_, clock_)
 {
 }
 
 DeviceLink::DeviceLink(RegisterImage &image, LinkState &state, std::unique_ptr<HidBackend> backend, LinkHost &host,
-                       LinkTiming timing)
-    : core_(std::make_shared<Core>(image, state, std::move(backend), host, nullptr, timing))
+                       std::shared_ptr<PresetStore> presets, LinkTiming timing)
+    : core_(std::make_shared<Core>(image, state, std::move(backend), host, nullptr, std::move(presets), timing))
 {
 }
 
 DeviceLink::DeviceLink(RegisterImage &image, LinkState &state, std::unique_ptr<HidBackend> backend,
-                       std::shared_ptr<LinkHost> host, LinkTiming timing)
-    : core_(std::make_shared<Core>(image, state, std::move(backend), *host, host, timing))
+                       std::shared_ptr<LinkHost> host, std::shared_ptr<PresetStore> presets, LinkTiming timing)
+    : core_(std::make_shared<Core>(image, state, std::move(backend), *host, host, std::move(presets), timing))
 {
 }
 
@@ -213,13 +212,6 @@ void DeviceLink::Resume()
 bool DeviceLink::IsTransportOpen() const
 {
     return core_->transport_.IsOpen();
-}
-
-void DeviceLink::SetFileDirectories(std::filesystem::path workingDirectory, std::filesystem::path storeDirectory)
-{
-    std::lock_guard lock(core_->requestMutex_);
-    core_->workingDirectory_ = std::move(workingDirectory);
-    core_->storeDirectory_ = std::move(storeDirectory);
 }
 
 bool DeviceLink::ReadAll()
@@ -570,21 +562,13 @@ void DeviceLink::Core::saveToFile(const FileRequest &request)
         values[reg] = image_.GetRegister(reg);
         image_.Slot(reg).received = 0;
     }
-    CZB_FileData file;
-    {
-        std::lock_guard lock(requestMutex_);
-        if (!workingDirectory_.empty())
-            file.SetWorkingDirectory(workingDirectory_);
-        if (!storeDirectory_.empty())
-            file.SetStoreDirectory(storeDirectory_);
-    }
-    file.SetModelCode(image_.status.deviceId.load());
-    if (file.SaveModeFile(request.path,
-                          std::span<const int32_t, kPresetRegisterCount>(values.data(), kPresetRegisterCount)) != 0) {
+    const std::optional<std::filesystem::path> written =
+        presets_->SaveModeFile(request.path, image_.status.deviceId.load(), values);
+    if (!written) {
         notice(LinkNotice::SaveFailed);
         return;
     }
-    notice(LinkNotice::SavedToFile, file.GetModeFilePath(request.path).string());
+    notice(LinkNotice::SavedToFile, written->string());
     clock_.Sleep(timing_.savedMessage);
 }
 
@@ -660,33 +644,26 @@ void DeviceLink::Core::loadScene(const FileRequest &request)
         finish();
         return;
     }
-    CZB_FileData file;
-    {
-        std::lock_guard lock(requestMutex_);
-        if (!workingDirectory_.empty())
-            file.SetWorkingDirectory(workingDirectory_);
-        if (!storeDirectory_.empty())
-            file.SetStoreDirectory(storeDirectory_);
-    }
-    if (file.LoadModeFile(request.path) != 0) {
+    const std::optional<PresetFileContent> file = presets_->LoadModeFile(request.path);
+    if (!file) {
         progressHide();
         notice(LinkNotice::FileNotRead);
         finish();
         return;
     }
-    if (file.LockFlag() == 1) {
+    if (file->locked) {
         progressHide();
         notice(LinkNotice::FileLocked);
         return;
     }
-    if (file.ModelCode() != image_.status.deviceId.load()) {
+    if (file->model != image_.status.deviceId.load()) {
         progressHide();
         notice(LinkNotice::FileOfAnotherModel);
         finish();
         return;
     }
     // A file that holds fewer registers than the list names gives only the ones it has.
-    const std::vector<int32_t> &values = file.Values();
+    const std::vector<int32_t> &values = file->values;
     for (int reg : request.sceneList) {
         if (reg < 0 || reg >= REGISTER_COUNT || reg >= int(values.size()))
             continue;

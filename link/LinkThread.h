@@ -8,6 +8,7 @@
 #include "link/LinkHost.h"
 #include "link/LinkState.h"
 #include "link/LinkTiming.h"
+#include "link/PresetStore.h"
 #include "link/RegisterImage.h"
 
 #include <atomic>
@@ -21,11 +22,12 @@
 class DeviceLink {
 public:
     // The host must outlive the link's thread: a thread that missed its stop bound keeps running
-    // after the DeviceLink is gone (see StopLink). The second form keeps the host alive itself.
+    // after the DeviceLink is gone (see StopLink). The second form keeps the host alive itself;
+    // the link keeps its preset store (never null) alive in both.
     DeviceLink(RegisterImage &image, LinkState &state, std::unique_ptr<HidBackend> backend, LinkHost &host,
-               LinkTiming timing = {});
+               std::shared_ptr<PresetStore> presets, LinkTiming timing = {});
     DeviceLink(RegisterImage &image, LinkState &state, std::unique_ptr<HidBackend> backend,
-               std::shared_ptr<LinkHost> host, LinkTiming timing = {});
+               std::shared_ptr<LinkHost> host, std::shared_ptr<PresetStore> presets, LinkTiming timing = {});
     ~DeviceLink();
     DeviceLink(const DeviceLink &) = delete;
     DeviceLink &operator=(const DeviceLink &) = delete;
@@ -55,9 +57,6 @@ public:
     void Resume();
 
     bool IsTransportOpen() const;
-    // Directory in which relative preset names resolve; the process's working directory when
-    // empty (the default).
-    void SetFileDirectories(std::filesystem::path workingDirectory, std::filesystem::path storeDirectory);
 
     // Steps of the thread, public for the tests that drive them one by one.
     bool ReadAll();

@@ -21,7 +21,7 @@
 #include "presets/CZB_FileData.h"
 
 #include "platform/NewFile.h"
-#include "presets/Crc16.h"
+#include "common/Crc16.h"
 #include "presets/IniFile.h"
 
 #include <array>

@@ -1,6 +1,6 @@
 #include "update/UpdateProtocol.h"
 
-#include "presets/Crc16.h"
+#include "common/Crc16.h"
 
 #include <algorithm>
 

@@ -2,7 +2,7 @@
 // reassembled into frames.
 #include "link/FrameCodec.h"
 #include "link/Protocol.h"
-#include "presets/Crc16.h"
+#include "common/Crc16.h"
 
 #include "HexBytes.h"
 

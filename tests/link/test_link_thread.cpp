@@ -2,6 +2,7 @@
 // full read, the write pass, pausing, unplugging, and the four operations with their failures.
 #include "link/LinkThread.h"
 #include "presets/CZB_FileData.h"
+#include "presets/PresetFileStore.h"
 #include "presets/TextTable.h"
 #include "sim/SimulatedHidBackend.h"
 
@@ -240,8 +241,8 @@ protected:
         device = owned.get();
         auto gated = std::make_unique<GateBackend>(std::move(owned));
         gate = gated.get();
-        link = std::make_unique<DeviceLink>(image, state, std::move(gated), host, timing);
-        link->SetFileDirectories(files, files / "store");
+        link = std::make_unique<DeviceLink>(image, state, std::move(gated), host,
+                                            std::make_shared<PresetFileStore>(files, files / "store"), timing);
     }
     void connect()
     {

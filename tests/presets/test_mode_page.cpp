@@ -12,6 +12,7 @@
 #include "platform/MessageBox.h"
 #include "presets/CZB_FileData.h"
 #include "presets/Language.h"
+#include "presets/PresetFileStore.h"
 #include "presets/TextTable.h"
 #include "sim/SimulatedHidBackend.h"
 #include "sim/SimulatedProcessor.h"
@@ -90,7 +91,8 @@ protected:
             boxes.push_back(request.text);
             return IDOK;
         });
-        link = std::make_unique<DeviceLink>(Registers(), TheLinkState(), std::make_unique<SimulatedHidBackend>(), host);
+        link = std::make_unique<DeviceLink>(Registers(), TheLinkState(), std::make_unique<SimulatedHidBackend>(), host,
+                                            std::make_shared<PresetFileStore>());
     }
     void TearDown() override
     {
@@ -257,7 +259,7 @@ TEST_F(ModePage, StoreSendsTheNameAsItWasWhenSaveWasPressed)
     auto processor = std::make_shared<SimulatedProcessor>();
     auto recorder = std::make_shared<RecordingHost>();
     link = std::make_unique<DeviceLink>(Registers(), TheLinkState(), std::make_unique<SimulatedHidBackend>(processor),
-                                        recorder, QuickLinkTiming());
+                                        recorder, std::make_shared<PresetFileStore>(), QuickLinkTiming());
     CWin_Mode &page = open();
     ASSERT_TRUE(link->Start());
     ASSERT_TRUE(

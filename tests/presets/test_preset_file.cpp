@@ -1,7 +1,7 @@
 // Preset files: the byte layout checked with a decoder of the test's own, round trips, checksum
 // refusals, damaged and hostile files, and the store directory fallback.
 #include "presets/CZB_FileData.h"
-#include "presets/Crc16.h"
+#include "common/Crc16.h"
 
 #include "TempDir.h"
 

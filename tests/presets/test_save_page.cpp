@@ -1,6 +1,7 @@
 // The Save page against real files in a private working directory and store directory: the
 // list, the messages of each action and the requests it hands to the link thread.
 #include "presets/CWin_Save.h"
+#include "presets/PresetFileStore.h"
 
 #include "RecordingLinkHost.h"
 #include "TempDir.h"
@@ -64,7 +65,8 @@ protected:
             dialogs.push_back(request);
             return chosen;
         });
-        link_ = std::make_unique<DeviceLink>(image_, TheLinkState(), std::make_unique<SimulatedHidBackend>(), host_);
+        link_ = std::make_unique<DeviceLink>(image_, TheLinkState(), std::make_unique<SimulatedHidBackend>(), host_,
+                                             std::make_shared<PresetFileStore>());
     }
     void TearDown() override
     {
@@ -417,7 +419,7 @@ TEST_F(SavePageTest, SavedFileUploadsItsSceneBackIntoTheDevice)
     // Shared with the link, which may outlive this test's locals.
     auto host = std::make_shared<RecordingHost>();
     link_ = std::make_unique<DeviceLink>(image_, TheLinkState(), std::make_unique<SimulatedHidBackend>(processor), host,
-                                         QuickLinkTiming());
+                                         std::make_shared<PresetFileStore>(), QuickLinkTiming());
     ASSERT_TRUE(link_->Start());
     ASSERT_TRUE(host->WaitFor([&] { return TheLinkState().linkUp.load() && host->arrived_.size() >= REGISTER_COUNT; }));
 

@@ -2,7 +2,7 @@
 // settings that switch the check on.
 #include "TempDir.h"
 #include "platform/NewFile.h"
-#include "presets/Crc16.h"
+#include "common/Crc16.h"
 #include "presets/IniFile.h"
 #include "update/UpdateBuild.h"
 #include "update/UpdateProtocol.h"

@@ -1,5 +1,5 @@
 // CRC-16 with the MODBUS parameters: initial 0xFFFF, reflected polynomial 0xA001, no final XOR.
-// Device frames store it high byte first, preset files low byte first.
+// Device frames and update-server frames store it high byte first, preset files low byte first.
 #pragma once
 
 #include <cstddef>

@@ -1,5 +1,5 @@
 // Table-driven CRC-16/MODBUS.
-#include "presets/Crc16.h"
+#include "common/Crc16.h"
 
 #include <array>
 
