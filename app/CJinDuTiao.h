@@ -1,7 +1,7 @@
 // The progress and welcome window: a borderless, slightly transparent, rounded window above
 // all others, centred on the main window, with a bar that fills from left to right and a line
 // of text with the percentage. One instance lives as long as the main window. It belongs to
-// the user-interface thread; the link thread reaches it through LinkHost, by posted events.
+// the user-interface thread; the link and update threads reach it through a ProgressPoster.
 #pragma once
 
 #include <QImage>

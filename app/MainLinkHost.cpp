@@ -103,31 +103,6 @@ void MainLinkHost::Notice(LinkNotice notice, const std::string &detail)
     ShowLinkMessage(words.text, words.caption);
 }
 
-void MainLinkHost::ProgressSetTotal(int total)
-{
-    progress_.SetTotal(total);
-}
-
-void MainLinkHost::ProgressSetText(const std::string &format)
-{
-    progress_.SetText(QString::fromStdString(format));
-}
-
-void MainLinkHost::ProgressSetPosition(int position)
-{
-    progress_.SetPosition(position);
-}
-
-void MainLinkHost::ProgressShow()
-{
-    progress_.Show();
-}
-
-void MainLinkHost::ProgressHide()
-{
-    progress_.Hide();
-}
-
 bool MainLinkHost::TryLockChannel(const std::string &name)
 {
     channel_ = std::make_unique<NamedLock>(QString::fromStdString(name));

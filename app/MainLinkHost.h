@@ -32,11 +32,7 @@ public:
     void ConnectionState(LinkConnection state) override;
     void SetWindowTitle(const std::string &title) override;
     void Notice(LinkNotice notice, const std::string &detail) override;
-    void ProgressSetTotal(int total) override;
-    void ProgressSetText(const std::string &format) override;
-    void ProgressSetPosition(int position) override;
-    void ProgressShow() override;
-    void ProgressHide() override;
+    ProgressSink &Progress() override { return progress_; }
     // False only while another holder has the channel; a lock that cannot be used at all is
     // named on standard error and the link goes on without it.
     bool TryLockChannel(const std::string &name) override;

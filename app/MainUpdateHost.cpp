@@ -28,31 +28,6 @@ bool MainUpdateHost::AskToUpdate()
     return asked && answer->load() == IDOK;
 }
 
-void MainUpdateHost::ProgressSetTotal(int total)
-{
-    progress_.SetTotal(total);
-}
-
-void MainUpdateHost::ProgressSetText(const std::string &format)
-{
-    progress_.SetText(QString::fromStdString(format));
-}
-
-void MainUpdateHost::ProgressSetPosition(int position)
-{
-    progress_.SetPosition(position);
-}
-
-void MainUpdateHost::ProgressShow()
-{
-    progress_.Show();
-}
-
-void MainUpdateHost::ProgressHide()
-{
-    progress_.Hide();
-}
-
 void MainUpdateHost::CannotReplaceProgram()
 {
     ShowLinkMessage(UiText(kTextUpdateNotAllowed), UiText(kTextTip));

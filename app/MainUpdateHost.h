@@ -13,11 +13,7 @@ public:
 
     void StartupMessage(const std::string &text) override;
     bool AskToUpdate() override;
-    void ProgressSetTotal(int total) override;
-    void ProgressSetText(const std::string &format) override;
-    void ProgressSetPosition(int position) override;
-    void ProgressShow() override;
-    void ProgressHide() override;
+    ProgressSink &Progress() override { return progress_; }
     void CannotReplaceProgram() override;
     bool StartScript(const std::filesystem::path &script, const std::filesystem::path &workingDirectory) override;
     void EndProgram() override;

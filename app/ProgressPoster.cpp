@@ -1,7 +1,34 @@
+// Progress from a worker thread, posted to the window.
 #include "app/ProgressPoster.h"
 
 #include "app/CJinDuTiao.h"
+#include "platform/UiText.h"
 #include "platform/WindowMessages.h"
+
+namespace {
+// Rows of the text table.
+constexpr int kCall = 13;
+constexpr int kReadDeviceData = 21;
+constexpr int kUpdateDisplayData = 22;
+constexpr int kOnlineUpdate = 29;
+} // namespace
+
+QString ProgressText(ProgressActivity activity)
+{
+    switch (activity) {
+    case ProgressActivity::ReadDeviceData:
+        return UiText(kReadDeviceData);
+    case ProgressActivity::UpdateDisplayData:
+        return UiText(kUpdateDisplayData);
+    case ProgressActivity::RecallMode:
+        return UiText(kCall) + QStringLiteral("...");
+    case ProgressActivity::UploadScene:
+        return UiText(TXT_UPDATE_SCENE_DATA);
+    case ProgressActivity::OnlineUpdate:
+        return UiText(kOnlineUpdate);
+    }
+    return {};
+}
 
 ProgressPoster::ProgressPoster(MessageWindow *window, CJinDuTiao *progress) : window_(window), progress_(progress) {}
 
@@ -9,24 +36,6 @@ void ProgressPoster::Post(std::function<void()> call)
 {
     if (window_)
         QMetaObject::invokeMethod(window_, std::move(call), Qt::QueuedConnection);
-}
-
-void ProgressPoster::SetTotal(int total)
-{
-    QPointer<CJinDuTiao> progress = progress_;
-    Post([progress, total] {
-        if (progress)
-            progress->SetTotal(total);
-    });
-}
-
-void ProgressPoster::SetText(const QString &format)
-{
-    QPointer<CJinDuTiao> progress = progress_;
-    Post([progress, format] {
-        if (progress)
-            progress->SetProgressText(format);
-    });
 }
 
 void ProgressPoster::SetPosition(int position)
@@ -44,13 +53,15 @@ void ProgressPoster::SetPosition(int position)
     });
 }
 
-void ProgressPoster::Show()
+void ProgressPoster::Show(ProgressActivity activity, int total)
 {
+    position_->store(0);
     QPointer<CJinDuTiao> progress = progress_;
     auto latest = position_;
-    Post([progress, latest] {
+    Post([progress, latest, activity, total] {
         if (progress) {
-            // Redraw with the text and total that were set just before.
+            progress->SetTotal(total);
+            progress->SetProgressText(ProgressText(activity));
             progress->SetProgress(latest->load());
             progress->show();
             progress->raise();

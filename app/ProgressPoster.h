@@ -3,6 +3,8 @@
 // event queue. The link thread and the update thread each have one.
 #pragma once
 
+#include "common/ProgressSink.h"
+
 #include <QPointer>
 #include <QString>
 
@@ -13,15 +15,17 @@
 class CJinDuTiao;
 class MessageWindow;
 
-class ProgressPoster {
+// The progress window's text for an activity, in the current language: a format with one
+// floating-point field for the percentage, or a plain text.
+QString ProgressText(ProgressActivity activity);
+
+class ProgressPoster final : public ProgressSink {
 public:
     ProgressPoster(MessageWindow *window, CJinDuTiao *progress);
 
-    void SetTotal(int total);
-    void SetText(const QString &format);
-    void SetPosition(int position);
-    void Show();
-    void Hide();
+    void Show(ProgressActivity activity, int total) override;
+    void SetPosition(int position) override;
+    void Hide() override;
 
     // Runs the call on the user-interface thread, later; dropped once the window is gone.
     void Post(std::function<void()> call);

@@ -35,9 +35,9 @@ double median(std::vector<double> values)
     return values[values.size() / 2];
 }
 
-// Notes when the refresh after a full read ends (the progress window is hidden after the
-// "Update Display Data" text), and when an operation's progress window closes.
-class TimingHost : public LinkHost {
+// Notes when the refresh after a full read ends (the progress window is hidden after showing
+// the refresh).
+class TimingHost : public LinkHost, public ProgressSink {
 public:
     void RegisterArrived(int) override {}
     void ConnectionState(LinkConnection state) override
@@ -50,15 +50,14 @@ public:
     {
         std::fprintf(stderr, "unexpected notice: %d\n", int(notice));
     }
-    void ProgressSetTotal(int) override {}
-    void ProgressSetText(const std::string &format) override
+    ProgressSink &Progress() override { return *this; }
+    void Show(ProgressActivity activity, int) override
     {
         std::lock_guard lock(mutex_);
-        refreshing_ = format.rfind("Update Display Data", 0) == 0;
+        refreshing_ = activity == ProgressActivity::UpdateDisplayData;
     }
-    void ProgressSetPosition(int) override {}
-    void ProgressShow() override {}
-    void ProgressHide() override
+    void SetPosition(int) override {}
+    void Hide() override
     {
         std::lock_guard lock(mutex_);
         if (refreshing_) {

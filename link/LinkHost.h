@@ -2,6 +2,8 @@
 // window implements this interface by posting to the user-interface thread.
 #pragma once
 
+#include "common/ProgressSink.h"
+
 #include <string>
 
 // The connection states of message 1025 code 4, by the numbers the message carries.
@@ -50,13 +52,8 @@ public:
     // once when the program is shutting down. `detail` is empty unless the notice names one.
     virtual void Notice(LinkNotice notice, const std::string &detail) = 0;
 
-    // The progress window. None of these waits for the window.
-    virtual void ProgressSetTotal(int total) = 0;
-    // A format with one floating-point field for the percentage, e.g. "Read Device Data:%5.0f %%".
-    virtual void ProgressSetText(const std::string &format) = 0;
-    virtual void ProgressSetPosition(int position) = 0;
-    virtual void ProgressShow() = 0;
-    virtual void ProgressHide() = 0;
+    // The progress window; lives as long as the host.
+    virtual ProgressSink &Progress() = 0;
 
     // The named lock that keeps a second program off the same processor channel; held until
     // UnlockChannel or the end of the process.

@@ -1,15 +1,10 @@
 // The link thread's connection loop, full read, idle loop and operations.
 #include "link/LinkThread.h"
 
-#include "presets/TextTable.h"
-
 #include <algorithm>
 
 namespace {
 constexpr int kDeviceModel = 146;
-constexpr int kReadDeviceData = 21;
-constexpr int kUpdateDisplayData = 22;
-constexpr int kCall = 13;
 } // namespace
 
 class DeviceLink::Core {
@@ -72,7 +67,7 @@ private:
     void storeMode(const StoreRequest &request);
 
     void notice(LinkNotice notice, const std::string &detail = {}) { host_.Notice(notice, detail); }
-    void progressShow(int total, int row, int position);
+    void progressShow(ProgressActivity activity, int total);
     void progressHide();
     int countReceived() const { return image_.CountReceived(); }
     // The user has suspended the link: the transport sends nothing, and the probe and the full
@@ -229,18 +224,15 @@ void DeviceLink::ModeNamePass(int currentMode)
     core_->ModeNamePass(currentMode);
 }
 
-void DeviceLink::Core::progressShow(int total, int row, int position)
+void DeviceLink::Core::progressShow(ProgressActivity activity, int total)
 {
-    host_.ProgressSetTotal(total);
-    host_.ProgressSetText(Text(row));
-    host_.ProgressSetPosition(position);
-    host_.ProgressShow();
+    host_.Progress().Show(activity, total);
     progressVisible_ = true;
 }
 
 void DeviceLink::Core::progressHide()
 {
-    host_.ProgressHide();
+    host_.Progress().Hide();
     progressVisible_ = false;
 }
 
@@ -320,7 +312,7 @@ bool DeviceLink::Core::ReadAll()
         return true;
     }
     if (state_.linkRunning.load())
-        progressShow(REGISTER_COUNT, kReadDeviceData, 0);
+        progressShow(ProgressActivity::ReadDeviceData, REGISTER_COUNT);
 
     // Bulk phase: the device sends everything; the wait ends early once it has all arrived.
     bool bulk = false;
@@ -346,7 +338,7 @@ bool DeviceLink::Core::ReadAll()
         const int count = countReceived();
         if (count > highest) {
             highest = count;
-            host_.ProgressSetPosition(highest);
+            host_.Progress().SetPosition(highest);
         }
         if (count >= timing_.settleTarget)
             break;
@@ -375,7 +367,7 @@ bool DeviceLink::Core::ReadAll()
             const int count = countReceived();
             if (count > highest) {
                 highest = count;
-                host_.ProgressSetPosition(highest);
+                host_.Progress().SetPosition(highest);
             }
         }
         if (countReceived() == REGISTER_COUNT)
@@ -394,7 +386,7 @@ void DeviceLink::Core::ReadAllAndRefresh()
         return;
     }
     progressHide();
-    progressShow(REGISTER_COUNT, kUpdateDisplayData, 0);
+    progressShow(ProgressActivity::UpdateDisplayData, REGISTER_COUNT);
     clock_.Sleep(timing_.refreshStart);
     for (int reg = 0; reg < REGISTER_COUNT; ++reg) {
         if (image_.Slot(reg).received.load()) {
@@ -402,7 +394,7 @@ void DeviceLink::Core::ReadAllAndRefresh()
             image_.Slot(reg).received = 0;
         }
         if (reg % 30 == 1)
-            host_.ProgressSetPosition(reg);
+            host_.Progress().SetPosition(reg);
     }
     clock_.Sleep(timing_.refreshEnd);
     progressHide();
@@ -595,11 +587,7 @@ void DeviceLink::Core::recallMode(int mode)
     }
     command.value = 0;
     command.writePending = 0;
-    host_.ProgressSetTotal(100);
-    host_.ProgressSetText(std::string(Text(kCall)) + "...");
-    host_.ProgressSetPosition(0);
-    host_.ProgressShow();
-    progressVisible_ = true;
+    progressShow(ProgressActivity::RecallMode, 100);
     clock_.Sleep(timing_.recallSettle);
     ReadAllAndRefresh();
 }
@@ -672,7 +660,7 @@ void DeviceLink::Core::loadScene(const FileRequest &request)
         slot.writePending = 1;
         slot.received = 1;
     }
-    progressShow(REGISTER_COUNT, TXT_UPDATE_SCENE_DATA, 0);
+    progressShow(ProgressActivity::UploadScene, REGISTER_COUNT);
     for (int reg = 0; reg < REGISTER_COUNT; ++reg)
         image_.Slot(reg).retryCount = 0;
 
@@ -690,7 +678,7 @@ void DeviceLink::Core::loadScene(const FileRequest &request)
                 if (!packet.empty())
                     transport_.RequestAndWait(packet.command, packet.data, timing_.readReply);
             }
-            host_.ProgressSetPosition(settledCount());
+            host_.Progress().SetPosition(settledCount());
         }
         if (settledCount() == REGISTER_COUNT - 1)
             break;

@@ -4,17 +4,24 @@
 
 #include "link/LinkHost.h"
 
+// A progress window that shows nothing.
+class QuietProgress : public ProgressSink {
+public:
+    void Show(ProgressActivity, int) override {}
+    void SetPosition(int) override {}
+    void Hide() override {}
+};
+
 class QuietHost : public LinkHost {
 public:
     void RegisterArrived(int) override {}
     void ConnectionState(LinkConnection) override {}
     void SetWindowTitle(const std::string &) override {}
     void Notice(LinkNotice, const std::string &) override {}
-    void ProgressSetTotal(int) override {}
-    void ProgressSetText(const std::string &) override {}
-    void ProgressSetPosition(int) override {}
-    void ProgressShow() override {}
-    void ProgressHide() override {}
+    ProgressSink &Progress() override { return progress_; }
     bool TryLockChannel(const std::string &) override { return true; }
     void UnlockChannel() override {}
+
+private:
+    QuietProgress progress_;
 };

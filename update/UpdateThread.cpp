@@ -1,7 +1,6 @@
 #include "update/UpdateThread.h"
 
 #include "platform/NewFile.h"
-#include "presets/TextTable.h"
 #include "update/UpdateScript.h"
 
 #include <algorithm>
@@ -13,11 +12,6 @@
 #include <vector>
 
 namespace fs = std::filesystem;
-
-namespace {
-// Rows of the text table.
-constexpr int kTextDownloadProgress = 29; // "Onling_Update:%5.0f %%"
-} // namespace
 
 UpdateSetup ApplyUpdateSettings(const UpdateSettings &settings, const std::optional<UpdatePublicKey> &key,
                                 UpdateConfig &config)
@@ -170,13 +164,11 @@ UpdateChecker::Core::Download UpdateChecker::Core::download(const NetAddress &se
         finish(UpdateEnd::CannotReplace);
         return Download::EndThread;
     }
-    host->ProgressSetTotal(int(uint32_t(size)));
-    host->ProgressSetText(Text(kTextDownloadProgress));
-    host->ProgressSetPosition(0);
-    host->ProgressShow();
-    auto giveUp = [this](NewFileWriter &file) {
+    ProgressSink &progress = host->Progress();
+    progress.Show(ProgressActivity::OnlineUpdate, int(uint32_t(size)));
+    auto giveUp = [&progress](NewFileWriter &file) {
         file.Abandon();
-        host->ProgressHide();
+        progress.Hide();
         return Download::NextCycle;
     };
     // The file's first bytes may have come in the same piece as the reply frame.
@@ -184,7 +176,7 @@ UpdateChecker::Core::Download UpdateChecker::Core::download(const NetAddress &se
     uint64_t done = std::min<uint64_t>(size, received.size() - frameEnd);
     if (!file.Append(received.subspan(frameEnd, size_t(done))))
         return giveUp(file);
-    host->ProgressSetPosition(int(uint32_t(done)));
+    progress.SetPosition(int(uint32_t(done)));
     while (done < size) {
         const auto left =
             std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now()).count();
@@ -198,12 +190,12 @@ UpdateChecker::Core::Download UpdateChecker::Core::download(const NetAddress &se
         if (!file.Append(std::span<const uint8_t>(buffer.data(), take)))
             return giveUp(file);
         done += take;
-        host->ProgressSetPosition(int(uint32_t(done)));
+        progress.SetPosition(int(uint32_t(done)));
     }
-    host->ProgressSetPosition(int(uint32_t(size)));
+    progress.SetPosition(int(uint32_t(size)));
     tcp.Close();
     const bool stored = file.Finish();
-    host->ProgressHide();
+    progress.Hide();
     if (!stored)
         return Download::NextCycle;
     return install(target);

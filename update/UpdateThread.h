@@ -3,6 +3,7 @@
 // replacement to a script before the program ends. It never touches the device link.
 #pragma once
 
+#include "common/ProgressSink.h"
 #include "platform/Sockets.h"
 #include "update/UpdateBuild.h"
 #include "update/UpdateProtocol.h"
@@ -41,12 +42,8 @@ public:
     // "Software update,Whether to update!" under "Tip!", OK and Cancel, owned by the main
     // window. True only for OK; false as well when the program is shutting down.
     virtual bool AskToUpdate() = 0;
-    // The progress window; none of these waits.
-    virtual void ProgressSetTotal(int total) = 0;
-    virtual void ProgressSetText(const std::string &format) = 0;
-    virtual void ProgressSetPosition(int position) = 0;
-    virtual void ProgressShow() = 0;
-    virtual void ProgressHide() = 0;
+    // The progress window; lives as long as the host.
+    virtual ProgressSink &Progress() = 0;
     // The user may not write the files the update needs (the download in the working directory,
     // the new program beside the old one): "Update failed!..." (waits for the OK).
     virtual void CannotReplaceProgram() = 0;

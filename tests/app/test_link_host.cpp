@@ -48,12 +48,9 @@ TEST(MainLinkHost, ProgressFromTheLinkThreadEndsOnTheNewestPosition)
     MainLinkHost host(&window, &progress);
     std::atomic<bool> done{false};
     std::thread link([&] {
-        host.ProgressSetTotal(1513);
-        host.ProgressSetText("Read Device Data:%5.0f %%");
-        host.ProgressSetPosition(0);
-        host.ProgressShow();
+        host.Progress().Show(ProgressActivity::ReadDeviceData, 1513);
         for (int position = 1; position <= 1513; ++position)
-            host.ProgressSetPosition(position);
+            host.Progress().SetPosition(position);
         host.RegisterArrived(48);
         done = true;
     });
@@ -64,7 +61,7 @@ TEST(MainLinkHost, ProgressFromTheLinkThreadEndsOnTheNewestPosition)
     ASSERT_EQ(window.link.size(), 1u);
     EXPECT_EQ(window.link[0], (std::pair<WPARAM, LPARAM>(0, 48)));
 
-    host.ProgressHide();
+    host.Progress().Hide();
     QCoreApplication::processEvents();
     EXPECT_FALSE(progress.isVisible());
 }
@@ -135,6 +132,23 @@ TEST(MainLinkHost, NoticesInTheirWords)
         EXPECT_EQ(words.text, QString::fromUtf8(row.text)) << int(row.notice);
         EXPECT_EQ(words.caption, QString::fromUtf8(row.caption)) << int(row.notice);
     }
+    SetCurrentLanguage(language);
+}
+
+// The text of every activity of the progress window, English here.
+TEST(ProgressPoster, ActivitiesInTheirWords)
+{
+    const int language = CurrentLanguage();
+    SetCurrentLanguage(LANG_ENGLISH);
+    const std::pair<ProgressActivity, const char *> rows[] = {
+        {ProgressActivity::ReadDeviceData, "Read Device Data:%5.0f %%"},
+        {ProgressActivity::UpdateDisplayData, "Update Display Data:%5.0f %%"},
+        {ProgressActivity::RecallMode, "Call..."},
+        {ProgressActivity::UploadScene, "Update Scene Data:%5.0f %%"},
+        {ProgressActivity::OnlineUpdate, "Onling_Update:%5.0f %%"},
+    };
+    for (const auto &[activity, text] : rows)
+        EXPECT_EQ(ProgressText(activity), QString::fromUtf8(text)) << int(activity);
     SetCurrentLanguage(language);
 }
 

@@ -3,7 +3,6 @@
 #include "link/LinkThread.h"
 #include "presets/CZB_FileData.h"
 #include "presets/PresetFileStore.h"
-#include "presets/TextTable.h"
 #include "sim/SimulatedHidBackend.h"
 
 #include "TempDir.h"
@@ -15,6 +14,7 @@
 #include <filesystem>
 #include <functional>
 #include <mutex>
+#include <optional>
 #include <set>
 #include <thread>
 
@@ -23,7 +23,7 @@ namespace {
 using namespace std::chrono_literals;
 
 // Records what the link thread tells the windows.
-class RecordingHost : public LinkHost {
+class RecordingHost : public LinkHost, public ProgressSink {
 public:
     void RegisterArrived(int reg) override
     {
@@ -48,21 +48,20 @@ public:
         notices_.push_back({notice, detail});
         changed_.notify_all();
     }
-    void ProgressSetTotal(int) override {}
-    void ProgressSetText(const std::string &format) override
+    ProgressSink &Progress() override { return *this; }
+    void Show(ProgressActivity activity, int) override
     {
-        if (onProgressText)
-            onProgressText(format);
+        if (onProgressShow)
+            onProgressShow(activity);
         std::lock_guard lock(mutex_);
-        progressText_ = format;
+        activity_ = activity;
     }
-    void ProgressSetPosition(int position) override
+    void SetPosition(int position) override
     {
         std::lock_guard lock(mutex_);
-        positions_.push_back({progressText_, position});
+        positions_.push_back({activity_, position});
     }
-    void ProgressShow() override {}
-    void ProgressHide() override {}
+    void Hide() override {}
     bool TryLockChannel(const std::string &name) override
     {
         std::lock_guard lock(mutex_);
@@ -136,28 +135,29 @@ public:
         std::lock_guard lock(mutex_);
         arrived_.clear();
     }
-    // Positions the progress window was moved to while it showed a text.
-    size_t PositionsUnder(const std::string &text)
+    // Positions the progress window was moved to while it showed an activity.
+    size_t PositionsUnder(ProgressActivity activity)
     {
         std::lock_guard lock(mutex_);
         size_t count = 0;
         for (const auto &[shown, position] : positions_)
-            count += shown == text ? 1 : 0;
+            count += shown == activity ? 1 : 0;
         return count;
     }
 
     std::vector<LinkConnection> states_;
     std::set<int> arrived_;
     bool channelBlocked_ = false;
-    // Runs on the link thread when it sets the progress window's text.
-    std::function<void(const std::string &)> onProgressText;
+    // Runs on the link thread when it shows the progress window.
+    std::function<void(ProgressActivity)> onProgressShow;
 
 private:
     std::mutex mutex_;
     std::condition_variable changed_;
     std::vector<std::pair<LinkNotice, std::string>> notices_;
-    std::string title_, channel_, progressText_;
-    std::vector<std::pair<std::string, int>> positions_;
+    std::string title_, channel_;
+    std::optional<ProgressActivity> activity_;
+    std::vector<std::pair<std::optional<ProgressActivity>, int>> positions_;
 };
 
 // Reports pass through to the simulated processor, but writes can be held the way a driver
@@ -357,9 +357,8 @@ TEST_F(LinkThreadTest, PausedLinkSendsNothingAndResumeReadsEverything)
         host.Forget();
         makeLink();
         std::atomic<bool> paused{false};
-        host.onProgressText = [&, when = when](const std::string &text) {
-            // "Read Device Data:%5.0f %%"
-            if (when == When::Reading && text == Text(21) && !paused.exchange(true))
+        host.onProgressShow = [&, when = when](ProgressActivity activity) {
+            if (when == When::Reading && activity == ProgressActivity::ReadDeviceData && !paused.exchange(true))
                 link->Pause(); // on the link thread, right before the read's first request
         };
         if (when == When::Idle) {
@@ -397,7 +396,7 @@ TEST_F(LinkThreadTest, PausedLinkSendsNothingAndResumeReadsEverything)
         EXPECT_TRUE(waitUntil([&] { return framesOf(CMD_SEND_ALL) > bulkReads; }));
         EXPECT_TRUE(host.WaitFor([&] { return host.arrived_.size() >= REGISTER_COUNT - 1; }));
         link->StopLink();
-        host.onProgressText = nullptr;
+        host.onProgressShow = nullptr;
     }
 }
 
@@ -595,8 +594,8 @@ TEST_F(LinkThreadTest, StopJustBeforeAReplyWaitIsNotLost)
     connect();
     std::atomic<bool> stopped{false}, hooked{false}, launched{false};
     std::thread stopper;
-    host.onProgressText = [&](const std::string &text) {
-        if (text.rfind(Text(13), 0) != 0 || hooked.exchange(true))
+    host.onProgressShow = [&](ProgressActivity activity) {
+        if (activity != ProgressActivity::RecallMode || hooked.exchange(true))
             return;
         device->SetRepliesEnabled(false);
         stopper = std::thread([&] { stopped = link->StopLink(1000ms); });
@@ -671,7 +670,7 @@ TEST_F(LinkThreadTest, UploadFollowsTheWriteCursorAfterALostEcho)
     EXPECT_EQ(starts, (std::vector<int>{241, 265, 289, 313, 241}));
     for (int reg : scene)
         ASSERT_EQ(device->Processor().Register(reg), values[reg]) << reg;
-    EXPECT_GE(host.PositionsUnder(Text(TXT_UPDATE_SCENE_DATA)), size_t(REGISTER_COUNT));
+    EXPECT_GE(host.PositionsUnder(ProgressActivity::UploadScene), size_t(REGISTER_COUNT));
 }
 
 TEST_F(LinkThreadTest, BlockedChannelIsReportedUntilFreed)

@@ -22,7 +22,7 @@ constexpr ReleaseVersion kInstalled{1, 0, 0, 0};
 constexpr ReleaseVersion kNewer{1, 1, 0, 0};
 
 // Records every call of the thread; answers the question as told.
-class RecordingHost : public UpdateHost {
+class RecordingHost : public UpdateHost, public ProgressSink {
 public:
     std::atomic<bool> accept{true};
     std::atomic<bool> scriptStarts{true};
@@ -33,11 +33,14 @@ public:
         note("ask");
         return accept;
     }
-    void ProgressSetTotal(int total) override { note("total " + std::to_string(total)); }
-    void ProgressSetText(const std::string &format) override { note("text " + format); }
-    void ProgressSetPosition(int) override {}
-    void ProgressShow() override { note("show"); }
-    void ProgressHide() override { note("hide"); }
+    ProgressSink &Progress() override { return *this; }
+    void Show(ProgressActivity activity, int total) override
+    {
+        note("total " + std::to_string(total));
+        note(activity == ProgressActivity::OnlineUpdate ? "show" : "show another activity");
+    }
+    void SetPosition(int) override {}
+    void Hide() override { note("hide"); }
     void CannotReplaceProgram() override { note("cannot replace"); }
     bool StartScript(const fs::path &script, const fs::path &folder) override
     {
@@ -235,8 +238,8 @@ TEST_F(UpdateThreadTest, DownloadCutShortLeavesNoFileAndAsksAgainNextCycle)
     ASSERT_GE(requests.size(), 1u);
     EXPECT_EQ(requests[0], BuildDownloadRequest(config().mark, std::vector<uint8_t>{5, 6, 7}));
     const auto calls = host->Calls();
-    EXPECT_EQ(std::vector<std::string>(calls.begin(), calls.begin() + 5),
-              (std::vector<std::string>{"ask", "total 1000", "text Onling_Update:%5.0f %%", "show", "hide"}));
+    EXPECT_EQ(std::vector<std::string>(calls.begin(), calls.begin() + 4),
+              (std::vector<std::string>{"ask", "total 1000", "show", "hide"}));
     EXPECT_EQ(host->Count("show"), host->Count("hide"));
     EXPECT_EQ(host->Count("end program"), 0);
 }
