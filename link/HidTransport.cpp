@@ -115,12 +115,13 @@ bool CHidCmd::WriteFrame(const std::vector<uint8_t> &frame)
     return true;
 }
 
-bool CHidCmd::RequestAndWait(uint8_t command, const std::vector<uint8_t> &data, int timeoutMs)
+bool CHidCmd::RequestAndWait(uint8_t command, const std::vector<uint8_t> &data, int timeoutMs, int pauseMs)
 {
     // A release left over from an earlier, unrelated reply must not end this wait at once.
     state_.replySemaphore.Reset();
     state_.waitingForReply = 1;
     SendFrame(command, data);
+    clock_.Sleep(pauseMs);
     bool replied = false;
     // Nobody answers a frame that a paused link did not send.
     if (IsOpen() && !state_.linkPaused.load())

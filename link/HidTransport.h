@@ -79,10 +79,11 @@ public:
     // report failed, and at once while the link is paused: then nothing is sent.
     bool WriteFrame(const std::vector<uint8_t> &frame);
     bool SendFrame(uint8_t command, const std::vector<uint8_t> &data) { return WriteFrame(BuildFrame(command, data)); }
-    // The request-and-wait pattern: raise the waiting flag, send, wait for any reply while the
-    // transport is open, lower the flag. True when a reply (or StopLink) ended the wait; false
-    // at once while the link is paused.
-    bool RequestAndWait(uint8_t command, const std::vector<uint8_t> &data, int timeoutMs);
+    // The request-and-wait pattern: raise the waiting flag, send, pause `pauseMs` (a reply may
+    // already come in), wait up to `timeoutMs` for any reply while the transport is open, lower
+    // the flag. True when a reply (or StopLink) ended the wait; false at once while the link is
+    // paused.
+    bool RequestAndWait(uint8_t command, const std::vector<uint8_t> &data, int timeoutMs, int pauseMs = 0);
     // Connects: searching state, channel lock, find the device, start the reader and read
     // register 0 until it answers (which cannot happen while the link is paused). Returns true
     // when the link is up, false when stopped.

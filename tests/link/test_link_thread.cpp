@@ -13,6 +13,7 @@
 #include <condition_variable>
 #include <filesystem>
 #include <functional>
+#include <map>
 #include <mutex>
 #include <optional>
 #include <set>
@@ -46,6 +47,7 @@ public:
     {
         std::lock_guard lock(mutex_);
         notices_.push_back({notice, detail});
+        hidesAtNotice_[notice] = hides_;
         changed_.notify_all();
     }
     ProgressSink &Progress() override { return *this; }
@@ -61,7 +63,12 @@ public:
         std::lock_guard lock(mutex_);
         positions_.push_back({activity_, position});
     }
-    void Hide() override {}
+    void Hide() override
+    {
+        std::lock_guard lock(mutex_);
+        ++hides_;
+        changed_.notify_all();
+    }
     bool TryLockChannel(const std::string &name) override
     {
         std::lock_guard lock(mutex_);
@@ -136,6 +143,16 @@ public:
         arrived_.clear();
     }
     // Positions the progress window was moved to while it showed an activity.
+    int Hides()
+    {
+        std::lock_guard lock(mutex_);
+        return hides_;
+    }
+    int HidesAtNotice(LinkNotice notice)
+    {
+        std::lock_guard lock(mutex_);
+        return hidesAtNotice_[notice];
+    }
     size_t PositionsUnder(ProgressActivity activity)
     {
         std::lock_guard lock(mutex_);
@@ -147,6 +164,8 @@ public:
 
     std::vector<LinkConnection> states_;
     std::set<int> arrived_;
+    int hides_ = 0;                           // of the progress window
+    std::map<LinkNotice, int> hidesAtNotice_; // hides_ when the notice (its last one) came
     bool channelBlocked_ = false;
     // Runs on the link thread when it shows the progress window.
     std::function<void(ProgressActivity)> onProgressShow;
@@ -559,8 +578,12 @@ TEST_F(LinkThreadTest, UploadWritesTheSceneAndRefusesOtherFiles)
                     {"missing.vxb", LinkNotice::FileNotRead}};
     for (const Refusal &r : refusals) {
         device->Processor().ClearReceivedFrames();
+        const int hides = host.Hides();
         link->RequestLoadScene(files / r.file, scene);
         ASSERT_TRUE(host.WaitForNotice(r.notice)) << r.file;
+        EXPECT_EQ(host.HidesAtNotice(r.notice), hides + 1) << r.file << ": the progress window is hidden once";
+        // And once more when the operation has ended, as after every operation.
+        ASSERT_TRUE(host.WaitFor([&] { return host.hides_ == host.hidesAtNotice_[r.notice] + 1; })) << r.file;
         EXPECT_EQ(framesOf(CMD_WRITE), 0u) << r.file;
         EXPECT_NE(image.GetRegister(241), values[241]) << "a refused upload changes no register";
     }
