@@ -20,7 +20,7 @@ enum class LinkNotice {
     ChannelBlocked, // another program holds the channel; detail: the channel's name
     EncryptedMode,  // the device runs a locked mode: it is not read
     ReadFailed,     // the link dropped during a full read
-    // The WiFi module confirmed a setting (caption "WiFi").
+    // The WiFi module confirmed a setting.
     WifiRouterSet,  // router name and password
     WifiHotspotSet, // hotspot name and password
     WifiModeSet,
