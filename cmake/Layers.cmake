@@ -5,16 +5,17 @@
 # Each list is closed under inclusion: a library sees everything the libraries below it see.
 set(MVT330_LAYERS
   "mvt330_device        device"
+  "mvt330_common        common"
   "mvt330_newfile       platform"
   "mvt330_os            platform"
   "mvt330_filter        controls device"
-  "mvt330_presets       presets platform device"
-  # The link still uses the text table and the preset files.
-  "mvt330_link          link presets platform device"
-  "mvt330_sim           sim link presets platform device"
-  "mvt330_update        update presets platform device"
-  "mvt330_model         tuning link presets platform device"
-  "mvt330_controls   QT controls platform presets device"
+  "mvt330_presets       presets platform device common"
+  "mvt330_link          link device common"
+  "mvt330_preset_store  presets link platform device common"
+  "mvt330_sim           sim link device common"
+  "mvt330_update        update presets platform device common"
+  "mvt330_model         tuning link presets platform device common"
+  "mvt330_controls   QT controls platform presets device common"
 )
 
 function(mvt330_check_layers test_name)
