@@ -75,14 +75,6 @@ int ScopeGeometry::CursorRow(int y) const
     return truncated(std::clamp(y, top_, bottom_) - (top_ + std::abs(TOP_GAIN) * height_ / GAIN_RANGE));
 }
 
-int ScopeGeometry::Pixels(double value)
-{
-    if (std::isnan(value))
-        return 0;
-    constexpr double limit = 1e9;
-    return truncated(std::clamp(value, -limit, limit));
-}
-
 int ScopeGeometry::QHandleOffset(int qIndex)
 {
     return truncated(100 - std::clamp(qIndex, 0, Q_STEP_COUNT - 1) * 100.0 / 101 + 24);

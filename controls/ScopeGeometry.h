@@ -6,6 +6,9 @@
 // conversion truncates towards zero unless a function says otherwise.
 #pragma once
 
+#include <algorithm>
+#include <cmath>
+
 class ScopeGeometry {
 public:
     // The axes: 19 Hz at the plot's left edge to 20600 Hz at its right edge, logarithmic;
@@ -76,8 +79,15 @@ public:
     int CursorRow(int y) const;
 
     // Whole pixels of an offset that may lie far outside the plot: truncated towards zero, held
-    // within ±10^9 so that it fits an int, and 0 for a value that is not a number.
-    static int Pixels(double value);
+    // within ±10^9 so that it fits an int, and 0 for a value that is not a number. Inline: the
+    // curves take it once per column.
+    static int Pixels(double value)
+    {
+        if (std::isnan(value))
+            return 0;
+        constexpr double limit = 1e9;
+        return static_cast<int>(std::trunc(std::clamp(value, -limit, limit)));
+    }
 
     // The client point of a marker at column x and row y.
     Point MarkerCentre(int x, int y) const { return {left_ + x, zero_ + y}; }
