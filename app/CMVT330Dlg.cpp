@@ -74,8 +74,10 @@ constexpr std::array<ButtonLook, BUTTON_COUNT> kButtons{{
 }};
 } // namespace
 
-CMVT330Dlg::CMVT330Dlg() : MessageWindow(nullptr, Qt::Window | Qt::FramelessWindowHint)
+CMVT330Dlg::CMVT330Dlg() : MessageWindow(nullptr, Qt::Window | Qt::FramelessWindowHint), road_(Registers())
 {
+    road_.show = [this](int reg) { registerArrived(reg); };
+    road_.groups = [this] { return delay_ ? delay_->Groups() : LinkGroups{}; };
     QImage picture;
     if (LoadPngResource(128, picture))
         icon_ = QIcon(QPixmap::fromImage(picture));
@@ -171,7 +173,7 @@ bool CMVT330Dlg::OnInitDialog()
     postMessage(MSG_RETRANSLATE);
     postMessage(MSG_SELECT_CHANNEL, 0, 0);
     startUpdateCheck();
-    initialised_ = 1;
+    road_.SetSending(true);
     return true;
 }
 
@@ -358,10 +360,9 @@ LRESULT CMVT330Dlg::onMessage(unsigned message, WPARAM wParam, LPARAM lParam)
     }
     switch (message) {
     case MSG_LINK:
-        if (wParam == 0) {
-            deviceValues_ = true;
-            registerArrived(int(lParam));
-        } else if (wParam == 4)
+        if (wParam == 0)
+            road_.Arrived(int(lParam));
+        else if (wParam == 4)
             showConnection(LinkConnection(lParam));
         break;
     case MSG_RETRANSLATE:
@@ -371,7 +372,14 @@ LRESULT CMVT330Dlg::onMessage(unsigned message, WPARAM wParam, LPARAM lParam)
         selectChannel(int(lParam));
         break;
     case MSG_PARAMETER_CHANGED:
-        parameterChanged(int(wParam), int(lParam));
+        if (lParam != 0)
+            parameterChanged(*reinterpret_cast<const ParameterEdit *>(lParam));
+        break;
+    case MSG_EDIT_ACTION:
+        if (wParam == 1)
+            road_.BeginAction();
+        else
+            road_.EndAction();
         break;
     case MSG_PAIRING_REQUEST:
         pairingRequest(int(lParam));
@@ -400,7 +408,7 @@ TuningPage *CMVT330Dlg::page(int window) const
 }
 
 // A register has a new value (from the device, or from a link copy): the page that shows it
-// decodes it; nothing is reported back.
+// decodes it; nothing is reported back. The edit road calls this for both.
 void CMVT330Dlg::registerArrived(int reg)
 {
     if (reg < 0 || reg >= REGISTER_COUNT || !delay_)
@@ -459,7 +467,7 @@ void CMVT330Dlg::retranslate()
     // Values from the register image: every register a page shows. Until the device has sent
     // values the image holds only zeros, which are no settings (a gain of 0 reads -20 dB and
     // would become the gain that "Pass" brings back): the pages keep their defaults.
-    if (deviceValues_) {
+    if (road_.HoldsDeviceValues()) {
         for (int reg = 0; reg < REGISTER_COUNT; ++reg)
             registerArrived(reg);
     }
@@ -483,25 +491,28 @@ void CMVT330Dlg::selectChannel(int channel)
     }
 }
 
-// The one road of an edit: the page's encoder gives the register value, SetRegister stores it
-// (marked for sending once the window is initialised) and linked channels get a copy.
-void CMVT330Dlg::parameterChanged(int window, int parameter)
+// A page reported a value: the edit road stores it and copies it to linked channels. The window's
+// own main volume follows the delay page's.
+void CMVT330Dlg::parameterChanged(const ParameterEdit &edit)
 {
-    const std::optional<ParameterRegisters> target = ParameterTarget(window, parameter);
-    TuningPage *source = page(window);
-    if (!target || !source)
+    if (!road_.SetParameter(edit))
         return;
-    const int value = source->Encode(parameter);
-    if (value < 0)
-        return;
-    RegisterImage &image = Registers();
-    for (int k = 0; k < target->count; ++k)
-        image.SetRegister(target->registers[size_t(k)], value, initialised_ == 1);
-    if (target->kind == ParameterKind::MainVolume)
-        showMainVolume(DecodeMainVolume(value)); // the window's own volume follows the delay page's
-    if (target->linkRow >= 0 && target->channel >= 0)
-        LinkCopy(image, target->channel, target->linkRow, delay_->Groups(), initialised_ == 1,
-                 [this](int reg) { postMessage(MSG_LINK, 0, reg); });
+    if (edit.window == WINDOW_DELAY && edit.parameter == DELAY_MAIN_VOLUME)
+        showMainVolume(DecodeMainVolume(edit.value));
+}
+
+void CMVT330Dlg::storePageValues()
+{
+    const bool sending = road_.Sending();
+    road_.SetSending(false);
+    for (TuningPage *p : pages()) {
+        const int count = p == delay_                                   ? DELAY_MAIN_VOLUME + 1
+                          : p->WindowNumber() >= WINDOW_FIRST_EQUALISER ? CWin_EQ::PARAMETER_COUNT
+                                                                        : STRIP_MUTE + 1;
+        for (int n = 0; n < count; ++n)
+            road_.SetParameter({p->WindowNumber(), n, p->Encode(n)});
+    }
+    road_.SetSending(sending);
 }
 
 // A link group was switched on: store every page's values, ask for the reference channel and
@@ -510,17 +521,7 @@ void CMVT330Dlg::pairingRequest(int group)
 {
     if (group < 1 || group > 4 || !delay_)
         return;
-    initialised_ = 0;
-    for (int c = 0; c < CHANNEL_COUNT; ++c) {
-        for (int n = 0; n < CWin_EQ::PARAMETER_COUNT; ++n)
-            parameterChanged(WINDOW_FIRST_EQUALISER + c, n);
-        for (int n = STRIP_LEVEL; n <= STRIP_MUTE; ++n)
-            parameterChanged(WINDOW_FIRST_STRIP + c, n);
-    }
-    for (int n = DELAY_CHANNEL_FIRST; n <= DELAY_MAIN_VOLUME; ++n)
-        parameterChanged(WINDOW_DELAY, n);
-    initialised_ = 1;
-
+    storePageValues();
     const int reference = CCH_Two::Ask(this, group - 1);
     if (reference < 1 || reference > CHANNEL_COUNT) {
         delay_->SetGroupOn(group - 1, false);
@@ -529,7 +530,7 @@ void CMVT330Dlg::pairingRequest(int group)
     delay_->SetGroupOn(group - 1, true);
     // Selected after the group is on, so that the partners are framed at once.
     selectChannel(reference - 1);
-    CopyToPartners(Registers(), reference - 1, delay_->Groups(), [this](int reg) { postMessage(MSG_LINK, 0, reg); });
+    road_.CopyToPartners(reference - 1);
 }
 
 void CMVT330Dlg::mainVolumeFromFader()
@@ -549,8 +550,7 @@ void CMVT330Dlg::mainVolumeFromBox()
 void CMVT330Dlg::writeMainVolume(double db)
 {
     const int value = EncodeMainVolume(db);
-    for (int reg : MAIN_VOLUME_REGISTERS)
-        Registers().SetRegister(reg, value, initialised_ == 1);
+    road_.SetParameter({WINDOW_DELAY, DELAY_MAIN_VOLUME, value});
     delay_->Decode(DELAY_MAIN_VOLUME, value);
 }
 
@@ -576,7 +576,6 @@ void CMVT330Dlg::selectMode(int mode)
 
 void CMVT330Dlg::buttonPressed(int index)
 {
-    RegisterImage &image = Registers();
     switch (index) {
     case BUTTON_MINIMISE:
         showMinimized();
@@ -623,12 +622,12 @@ void CMVT330Dlg::buttonPressed(int index)
         break;
     }
     case BUTTON_SAVE:
-        image.SetRegister(REG_MODE_COMMAND, (MODE_ACTION_STORE << 8) + SelectedMode(), false);
+        road_.StoreMode(SelectedMode());
         if (link_)
             link_->RequestStoreMode();
         break;
     case BUTTON_CALL:
-        image.SetRegister(REG_MODE_COMMAND, (MODE_ACTION_RECALL << 8) + SelectedMode(), true);
+        road_.RecallMode(SelectedMode());
         if (link_)
             link_->RequestRecallMode();
         break;
@@ -636,8 +635,7 @@ void CMVT330Dlg::buttonPressed(int index)
         if (index >= BUTTON_FIRST_MODE && index < BUTTON_FIRST_MODE + 8) {
             const int mode = index - BUTTON_FIRST_MODE + 1;
             selectMode(mode);
-            image.SetRegister(REG_MODE_COMMAND, (MODE_ACTION_SELECT << 8) + mode, true);
-            image.SetRegister(REG_CURRENT_MODE, mode, false);
+            road_.SelectMode(mode);
         }
         break;
     }

@@ -5,6 +5,7 @@
 #include "link/LinkHost.h"
 #include "platform/CMemDcClass.h"
 #include "platform/WindowMessages.h"
+#include "tuning/EditRoad.h"
 #include "update/UpdateThread.h"
 
 #include <QIcon>
@@ -80,7 +81,9 @@ public:
 
     // 0 until the end of start-up (and while a pairing stores every value), then 1: whether an
     // edit is marked for sending.
-    int Initialised() const { return initialised_; }
+    int Initialised() const { return road_.Sending() ? 1 : 0; }
+    // The road every edit of the window and its pages takes to the register image.
+    EditRoad &Edits() { return road_; }
 
     // Called when a later copy of the program asks this one to come forward.
     void ComeForward();
@@ -136,20 +139,20 @@ private:
     void showConnection(LinkConnection state);
     void retranslate();
     void selectChannel(int channel);
-    void parameterChanged(int window, int parameter);
+    void parameterChanged(const ParameterEdit &edit);
     void pairingRequest(int group);
     void mainVolumeFromFader();
     void mainVolumeFromBox();
     void showMainVolume(double db);
     void writeMainVolume(double db);
+    // Every page's parameters as its controls show them, into the image without sending.
+    void storePageValues();
     void buttonPressed(int index);
     void selectMode(int mode);
 
     QIcon icon_;
-    int initialised_ = 0;
+    EditRoad road_;
     LinkConnection connectionState_ = LinkConnection::Starting;
-    // Whether the register image holds values the device sent.
-    bool deviceValues_ = false;
     int selectedChannel_ = 0;
     QRect normalGeometry_; // the size to restore after maximising
     std::unique_ptr<HidBackend> backend_;

@@ -716,8 +716,15 @@ int CVox_Scope::hitPoint(const QPoint &pos) const
     return -1;
 }
 
-void CVox_Scope::notify(int index)
+unsigned CVox_Scope::differences(const ResponsePoint &before, const ResponsePoint &after)
 {
+    return (before.frequency != after.frequency ? CHANGED_FREQUENCY : 0u) | (before.q != after.q ? CHANGED_Q : 0u) |
+           (before.gain != after.gain ? CHANGED_GAIN : 0u);
+}
+
+void CVox_Scope::notify(int index, unsigned changed)
+{
+    changed_ = changed;
     const WPARAM which = index == POINT_HIGH_PASS ? 1 : index == POINT_LOW_PASS ? 2 : 0;
     const LPARAM band = isBand(index) ? index - POINT_FIRST_BAND : 0;
     SendMessageTo(parentWidget(), static_cast<unsigned>(controlId_), which, band);
@@ -735,6 +742,8 @@ void CVox_Scope::mousePressEvent(QMouseEvent *event)
 {
     if (event->button() != Qt::LeftButton || !interactive_)
         return;
+    if (onGesture)
+        onGesture(true);
     setFocus(Qt::MouseFocusReason);
     const QPoint pos = event->position().toPoint();
     // A marker is dragged itself, also where it lies on a Q handle.
@@ -743,7 +752,7 @@ void CVox_Scope::mousePressEvent(QMouseEvent *event)
         dragged_ = hit + 1;
         selected_ = labelPoint_ = hit;
         setPointer(Qt::PointingHandCursor);
-        notify(hit);
+        notify(hit, 0);
         response_.CalcPointCurve(hit);
         invalidateFrame();
         return;
@@ -768,6 +777,7 @@ void CVox_Scope::dragPointTo(const QPoint &pos)
 {
     const int i = dragged_ - 1;
     ResponsePoint &p = response_.points[i];
+    const ResponsePoint before = p;
     const ScopeGeometry &g = plot();
     if (!(bandFrequencyLock_ && isBand(i)))
         p.x = pos.x() - g.Left();
@@ -790,7 +800,7 @@ void CVox_Scope::dragPointTo(const QPoint &pos)
     p.gain = g.RowGain(p.y);
 
     response_.CalcPointCurve(i);
-    notify(i);
+    notify(i, differences(before, p));
     invalidateFrame();
 }
 
@@ -812,7 +822,7 @@ void CVox_Scope::dragHandleTo(int cursorX)
         return;
     p.q = Q_STEPS[index];
     response_.CalcPointCurve(handlePoint_);
-    notify(handlePoint_);
+    notify(handlePoint_, CHANGED_Q);
 }
 
 void CVox_Scope::mouseMoveEvent(QMouseEvent *event)
@@ -857,6 +867,8 @@ void CVox_Scope::mouseReleaseEvent(QMouseEvent *event)
         response_.CalcPointCurve(i);
     }
     invalidateFrame();
+    if (onGesture)
+        onGesture(false);
 }
 
 // Up (or the wheel turned away from the user) raises a band's gain by 0.1 dB and moves a
@@ -865,9 +877,10 @@ void CVox_Scope::stepSelected(bool up)
 {
     const int i = selected_;
     ResponsePoint &p = response_.points[i];
+    const ResponsePoint before = p;
     if (isBand(i)) {
         SetBandGain(i - POINT_FIRST_BAND, (p.gain + (up ? 1 : -1)) / 10.0);
-        notify(i);
+        notify(i, differences(before, p));
         return;
     }
     int step = FrequencyStep(p.frequency); // the first entry at or above the corner
@@ -878,7 +891,7 @@ void CVox_Scope::stepSelected(bool up)
     p.frequency = FREQUENCY_STEPS[step];
     p.x = columnOf(p.frequency);
     valueChanged(i);
-    notify(i);
+    notify(i, differences(before, p));
 }
 
 void CVox_Scope::wheelEvent(QWheelEvent *event)

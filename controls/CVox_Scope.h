@@ -5,7 +5,8 @@
 //
 // Every user change is sent synchronously to the parent as the message numbered by the control
 // id: wParam 1 for the high-pass point, 2 for the low-pass point, 0 for a band (lParam = band
-// 0..9). The owner then reads the values back with Point(). Values set by the owner never
+// 0..9). The owner takes the point's values with Point() and, from ChangedValues(), which of
+// them the change moved (none for a press that only selects). Values set by the owner never
 // produce a message.
 //
 // Painting: the background, grid and scale labels are drawn once per size into a grid cache;
@@ -19,6 +20,7 @@
 #include <QPointF>
 #include <QWidget>
 
+#include <functional>
 #include <vector>
 
 class CMemDcClass;
@@ -72,6 +74,12 @@ public:
 
     // State the owner reads after a report: frequency (Hz), Q, gain (tenths of a dB), x, y.
     const ResponsePoint &Point(int index) const;
+    // Which values of the reported point the last report changed: CHANGED_* bits.
+    static constexpr unsigned CHANGED_FREQUENCY = 1, CHANGED_Q = 2, CHANGED_GAIN = 4;
+    unsigned ChangedValues() const { return changed_; }
+    // Told when a left press on the graph begins (true) and when its release ends (false): the
+    // reports in between are one gesture of the user.
+    std::function<void(bool pressed)> onGesture;
     int HighPassCode() const;
     int LowPassCode() const;
     int SelectedPoint() const { return selected_; }
@@ -127,7 +135,10 @@ private:
     bool handlesShown() const { return showQHandles_ && isBand(handleBand()); }
     int hitPoint(const QPoint &pos) const;
     void valueChanged(int index);
-    void notify(int index);
+    // Reports a user change of point `index` that moved the `changed` values.
+    void notify(int index, unsigned changed);
+    // The CHANGED_* bits of the values that differ between two states of a point.
+    static unsigned differences(const ResponsePoint &before, const ResponsePoint &after);
     void setPointer(Qt::CursorShape shape);
     void invalidateFrame();
     void updateFrame();
@@ -162,6 +173,7 @@ private:
     int handlePressIndex_ = 0;
     int handleIndex_ = 0;
     int animationFrame_ = 0;
+    unsigned changed_ = 0;
     Qt::CursorShape pointer_ = Qt::ArrowCursor;
     QImage background_, gridCache_, markers_, handles_, caption_, frame_;
     double captionWidth_ = 0;

@@ -133,6 +133,16 @@ CWin_EQ::CWin_EQ(QWidget *parent, int channel) : TuningPage(parent, WINDOW_FIRST
 
     // The graph first, so that it lies under everything else.
     graph_ = new CVox_Scope(this, int(ID_GRAPH));
+    // A press on the graph and its release bracket one action, however many moves lie between.
+    graph_->onGesture = [this](bool pressed) {
+        if (pressed == gestureOpen_)
+            return;
+        gestureOpen_ = pressed;
+        if (pressed)
+            beginAction();
+        else
+            endAction();
+    };
     createBandTable();
     createPanel();
     setUpGraph();
@@ -535,13 +545,19 @@ void CWin_EQ::reportChange(int parameter, int focus)
     report(parameter);
 }
 
+// A change on the graph: the boxes show the point's new values, and only the values the change
+// moved are reported, each encoded once from the graph's own value.
 void CWin_EQ::graphMoved(int which, int band)
 {
+    const unsigned changed = graph_->ChangedValues();
     if (which == 1 || which == 2) {
         const int side = which - 1;
-        showValue(CornerBox(side),
-                  graph_->Point(side == 0 ? CVox_Scope::POINT_HIGH_PASS : CVox_Scope::POINT_LOW_PASS).frequency);
-        reportChange(side == 0 ? EQ_HIGH_PASS_CORNER : EQ_LOW_PASS_CORNER);
+        const double hz = graph_->Point(side == 0 ? CVox_Scope::POINT_HIGH_PASS : CVox_Scope::POINT_LOW_PASS).frequency;
+        showValue(CornerBox(side), hz);
+        focusField_ = side == 0 ? EQ_HIGH_PASS_CORNER : EQ_LOW_PASS_CORNER;
+        wrapped_ = 0;
+        if (changed & CVox_Scope::CHANGED_FREQUENCY)
+            report(focusField_, EncodeFrequency(hz));
         return;
     }
     if (which != 0 || !isBand(band))
@@ -554,9 +570,14 @@ void CWin_EQ::graphMoved(int which, int band)
         Slider(band)->SetPosition(point.gain);
     refreshBypass();
     highlight(band);
-    reportChange(EQ_BAND_FREQUENCY + band);
-    reportChange(EQ_BAND_Q + band);
-    reportChange(EQ_BAND_GAIN + band);
+    focusField_ = EQ_BAND_GAIN + band;
+    wrapped_ = 0;
+    if (changed & CVox_Scope::CHANGED_FREQUENCY)
+        report(EQ_BAND_FREQUENCY + band, EncodeFrequency(point.frequency));
+    if (changed & CVox_Scope::CHANGED_Q)
+        report(EQ_BAND_Q + band, EncodeQ(point.q));
+    if (changed & CVox_Scope::CHANGED_GAIN)
+        report(EQ_BAND_GAIN + band, EncodeGain(point.gain / 10.0));
 }
 
 void CWin_EQ::showValue(CMy_Edit_0 *box, double value)
@@ -656,6 +677,7 @@ void CWin_EQ::resetPressed()
 {
     if (ShowMessage(UiText(TXT_RESET_QUESTION), UiText(TXT_TIP), MB_YESNO) != IDYES)
         return;
+    beginAction();
     for (int b = 0; b < BAND_COUNT; ++b) {
         const double hz = DEFAULT_BAND_FREQUENCIES[size_t(b)];
         savedGains_[size_t(b)] = 0;
@@ -676,6 +698,7 @@ void CWin_EQ::resetPressed()
     reportChange(EQ_HIGH_PASS_CORNER);
     reportChange(EQ_LOW_PASS_CORNER);
     refreshBypass();
+    endAction();
 }
 
 // "Pass" has flipped itself already: on, every band is set to 0 dB and its gain kept; off,
@@ -683,6 +706,7 @@ void CWin_EQ::resetPressed()
 void CWin_EQ::passPressed()
 {
     const bool bypass = PassButton()->State() == STATE_ON;
+    beginAction();
     for (int b = 0; b < BAND_COUNT; ++b) {
         if (bypass) {
             savedGains_[size_t(b)] = GainBox(b)->GetValue();
@@ -693,6 +717,7 @@ void CWin_EQ::passPressed()
         reportChange(EQ_BAND_GAIN + b);
     }
     refreshBypass();
+    endAction();
 }
 
 void CWin_EQ::modePressed()
@@ -702,6 +727,7 @@ void CWin_EQ::modePressed()
     graph_->SetBandFrequencyLock(graphic);
     graph_->SetShowQHandles(!graphic);
     setBandBoxesEditable(!graphic);
+    beginAction();
     for (int b = 0; b < BAND_COUNT; ++b) {
         if (graphic) {
             QBox(b)->SetValue(DEFAULT_BAND_Q);
@@ -710,6 +736,7 @@ void CWin_EQ::modePressed()
         // Sent in both modes, so that linked channels take the same Q.
         reportChange(EQ_BAND_Q + b);
     }
+    endAction();
 }
 
 void CWin_EQ::setBandBoxesEditable(bool editable)

@@ -1,8 +1,6 @@
-// The registers of a channel, parameter rows and the window and parameter numbering, all read
-// from the register table; and the link copy.
+// The registers of a channel, parameter rows, the window and parameter numbering and the link
+// partners, all read from the register table.
 #include "tuning/ParameterModel.h"
-
-#include "link/RegisterImage.h"
 
 // ---------------------------------------------------------------------------------------------
 // Channels and registers
@@ -218,37 +216,4 @@ LinkPartners PartnersOf(int channel, const LinkGroups &groups)
         break;
     }
     return partners;
-}
-
-int LinkCopy(RegisterImage &image, int channel, int row, const LinkGroups &groups, bool initialised,
-             const RegisterChanged &changed)
-{
-    if (!initialised || row == ROW_MUTE)
-        return 0;
-    const int source = RowRegister(row, channel);
-    if (source < 0)
-        return 0;
-    const int32_t value = image.GetRegister(source);
-    const LinkPartners partners = PartnersOf(channel, groups);
-    int written = 0;
-    for (int i = 0; i < partners.count; ++i) {
-        const int target = RowRegister(row, partners.channels[i]);
-        if (image.GetRegister(target) == value)
-            continue;
-        image.SetRegister(target, value, true);
-        if (changed)
-            changed(target);
-        ++written;
-    }
-    return written;
-}
-
-int CopyToPartners(RegisterImage &image, int channel, const LinkGroups &groups, const RegisterChanged &changed)
-{
-    int written = 0;
-    for (int row = 0; row < ROW_COUNT; ++row) {
-        if (row != ROW_DELAY)
-            written += LinkCopy(image, channel, row, groups, true, changed);
-    }
-    return written;
 }

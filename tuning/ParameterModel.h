@@ -1,6 +1,6 @@
 // The processor's tuning parameters as the pages see them: the registers of a channel, the
 // parameter rows of a channel, the numbering by which the pages report an edit, and the link
-// copy between paired channels. Register numbers come from the register layout, the value
+// partners of a channel (the copy itself is the edit road's). Register numbers come from the register layout, the value
 // tables and register encodings from device/ValueTables.h.
 #pragma once
 
@@ -9,10 +9,7 @@
 
 #include <array>
 #include <cstdint>
-#include <functional>
 #include <optional>
-
-class RegisterImage;
 
 // ---------------------------------------------------------------------------------------------
 // Channels and registers: the channel order and every register number come from the register
@@ -149,18 +146,3 @@ struct LinkPartners {
     int count = 0;
 };
 LinkPartners PartnersOf(int channel, const LinkGroups &groups);
-
-// Told about every register the link copy changed; the main window posts 1025 code 0 with it
-// so that the partner's controls follow.
-using RegisterChanged = std::function<void(int reg)>;
-
-// Copies row `row` of `channel` to the linked partners: each partner register that holds a
-// different value takes the value, is reported through changed and is marked for sending.
-// Registers that already hold the value are left alone. Does nothing for the mute row, while
-// initialised is false, or for a row or channel out of range. Returns the registers written.
-int LinkCopy(RegisterImage &image, int channel, int row, const LinkGroups &groups, bool initialised,
-             const RegisterChanged &changed);
-
-// The copy after a group was switched on with `channel` as the reference: every row except the
-// delay (and the mute, which LinkCopy skips). Returns the registers written.
-int CopyToPartners(RegisterImage &image, int channel, const LinkGroups &groups, const RegisterChanged &changed);

@@ -3,6 +3,7 @@
 
 #include "controls/SkinFrame.h"
 #include "platform/CMemDcClass.h"
+#include "tuning/EditRoad.h"
 
 #include <QPaintEvent>
 #include <QPainter>
@@ -68,7 +69,25 @@ void TuningPage::showEvent(QShowEvent *event)
 
 void TuningPage::report(int parameter)
 {
-    sendToMain(MSG_PARAMETER_CHANGED, WPARAM(windowNumber_), LPARAM(parameter));
+    report(parameter, Encode(parameter));
+}
+
+void TuningPage::report(int parameter, int value)
+{
+    if (value < 0)
+        return;
+    const ParameterEdit edit{windowNumber_, parameter, value};
+    sendToMain(MSG_PARAMETER_CHANGED, WPARAM(windowNumber_), reinterpret_cast<LPARAM>(&edit));
+}
+
+void TuningPage::beginAction()
+{
+    sendToMain(MSG_EDIT_ACTION, 1, 0);
+}
+
+void TuningPage::endAction()
+{
+    sendToMain(MSG_EDIT_ACTION, 0, 0);
 }
 
 LRESULT TuningPage::sendToMain(unsigned message, WPARAM wParam, LPARAM lParam)

@@ -15,7 +15,8 @@ class CMemDcClass;
 
 // Messages between the pages and the main window.
 inline constexpr unsigned MSG_SELECT_CHANNEL = 0x5734;    // lParam: channel index 0..5
-inline constexpr unsigned MSG_PARAMETER_CHANGED = 0x57FC; // wParam: window number, lParam: parameter
+inline constexpr unsigned MSG_PARAMETER_CHANGED = 0x57FC; // wParam: window number, lParam: the edit
+inline constexpr unsigned MSG_EDIT_ACTION = 0x57FD;       // wParam: 1 a user action begins, 0 it ends
 inline constexpr unsigned MSG_PAIRING_REQUEST = 0x5798;   // lParam: 1 Front, 2 Rear, 3 All, 4 Bass
 
 // Colours and faces the pages share (ARGB for labels and captions).
@@ -57,8 +58,16 @@ protected:
     // factors change, once a skin is there.
     virtual void layoutChildren() = 0;
 
-    // The parameter-changed report (0x57FC, window number, n) to the main window.
+    // The parameter-changed report to the main window: 0x57FC, wParam the window number, lParam
+    // the address of the ParameterEdit (window, n, register value), valid while the message is
+    // handled. The first form takes the value from the page's own encoder; nothing is reported
+    // for a number the page does not have.
     void report(int parameter);
+    void report(int parameter, int value);
+    // Brackets of one user action that reports several parameters (a drag, "RST"): the main
+    // window records the action as one.
+    void beginAction();
+    void endAction();
     // Sends a message to the main window (the page's parent).
     LRESULT sendToMain(unsigned message, WPARAM wParam, LPARAM lParam);
 

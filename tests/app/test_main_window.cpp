@@ -20,6 +20,7 @@
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QScreen>
+#include <QTest>
 #include <QThread>
 
 #include <gtest/gtest.h>
@@ -357,8 +358,9 @@ TEST_F(MainWindowTest, PairingCopiesTheReferenceButNotDelayOrMute)
     EXPECT_EQ(dialog->Equaliser(0)->Encode(EQ_BAND_GAIN + 3), EncodeGain(-4.5));
 
     // From now on an edit of channel 0 reaches channel 1 as well.
-    dialog->Strip(0)->Decode(STRIP_LEVEL, EncodeLevel(-20, false));
-    dialog->sendMessage(MSG_PARAMETER_CHANGED, 0, STRIP_LEVEL);
+    const ParameterEdit edit{WINDOW_FIRST_STRIP + 0, STRIP_LEVEL, EncodeLevel(-20, false)};
+    dialog->Strip(0)->Decode(STRIP_LEVEL, edit.value);
+    dialog->sendMessage(MSG_PARAMETER_CHANGED, WPARAM(edit.window), reinterpret_cast<LPARAM>(&edit));
     EXPECT_EQ(Registers().GetRegister(ch1.level), EncodeLevel(-20, false));
 }
 
@@ -473,6 +475,34 @@ TEST_F(MainWindowTest, GraphDragReachesTheDeviceForTheChannelAndItsPartner)
         })) << "channel slot "
             << ch.slot;
     }
+}
+
+// The path of a drag: each move's changed value goes once from the graph to the register image;
+// values the drag does not move are not written, and press to release is one action.
+TEST_F(MainWindowTest, AGraphDragWritesOnlyWhatItMovesAsOneAction)
+{
+    start();
+    constexpr int band = 2;
+    const ChannelRegisters ch0 = RegistersOfChannel(0);
+    CWin_EQ *page = dialog->Equaliser(0);
+    for (int n : {EQ_BAND_FREQUENCY + band, EQ_BAND_Q + band, EQ_BAND_GAIN + band})
+        arrive(ParameterTarget(WINDOW_FIRST_EQUALISER, n)->registers[0], page->Encode(n));
+    Registers().ClearFlags();
+    std::vector<std::vector<RegisterChange>> actions;
+    dialog->Edits().actionDone = [&](const std::vector<RegisterChange> &changes) { actions.push_back(changes); };
+
+    CVox_Scope *graph = page->Graph();
+    const QPoint from = graph->MarkerCentre(CVox_Scope::POINT_FIRST_BAND + band);
+    QTest::mousePress(graph, Qt::LeftButton, Qt::NoModifier, from);
+    for (int dy = 8; dy <= 32; dy += 8)
+        QTest::mouseMove(graph, from + QPoint(0, -dy));
+    QTest::mouseRelease(graph, Qt::LeftButton, Qt::NoModifier, from + QPoint(0, -32));
+
+    EXPECT_EQ(pendingCount(), 1);
+    EXPECT_TRUE(Registers().Slot(ch0.BandGain(band)).writePending.load());
+    ASSERT_EQ(actions.size(), 1u);
+    EXPECT_EQ(actions[0],
+              (std::vector<RegisterChange>{{ch0.BandGain(band), EncodeGain(0), page->Encode(EQ_BAND_GAIN + band)}}));
 }
 
 // The connection button pressed while the link searches: a processor that appears then is left

@@ -5,6 +5,8 @@
 
 #include "platform/CMemDcClass.h"
 #include "platform/WindowMessages.h"
+#include "tuning/EditRoad.h"
+#include "tuning/TuningPage.h"
 
 #include <QCoreApplication>
 #include <QKeyEvent>
@@ -43,11 +45,25 @@ public:
     }
 
     CMemDcClass skin{CMemDcClass::Skin{}};
+    // A parameter-changed report is recorded with its parameter number as lParam; the value it
+    // carried goes to `values`. The brackets of actions go to `actions`: 1 begin, 0 end.
     std::vector<Message> messages;
+    std::vector<int> values;
+    std::vector<int> actions;
 
 protected:
     LRESULT onMessage(unsigned message, WPARAM wParam, LPARAM lParam) override
     {
+        if (message == MSG_EDIT_ACTION) {
+            actions.push_back(int(wParam));
+            return 0;
+        }
+        if (message == MSG_PARAMETER_CHANGED) {
+            const auto *edit = reinterpret_cast<const ParameterEdit *>(lParam);
+            messages.push_back({message, wParam, LPARAM(edit->parameter)});
+            values.push_back(edit->value);
+            return 0;
+        }
         messages.push_back({message, wParam, lParam});
         return 0;
     }

@@ -72,6 +72,8 @@ protected:
             numbers.push_back(int(m.lParam));
         }
         main.messages.clear();
+        main.values.clear();
+        main.actions.clear();
         return numbers;
     }
     std::vector<int> encoded(const std::vector<int> &parameters) const
@@ -358,23 +360,25 @@ TEST_F(EqualiserPageTest, FilterListsSendTheCodeOfTypeAndSlope)
     }
 }
 
-TEST_F(EqualiserPageTest, DraggingABandMarkerReportsItsThreeParametersAndTheBoxesFollow)
+TEST_F(EqualiserPageTest, DraggingABandMarkerReportsOnlyWhatItMovesAsOneActionAndTheBoxesFollow)
 {
     CVox_Scope *graph = page->Graph();
     const int band = 3;
     const int column = graph->Point(CVox_Scope::POINT_FIRST_BAND + band).x;
     const QPoint start = graph->MarkerCentre(CVox_Scope::POINT_FIRST_BAND + band);
+    reports();
     mouse(graph, QEvent::MouseButtonPress, start, Qt::LeftButton, Qt::LeftButton);
     for (int dy = 10; dy <= 40; dy += 10)
         mouse(graph, QEvent::MouseMove, start + QPoint(25, -dy), Qt::NoButton, Qt::LeftButton);
     mouse(graph, QEvent::MouseButtonRelease, start + QPoint(25, -40), Qt::LeftButton, Qt::NoButton);
 
-    const std::vector<int> sent = reports();
-    ASSERT_FALSE(sent.empty());
-    ASSERT_EQ(sent.size() % 3, 0u);
-    for (size_t i = 0; i < sent.size(); i += 3)
-        EXPECT_EQ((std::vector<int>{sent[i], sent[i + 1], sent[i + 2]}),
-                  (std::vector<int>{band, EQ_BAND_Q + band, EQ_BAND_GAIN + band}));
+    // Graphic mode: the band moves only vertically, so each move sends its gain alone, carrying
+    // the value the graph gave; the press and the release bracket the drag.
+    const std::vector<int> values = main.values;
+    EXPECT_EQ(main.actions, (std::vector<int>{1, 0}));
+    EXPECT_EQ(reports(), std::vector<int>(4, EQ_BAND_GAIN + band));
+    ASSERT_EQ(values.size(), 4u);
+    EXPECT_EQ(values.back(), 569);
 
     // 40 pixels up is 40 * 400 / 233 tenths of a dB, rounded half up: +6.9 dB. The band stays on
     // its column, whose frequency snaps back to 315 Hz.
@@ -421,9 +425,8 @@ TEST_F(EqualiserPageTest, ClickingABandAfterAnotherSendsNothingForTheOneBefore)
         if (c.dx != 0)
             QTest::mouseMove(graph, marker + QPoint(c.dx, 0));
         QTest::mouseRelease(graph, Qt::LeftButton, Qt::NoModifier, marker + QPoint(c.dx, 0));
-        std::vector<int> expected{c.clicked, EQ_BAND_Q + c.clicked, EQ_BAND_GAIN + c.clicked};
-        if (c.dx != 0) // the press and the move
-            expected.insert(expected.end(), {c.clicked, EQ_BAND_Q + c.clicked, EQ_BAND_GAIN + c.clicked});
+        // The press changes nothing and sends nothing; a sideways move sends the frequency.
+        const std::vector<int> expected = c.dx != 0 ? std::vector<int>{c.clicked} : std::vector<int>{};
         EXPECT_EQ(reports(), expected);
         EXPECT_EQ(page->Encode(EQ_BAND_Q + c.before), 119);
         EXPECT_EQ(page->QBox(c.before)->Text(), "1.19");

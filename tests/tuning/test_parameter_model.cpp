@@ -1,6 +1,8 @@
 // Parameter model: channel slots, the window and parameter numbering both ways, and the link
-// copy on a register image.
+// copy the edit road makes on a register image.
 #include "tuning/ParameterModel.h"
+
+#include "tuning/EditRoad.h"
 
 #include "device/RegisterLayout.h"
 #include "link/RegisterImage.h"
@@ -214,9 +216,22 @@ TEST(RegisterLayout, PagesAndUploadAgreeBothWays)
 
 class LinkCopyTest : public ::testing::Test {
 protected:
+    LinkCopyTest()
+    {
+        road.show = [this](int reg) { notified.push_back(reg); };
+        road.groups = [this] { return groups_; };
+    }
     int copy(int channel, int row, LinkGroups groups, bool initialised = true)
     {
-        return LinkCopy(*image, channel, row, groups, initialised, record);
+        groups_ = groups;
+        road.SetSending(initialised);
+        return road.CopyRow(channel, row);
+    }
+    int copyAll(int channel, LinkGroups groups)
+    {
+        groups_ = groups;
+        road.SetSending(true);
+        return road.CopyToPartners(channel);
     }
     bool pending(int reg) const { return image->Slot(reg).writePending.load() != 0; }
     int anyPending() const
@@ -228,8 +243,9 @@ protected:
     }
 
     std::unique_ptr<RegisterImage> image = std::make_unique<RegisterImage>();
+    EditRoad road{*image};
+    LinkGroups groups_;
     std::vector<int> notified;
-    RegisterChanged record = [this](int reg) { notified.push_back(reg); };
 };
 
 TEST_F(LinkCopyTest, PartnersOfEachGroup)
@@ -349,7 +365,7 @@ TEST_F(LinkCopyTest, CopyToPartnersTakesEveryRowButDelayAndMute)
     LinkGroups groups;
     groups.front = true;
 
-    EXPECT_EQ(CopyToPartners(*image, 1, groups, record), ROW_COUNT - 2);
+    EXPECT_EQ(copyAll(1, groups), ROW_COUNT - 2);
     for (int row = 0; row < ROW_COUNT; ++row) {
         const bool copied = row != ROW_DELAY && row != ROW_MUTE;
         EXPECT_EQ(image->GetRegister(RowRegister(row, 0)), copied ? 1000 + row : 0) << row;

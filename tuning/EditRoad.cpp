@@ -1,0 +1,138 @@
+// The edit road: user edits into the register image and the link copy; device values out.
+#include "tuning/EditRoad.h"
+
+#include "link/RegisterImage.h"
+
+#include <algorithm>
+
+EditRoad::EditRoad(RegisterImage &image) : image_(image) {}
+
+void EditRoad::BeginAction()
+{
+    ++depth_;
+}
+
+void EditRoad::EndAction()
+{
+    if (depth_ == 0)
+        return;
+    if (--depth_ == 0)
+        finishIfOutside();
+}
+
+void EditRoad::finishIfOutside()
+{
+    if (depth_ != 0)
+        return;
+    std::vector<RegisterChange> done;
+    done.swap(action_);
+    // A register the action moved and brought back is no change.
+    std::erase_if(done, [](const RegisterChange &c) { return c.before == c.after; });
+    if (!done.empty() && actionDone)
+        actionDone(done);
+}
+
+bool EditRoad::store(int reg, int32_t value, bool announce)
+{
+    if (reg < 0 || reg >= REGISTER_COUNT)
+        return false;
+    const int32_t before = image_.GetRegister(reg);
+    if (before == value)
+        return false;
+    image_.SetRegister(reg, value, sending_);
+    if (announce && show)
+        show(reg);
+    // Values stored without sending (start-up, the pages' values before a pairing) are no
+    // user's change.
+    if (!sending_)
+        return true;
+    const auto known =
+        std::find_if(action_.begin(), action_.end(), [reg](const RegisterChange &c) { return c.reg == reg; });
+    if (known != action_.end())
+        known->after = value;
+    else
+        action_.push_back({reg, before, value});
+    return true;
+}
+
+bool EditRoad::SetParameter(const ParameterEdit &edit)
+{
+    const std::optional<ParameterRegisters> target = ParameterTarget(edit.window, edit.parameter);
+    if (!target || edit.value < 0)
+        return false;
+    ++depth_;
+    for (int k = 0; k < target->count; ++k)
+        store(target->registers[size_t(k)], edit.value, false);
+    if (target->linkRow >= 0 && target->channel >= 0)
+        CopyRow(target->channel, target->linkRow);
+    --depth_;
+    finishIfOutside();
+    return true;
+}
+
+bool EditRoad::SetDeviceSetting(Parameter parameter, int32_t value)
+{
+    if (parameter != Parameter::NoiseGate && parameter != Parameter::InputSource)
+        return false;
+    store(DeviceRegister(parameter), value, false);
+    finishIfOutside();
+    return true;
+}
+
+// The mode commands are orders, not settings: each is stored whatever the register held, and
+// none is part of an action.
+void EditRoad::SelectMode(int mode)
+{
+    image_.SetRegister(REG_MODE_COMMAND, (MODE_ACTION_SELECT << 8) + mode, true);
+    // Shown as current at once; the device reports it itself once it has switched.
+    image_.SetRegister(REG_CURRENT_MODE, mode, false);
+}
+
+void EditRoad::RecallMode(int mode)
+{
+    image_.SetRegister(REG_MODE_COMMAND, (MODE_ACTION_RECALL << 8) + mode, true);
+}
+
+void EditRoad::StoreMode(int mode)
+{
+    image_.SetRegister(REG_MODE_COMMAND, (MODE_ACTION_STORE << 8) + mode, false);
+}
+
+int EditRoad::CopyRow(int channel, int row)
+{
+    if (!sending_ || row == ROW_MUTE)
+        return 0;
+    const int source = RowRegister(row, channel);
+    if (source < 0)
+        return 0;
+    const int32_t value = image_.GetRegister(source);
+    const LinkPartners partners = PartnersOf(channel, groups ? groups() : LinkGroups{});
+    ++depth_;
+    int written = 0;
+    for (int i = 0; i < partners.count; ++i)
+        written += store(RowRegister(row, partners.channels[size_t(i)]), value, true) ? 1 : 0;
+    --depth_;
+    finishIfOutside();
+    return written;
+}
+
+int EditRoad::CopyToPartners(int channel)
+{
+    ++depth_;
+    int written = 0;
+    for (int row = 0; row < ROW_COUNT; ++row)
+        if (row != ROW_DELAY)
+            written += CopyRow(channel, row);
+    --depth_;
+    finishIfOutside();
+    return written;
+}
+
+void EditRoad::Arrived(int reg)
+{
+    if (reg < 0 || reg >= REGISTER_COUNT)
+        return;
+    deviceValues_ = true;
+    if (show)
+        show(reg);
+}

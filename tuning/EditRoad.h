@@ -1,0 +1,105 @@
+// The one road by which the user's changes reach the register image, and by which the device's
+// values come back to the windows.
+//
+// Every edit is a set of values: a page parameter with the register value its control gives
+// (ParameterEdit), a device-wide setting (noise gate, input source) or a mode command. The road
+// stores what differs from the image with SetRegister, marks it for sending while sending is on,
+// copies linked rows to the partners of the groups now on, and tells the windows about every
+// register it changed that the editing control does not show itself (the partners' values).
+//
+// A user action may change many registers (a drag from press to release, one "RST", a pairing
+// copy): the owner brackets it with BeginAction and EndAction, and the road hands the registers
+// the action changed, with their values before and after, to actionDone once. A change outside
+// any bracket is an action of its own.
+//
+// C++ only, used on the user-interface thread.
+#pragma once
+
+#include "tuning/ParameterModel.h"
+
+#include <cstdint>
+#include <functional>
+#include <vector>
+
+class RegisterImage;
+
+// A page parameter (window and parameter number) and the register value the user gave it.
+struct ParameterEdit {
+    int window = -1;
+    int parameter = -1;
+    int value = -1;
+};
+
+// One register an action changed.
+struct RegisterChange {
+    int reg = -1;
+    int32_t before = 0;
+    int32_t after = 0;
+    bool operator==(const RegisterChange &) const = default;
+};
+
+class EditRoad {
+public:
+    explicit EditRoad(RegisterImage &image);
+    EditRoad(const EditRoad &) = delete;
+    EditRoad &operator=(const EditRoad &) = delete;
+
+    // Registers whose value the road changed for a control other than the one that made the
+    // edit (a linked partner's row), and registers that arrived from the device: the window
+    // that shows the register decodes it. Called synchronously.
+    std::function<void(int reg)> show;
+    // The link groups now on; none when unset.
+    std::function<LinkGroups()> groups;
+    // A user action ended having changed these registers (in the order first changed).
+    std::function<void(const std::vector<RegisterChange> &)> actionDone;
+
+    // Whether edits are marked for sending and copied to partners. Off during start-up and while
+    // a pairing stores the pages' values into the image.
+    void SetSending(bool on) { sending_ = on; }
+    bool Sending() const { return sending_; }
+
+    // Brackets of a user action; they nest, and the outermost EndAction completes the action.
+    void BeginAction();
+    void EndAction();
+
+    // A page parameter takes a value: each of its registers that holds another value takes it,
+    // then a linked row is copied to the partners. False for a window or parameter number outside
+    // the table or a negative value; nothing changes then.
+    bool SetParameter(const ParameterEdit &edit);
+    // A device-wide setting that no page shows (noise gate, input source): stored and sent when
+    // it differs. False for any other parameter.
+    bool SetDeviceSetting(Parameter parameter, int32_t value);
+    // Mode commands: always stored and sent, as the device acts on each one, and never part of an
+    // action. Select asks the device for the mode's name and shows the mode as current; recall
+    // is sent at once; store is carried by the link's store request, which takes the mode from
+    // the command.
+    void SelectMode(int mode);
+    void RecallMode(int mode);
+    void StoreMode(int mode);
+    // The link copy of one row of `channel` to the partners of the groups now on: each partner
+    // register that holds another value takes it and is shown. Nothing while sending is off, for
+    // the mute row, or for a row or channel out of range. Returns the registers written.
+    int CopyRow(int channel, int row);
+    // The pairing copy: every row of `channel` except the delay goes to the partners of the
+    // groups now on. One action. Returns the registers written.
+    int CopyToPartners(int channel);
+
+    // A register arrived from the device: the image holds the device's values from now on, and
+    // the window that shows the register decodes it.
+    void Arrived(int reg);
+    // Whether the image holds values the device sent (until then it holds zeros, which are no
+    // settings).
+    bool HoldsDeviceValues() const { return deviceValues_; }
+
+private:
+    // Stores a value the user gave; `announce` tells the windows (for registers the editing
+    // control does not show). False when the register already held the value.
+    bool store(int reg, int32_t value, bool announce);
+    void finishIfOutside();
+
+    RegisterImage &image_;
+    bool sending_ = false;
+    bool deviceValues_ = false;
+    int depth_ = 0;
+    std::vector<RegisterChange> action_;
+};
