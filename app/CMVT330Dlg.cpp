@@ -25,6 +25,7 @@
 #include "tuning/CWinCH_n.h"
 #include "tuning/CWinDelay.h"
 #include "tuning/CWin_EQ.h"
+#include "tuning/ConsoleRequests.h"
 #include "tuning/ParameterModel.h"
 
 #include <QCloseEvent>
@@ -617,7 +618,8 @@ void CMVT330Dlg::buttonPressed(int index)
         break;
     }
     case BUTTON_OPTION: {
-        CSystem dialog(this, link_.get());
+        ConsoleRequests requests(road_, Registers(), TheLinkState(), link_.get());
+        CSystem dialog(this, &requests);
         dialog.exec();
         break;
     }

@@ -16,6 +16,7 @@ set(MVT330_LAYERS
   "mvt330_update        update presets platform device common"
   "mvt330_model         tuning link presets platform device common"
   "mvt330_controls   QT controls platform presets device common"
+  "mvt330_system     QT presets controls platform device common"
 )
 
 function(mvt330_check_layers test_name)

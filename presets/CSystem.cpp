@@ -11,14 +11,14 @@
 #include <QTabWidget>
 #include <QVBoxLayout>
 
-CSystem::CSystem(QWidget *parent, DeviceLink *link) : QDialog(parent)
+CSystem::CSystem(QWidget *parent, SystemRequests *requests) : QDialog(parent)
 {
     setWindowTitle(QStringLiteral("System"));
     setModal(true);
 
     tabs_ = new QTabWidget(this);
-    mode_ = new CWin_Mode(tabs_, link);
-    save_ = new CWin_Save(tabs_, link);
+    mode_ = new CWin_Mode(tabs_, requests);
+    save_ = new CWin_Save(tabs_, requests);
     tabs_->addTab(mode_, QString());
     tabs_->addTab(save_, QString());
 

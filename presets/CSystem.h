@@ -7,13 +7,13 @@
 
 class CWin_Mode;
 class CWin_Save;
-class DeviceLink;
+class SystemRequests;
 class QTabWidget;
 
 class CSystem : public QDialog {
 public:
-    // link may be null (no device backend): the pages then raise no requests.
-    CSystem(QWidget *parent, DeviceLink *link);
+    // The pages' requests go to `requests`, which outlives the dialog; null: they raise none.
+    CSystem(QWidget *parent, SystemRequests *requests);
 
     CWin_Mode *ModePage() const { return mode_; }
     CWin_Save *SavePage() const { return save_; }

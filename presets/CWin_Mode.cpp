@@ -1,16 +1,13 @@
 #include "presets/CWin_Mode.h"
 
-#include "device/RegisterLayout.h"
 #include "device/ValueTables.h"
-#include "link/LinkState.h"
-#include "link/LinkThread.h"
-#include "link/RegisterImage.h"
 #include "platform/MessageBox.h"
 #include "platform/UiText.h"
 #include "platform/WheelFocus.h"
 #include "presets/CSystem.h"
 #include "presets/CZB_FileData.h"
 #include "presets/Language.h"
+#include "presets/SystemRequests.h"
 
 #include <QComboBox>
 #include <QGridLayout>
@@ -41,12 +38,13 @@ enum : int {
 constexpr int kModeEntries = 8;
 constexpr int kNameUnitsRead = 24;
 constexpr int kNameUnitsShown = 20;
+constexpr int kNameUnitsPadded = 25; // the units of a mode name in the device's tables
 
 // The spin box of the noise gate: the number is read-only, the arrows step through the table
 // and write the register, also when the step is already at an end.
 class NoiseGateSpin : public QSpinBox {
 public:
-    explicit NoiseGateSpin(QWidget *parent) : QSpinBox(parent)
+    NoiseGateSpin(QWidget *parent, SystemRequests *requests) : QSpinBox(parent), requests_(requests)
     {
         setRange(0, NOISE_GATE_STEP_COUNT - 1);
         setAlignment(Qt::AlignCenter);
@@ -55,22 +53,21 @@ public:
     void stepBy(int steps) override
     {
         const int step = std::clamp(value() + (steps > 0 ? 1 : steps < 0 ? -1 : 0), 0, NOISE_GATE_STEP_COUNT - 1);
-        Registers().SetRegister(REG_NOISE_GATE, EncodeNoiseGate(step), true);
+        if (requests_)
+            requests_->SetNoiseGate(EncodeNoiseGate(step));
         setValue(step);
     }
 
 protected:
     StepEnabled stepEnabled() const override { return StepUpEnabled | StepDownEnabled; }
-};
 
-int ModeCommand(int action, int index)
-{
-    return (action << 8) | (index + 1);
-}
+private:
+    SystemRequests *requests_;
+};
 
 } // namespace
 
-CWin_Mode::CWin_Mode(QWidget *parent, DeviceLink *link) : MessageWindow(parent), link_(link)
+CWin_Mode::CWin_Mode(QWidget *parent, SystemRequests *requests) : MessageWindow(parent), requests_(requests)
 {
     modeGroup_ = new QGroupBox(this);
     modeNumberLabel_ = new QLabel(modeGroup_);
@@ -101,7 +98,7 @@ CWin_Mode::CWin_Mode(QWidget *parent, DeviceLink *link) : MessageWindow(parent),
     languageLayout->addWidget(languageList_);
 
     gateGroup_ = new QGroupBox(this);
-    noiseGate_ = new NoiseGateSpin(gateGroup_);
+    noiseGate_ = new NoiseGateSpin(gateGroup_, requests_);
     noiseGate_->setMinimumWidth(90);
     auto *gateLayout = new QHBoxLayout(gateGroup_);
     gateLayout->addWidget(noiseGate_);
@@ -161,8 +158,7 @@ void CWin_Mode::Retranslate()
 void CWin_Mode::fillInputList()
 {
     const QSignalBlocker block(inputList_);
-    const int selected = inputList_->count() > 0 ? inputList_->currentIndex()
-                                                 : static_cast<int>(Registers().GetRegister(REG_INPUT_SOURCE)) - 1;
+    const int selected = inputList_->count() > 0 ? inputList_->currentIndex() : deviceInputSource() - 1;
     inputList_->clear();
     inputList_->addItems({UiText(ROW_HIGH_LEVEL), UiText(ROW_LOW_LEVEL)});
     inputList_->setCurrentIndex(selected);
@@ -170,8 +166,7 @@ void CWin_Mode::fillInputList()
 
 void CWin_Mode::Enter()
 {
-    RegisterImage &image = Registers();
-    const int current = image.GetRegister(REG_CURRENT_MODE);
+    const int current = requests_ ? requests_->CurrentMode() : 0;
     const int index = (current >= 1 && current <= kModeEntries) ? current - 1 : 0;
     {
         const QSignalBlocker block(modeList_);
@@ -181,16 +176,16 @@ void CWin_Mode::Enter()
         const QSignalBlocker block(languageList_);
         languageList_->setCurrentIndex(CurrentLanguage());
     }
-    nameEdit_->setText(QString::fromStdU16String(image.ModeNameBufferText()));
+    nameEdit_->setText(requests_ ? QString::fromStdU16String(requests_->ModeName()) : QString());
     {
         const QSignalBlocker block(inputList_);
-        inputList_->setCurrentIndex(static_cast<int>(image.GetRegister(REG_INPUT_SOURCE)) - 1);
+        inputList_->setCurrentIndex(deviceInputSource() - 1);
     }
     timer_->start();
     selectMode(index);
 
     const QSignalBlocker block(noiseGate_);
-    noiseGate_->setValue(DecodeNoiseGate(image.GetRegister(REG_NOISE_GATE)));
+    noiseGate_->setValue(DecodeNoiseGate(requests_ ? requests_->NoiseGate() : 0));
 }
 
 void CWin_Mode::Leave()
@@ -200,11 +195,9 @@ void CWin_Mode::Leave()
 
 void CWin_Mode::PollModeName()
 {
-    LinkState &state = TheLinkState();
-    if (!state.nameArrived.load() || nameEdit_->hasFocus())
+    std::u16string name;
+    if (!requests_ || nameEdit_->hasFocus() || !requests_->TakeArrivedModeName(name))
         return;
-    state.nameArrived = 0;
-    std::u16string name = Registers().ModeNameBufferText();
     if (name.size() > kNameUnitsShown)
         name.resize(kNameUnitsShown);
     while (!name.empty() && name.back() <= u' ')
@@ -214,23 +207,18 @@ void CWin_Mode::PollModeName()
 
 void CWin_Mode::selectMode(int index)
 {
-    if (index < 0)
-        return;
-    Registers().SetRegister(REG_MODE_COMMAND, ModeCommand(MODE_ACTION_SELECT, index), true);
+    if (index >= 0 && requests_)
+        requests_->SelectMode(index + 1);
 }
 
 void CWin_Mode::recallMode()
 {
-    const int index = std::max(modeList_->currentIndex(), 0);
-    Registers().SetRegister(REG_MODE_COMMAND, ModeCommand(MODE_ACTION_RECALL, index), true);
-    if (link_)
-        link_->RequestRecallMode();
+    if (requests_)
+        requests_->RecallMode(std::max(modeList_->currentIndex(), 0) + 1);
 }
 
 void CWin_Mode::storeMode()
 {
-    const int index = std::max(modeList_->currentIndex(), 0);
-    Registers().SetRegister(REG_MODE_COMMAND, ModeCommand(MODE_ACTION_STORE, index), false);
     std::u16string name = nameEdit_->text().left(kNameUnitsRead).toStdU16String();
     for (char16_t unit : name) {
         if (unit < 32 || unit > 128) {
@@ -238,10 +226,9 @@ void CWin_Mode::storeMode()
             return;
         }
     }
-    name.resize(MODE_NAME_UNITS, u' ');
-    Registers().SetModeNameBuffer(name);
-    if (link_)
-        link_->RequestStoreMode();
+    name.resize(kNameUnitsPadded, u' ');
+    if (requests_)
+        requests_->StoreMode(std::max(modeList_->currentIndex(), 0) + 1, name);
 }
 
 void CWin_Mode::changeLanguage(int index)
@@ -262,6 +249,11 @@ void CWin_Mode::changeLanguage(int index)
 
 void CWin_Mode::changeInput(int index)
 {
-    if (index >= 0)
-        Registers().SetRegister(REG_INPUT_SOURCE, index + 1, true);
+    if (index >= 0 && requests_)
+        requests_->SetInputSource(index + 1);
+}
+
+int CWin_Mode::deviceInputSource() const
+{
+    return requests_ ? requests_->InputSource() : 0;
 }

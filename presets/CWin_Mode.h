@@ -7,7 +7,7 @@
 #include <array>
 #include <cstdint>
 
-class DeviceLink;
+class SystemRequests;
 class QComboBox;
 class QGroupBox;
 class QLabel;
@@ -22,7 +22,7 @@ class QTimer;
 class CWin_Mode : public MessageWindow {
 public:
     // link may be null: nothing is requested then.
-    CWin_Mode(QWidget *parent, DeviceLink *link);
+    CWin_Mode(QWidget *parent, SystemRequests *requests);
     ~CWin_Mode() override;
     // Texts in the current language.
     void Retranslate();
@@ -48,6 +48,8 @@ public:
     QTimer *NameTimer() const { return timer_; }
 
 private:
+    // The input source the device holds (1 high-level, 2 low-level), 0 without requests.
+    int deviceInputSource() const;
     void selectMode(int index);
     void recallMode();
     void storeMode();
@@ -55,7 +57,7 @@ private:
     void changeInput(int index);
     void fillInputList();
 
-    DeviceLink *link_;
+    SystemRequests *requests_;
     QGroupBox *modeGroup_ = nullptr;
     QLabel *modeNumberLabel_ = nullptr;
     QComboBox *modeList_ = nullptr;

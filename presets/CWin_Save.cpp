@@ -2,14 +2,12 @@
 // saves and uploads to the link thread, which talks to the device and shows their messages.
 #include "presets/CWin_Save.h"
 
-#include "device/RegisterLayout.h"
-#include "link/LinkState.h"
-#include "link/LinkThread.h"
 #include "platform/FileDialog.h"
 #include "platform/MessageBox.h"
 #include "platform/UiText.h"
 #include "presets/CZB_FileData.h"
 #include "presets/Language.h"
+#include "presets/SystemRequests.h"
 
 #include <QFile>
 #include <QGridLayout>
@@ -142,7 +140,7 @@ QPushButton:pressed { background: #2c8cd6; color: #ffffff; }
 
 } // namespace
 
-CWin_Save::CWin_Save(QWidget *parent, DeviceLink *link) : MessageWindow(parent), link_(link)
+CWin_Save::CWin_Save(QWidget *parent, SystemRequests *requests) : MessageWindow(parent), requests_(requests)
 {
     setObjectName(QStringLiteral("CWin_Save"));
     setAttribute(Qt::WA_StyledBackground);
@@ -296,7 +294,7 @@ std::optional<QString> CWin_Save::presetName(int emptyMessage)
 
 void CWin_Save::onSave()
 {
-    if (!TheLinkState().linkUp.load()) {
+    if (!requests_ || !requests_->LinkUp()) {
         message(UiText(kNoDevice));
         return;
     }
@@ -313,8 +311,7 @@ void CWin_Save::onSave()
     }
     filePath_ = *name;
     requestPath_ = path;
-    if (link_)
-        link_->RequestSaveToFile(path);
+    requests_->SaveToFile(path);
 }
 
 void CWin_Save::onDelete()
@@ -348,8 +345,8 @@ void CWin_Save::onUpdate()
     }
     filePath_ = name;
     requestPath_ = pathOf(name);
-    if (link_)
-        link_->RequestLoadScene(requestPath_, SceneRegisters());
+    if (requests_)
+        requests_->UploadFile(requestPath_);
 }
 
 void CWin_Save::onFind()

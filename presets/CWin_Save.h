@@ -11,7 +11,7 @@
 #include <filesystem>
 #include <optional>
 
-class DeviceLink;
+class SystemRequests;
 class QLabel;
 class QLineEdit;
 class QListWidget;
@@ -20,7 +20,7 @@ class QPushButton;
 class CWin_Save : public MessageWindow {
 public:
     // link may be null: nothing is requested then.
-    CWin_Save(QWidget *parent, DeviceLink *link);
+    CWin_Save(QWidget *parent, SystemRequests *requests);
     // Texts in the current language.
     void Retranslate();
     // Lists the files again. The name box keeps its text, and the entry it was taken from stays
@@ -60,7 +60,7 @@ private:
     // The file a name of the name box means.
     std::filesystem::path pathOf(const QString &name) const;
 
-    DeviceLink *link_;
+    SystemRequests *requests_;
     QLabel *nameLabel_ = nullptr;
     QLineEdit *nameEdit_ = nullptr;
     QListWidget *list_ = nullptr;

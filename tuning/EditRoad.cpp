@@ -81,9 +81,14 @@ bool EditRoad::SetDeviceSetting(Parameter parameter, int32_t value)
 
 // The mode commands are orders, not settings: each is stored whatever the register held, and
 // none is part of an action.
-void EditRoad::SelectMode(int mode)
+void EditRoad::AskModeName(int mode)
 {
     image_.SetRegister(REG_MODE_COMMAND, (MODE_ACTION_SELECT << 8) + mode, true);
+}
+
+void EditRoad::SelectMode(int mode)
+{
+    AskModeName(mode);
     // Shown as current at once; the device reports it itself once it has switched.
     image_.SetRegister(REG_CURRENT_MODE, mode, false);
 }

@@ -16,6 +16,8 @@
 #include "presets/TextTable.h"
 #include "sim/SimulatedHidBackend.h"
 #include "sim/SimulatedProcessor.h"
+#include "tuning/ConsoleRequests.h"
+#include "tuning/EditRoad.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -75,6 +77,7 @@ protected:
             request = 0;
         state.nameArrived = 0;
         SetCurrentLanguage(LANG_ENGLISH);
+        road.SetSending(true);
 
         // The language choice is written beside the program: keep it in a folder of the test.
         oldDirectory = fs::current_path();
@@ -110,7 +113,8 @@ protected:
     }
     CWin_Mode &open()
     {
-        dialog = std::make_unique<CSystem>(nullptr, link.get());
+        requests = std::make_unique<ConsoleRequests>(road, Registers(), TheLinkState(), link.get());
+        dialog = std::make_unique<CSystem>(nullptr, requests.get());
         return *dialog->ModePage();
     }
     static bool Pending(int reg) { return Registers().Slot(reg).writePending.load() != 0; }
@@ -119,6 +123,8 @@ protected:
     QuietHost host;
     RecordingWindow mainWindow;
     std::unique_ptr<DeviceLink> link;
+    EditRoad road{Registers()};
+    std::unique_ptr<ConsoleRequests> requests;
     std::unique_ptr<CSystem> dialog;
     std::vector<QString> boxes;
     fs::path files, oldDirectory;

@@ -16,6 +16,8 @@
 #include "presets/TextTable.h"
 #include "sim/SimulatedHidBackend.h"
 #include "sim/SimulatedProcessor.h"
+#include "tuning/ConsoleRequests.h"
+#include "tuning/EditRoad.h"
 
 #include <QDialog>
 #include <QFile>
@@ -97,8 +99,10 @@ protected:
     }
     CWin_Save &page()
     {
-        if (!page_)
-            page_ = std::make_unique<CWin_Save>(nullptr, link_.get());
+        if (!page_) {
+            requests_ = std::make_unique<ConsoleRequests>(road_, image_, TheLinkState(), link_.get());
+            page_ = std::make_unique<CWin_Save>(nullptr, requests_.get());
+        }
         return *page_;
     }
     void click(int id) { page().Button(id)->click(); }
@@ -117,8 +121,10 @@ protected:
     fs::path previous_;
     std::optional<std::string> savedDataHome_;
     RegisterImage image_;
+    EditRoad road_{image_};
     QuietHost host_;
     std::unique_ptr<DeviceLink> link_;
+    std::unique_ptr<ConsoleRequests> requests_;
     std::unique_ptr<CWin_Save> page_;
 
     std::vector<MessageBoxRequest> boxes;
@@ -398,8 +404,9 @@ TEST_F(SavePageTest, TextsFollowTheLanguage)
 TEST_F(SavePageTest, EnterInTheNameBoxOfADialogPressesNoButton)
 {
     TheLinkState().linkUp = 1;
+    ConsoleRequests requests(road_, image_, TheLinkState(), link_.get());
     QDialog dialog;
-    auto *page = new CWin_Save(&dialog, link_.get());
+    auto *page = new CWin_Save(&dialog, &requests);
     auto *layout = new QVBoxLayout(&dialog);
     layout->addWidget(page);
     dialog.show();

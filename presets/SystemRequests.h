@@ -1,0 +1,36 @@
+// What the System dialog's pages need from the console: the device values they show and the
+// edits and requests they raise. The pages hold nothing else of the link or the register image;
+// the main window answers through its edit road and the link.
+#pragma once
+
+#include <filesystem>
+#include <string>
+
+class SystemRequests {
+public:
+    virtual ~SystemRequests() = default;
+
+    // Whether the link reads and writes a processor now.
+    virtual bool LinkUp() const = 0;
+    // The device's values as the register image holds them.
+    virtual int CurrentMode() const = 0;
+    virtual int InputSource() const = 0; // 1 high-level, 2 low-level input
+    virtual int NoiseGate() const = 0;   // register value
+    // The last mode name the device sent (or the page stored), 25 units.
+    virtual std::u16string ModeName() const = 0;
+    // The mode name that arrived since the last call, if one did; false leaves `name` alone.
+    virtual bool TakeArrivedModeName(std::u16string &name) = 0;
+
+    // Edits of device-wide settings, sent when they differ from what the device holds.
+    virtual void SetInputSource(int source) = 0;
+    virtual void SetNoiseGate(int value) = 0;
+    // Mode commands for mode 1..8: select asks the device for the mode's name (the mode shown
+    // as current stays what the device reports); recall and store
+    // raise the link's requests (store sends `name`, 25 units).
+    virtual void SelectMode(int mode) = 0;
+    virtual void RecallMode(int mode) = 0;
+    virtual void StoreMode(int mode, const std::u16string &name) = 0;
+    // Preset files: read the device into a file; write a file's scene into the device.
+    virtual void SaveToFile(const std::filesystem::path &path) = 0;
+    virtual void UploadFile(const std::filesystem::path &path) = 0;
+};

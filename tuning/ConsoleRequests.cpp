@@ -1,0 +1,89 @@
+// The System dialog's requests on the edit road, the register image and the link.
+#include "tuning/ConsoleRequests.h"
+
+#include "link/LinkState.h"
+#include "link/LinkThread.h"
+#include "link/RegisterImage.h"
+#include "tuning/EditRoad.h"
+
+ConsoleRequests::ConsoleRequests(EditRoad &road, RegisterImage &image, LinkState &state, DeviceLink *link)
+    : road_(road), image_(image), state_(state), link_(link)
+{
+}
+
+bool ConsoleRequests::LinkUp() const
+{
+    return state_.linkUp.load() != 0;
+}
+
+int ConsoleRequests::CurrentMode() const
+{
+    return image_.GetRegister(REG_CURRENT_MODE);
+}
+
+int ConsoleRequests::InputSource() const
+{
+    return image_.GetRegister(REG_INPUT_SOURCE);
+}
+
+int ConsoleRequests::NoiseGate() const
+{
+    return image_.GetRegister(REG_NOISE_GATE);
+}
+
+std::u16string ConsoleRequests::ModeName() const
+{
+    return image_.ModeNameBufferText();
+}
+
+bool ConsoleRequests::TakeArrivedModeName(std::u16string &name)
+{
+    // The flag is raised after the buffer is complete and cleared before it is read.
+    if (!state_.nameArrived.load())
+        return false;
+    state_.nameArrived = 0;
+    name = image_.ModeNameBufferText();
+    return true;
+}
+
+void ConsoleRequests::SetInputSource(int source)
+{
+    road_.SetDeviceSetting(Parameter::InputSource, source);
+}
+
+void ConsoleRequests::SetNoiseGate(int value)
+{
+    road_.SetDeviceSetting(Parameter::NoiseGate, value);
+}
+
+void ConsoleRequests::SelectMode(int mode)
+{
+    road_.AskModeName(mode);
+}
+
+void ConsoleRequests::RecallMode(int mode)
+{
+    road_.RecallMode(mode);
+    if (link_)
+        link_->RequestRecallMode();
+}
+
+void ConsoleRequests::StoreMode(int mode, const std::u16string &name)
+{
+    road_.StoreMode(mode);
+    image_.SetModeNameBuffer(name);
+    if (link_)
+        link_->RequestStoreMode();
+}
+
+void ConsoleRequests::SaveToFile(const std::filesystem::path &path)
+{
+    if (link_)
+        link_->RequestSaveToFile(path);
+}
+
+void ConsoleRequests::UploadFile(const std::filesystem::path &path)
+{
+    if (link_)
+        link_->RequestLoadScene(path, SceneRegisters());
+}
