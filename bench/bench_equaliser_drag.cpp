@@ -6,9 +6,11 @@
 //
 //   bench_equaliser_drag [moves]
 #include "controls/CVox_Scope.h"
+#include "link/RegisterImage.h"
 #include "platform/CMemDcClass.h"
 #include "platform/WindowMessages.h"
 #include "tuning/CWin_EQ.h"
+#include "tuning/EditRoad.h"
 
 #include <QApplication>
 #include <QMouseEvent>
@@ -73,16 +75,27 @@ public:
     }
 };
 
+// Stands in for the main window: the page's reports take the edit road into a register image,
+// so that a move is measured up to the stored value.
 class MainWindowStandIn : public MessageWindow {
 public:
-    MainWindowStandIn() { resize(1229, 680); }
+    MainWindowStandIn()
+    {
+        resize(1229, 680);
+        road.SetSending(true);
+    }
     CMemDcClass skin{CMemDcClass::Skin{}};
+    RegisterImage image;
+    EditRoad road{image};
     long reports = 0;
 
 protected:
-    LRESULT onMessage(unsigned, WPARAM, LPARAM) override
+    LRESULT onMessage(unsigned message, WPARAM, LPARAM lParam) override
     {
-        ++reports;
+        if (message == MSG_PARAMETER_CHANGED && lParam != 0) {
+            ++reports;
+            road.SetParameter(*reinterpret_cast<const ParameterEdit *>(lParam));
+        }
         return 0;
     }
 };
