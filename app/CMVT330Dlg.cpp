@@ -28,8 +28,11 @@
 #include "tuning/ConsoleRequests.h"
 #include "tuning/ParameterModel.h"
 
+#include <QApplication>
 #include <QCloseEvent>
 #include <QContextMenuEvent>
+#include <QKeyEvent>
+#include <QKeySequence>
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPainter>
@@ -72,13 +75,30 @@ constexpr std::array<ButtonLook, BUTTON_COUNT> kButtons{{
     {223, 105, 244, 126, 171, 15}, {271, 105, 292, 126, 171, 15},
     {319, 105, 340, 126, 171, 15}, {0, 0, 0, 0, 0, 15}, // 18..20 exist without their visibility flag
     {0, 0, 0, 0, 0, 15},           {0, 0, 0, 0, 0, 15},
+    {976, 5, 1004, 25, 179, 12},   {1004, 5, 1032, 25, 180, 12}, // undo, redo
+    {806, 6, 836, 26, 181, 13},    {838, 6, 868, 26, 181, 13},   // tunings A and B
+    {876, 6, 916, 26, 173, 12},    {920, 6, 960, 26, 173, 12},   // A -> B, B -> A
 }};
+
+// The captions of the buttons of the compared tunings; the same in every language.
+const char *const kTuningCaptions[] = {"A", "B", "A→B", "B→A"};
+const char *const kTuningNames[] = {"A", "B"};
 } // namespace
 
 CMVT330Dlg::CMVT330Dlg() : MessageWindow(nullptr, Qt::Window | Qt::FramelessWindowHint), road_(Registers())
 {
     road_.show = [this](int reg) { registerArrived(reg); };
     road_.groups = [this] { return delay_ ? delay_->Groups() : LinkGroups{}; };
+    road_.actionDone = [this](const std::vector<RegisterChange> &changes, bool gesture) {
+        stepTaken(changes, gesture);
+    };
+    // Values from the device end what the history could take back.
+    road_.deviceChanged = [this] {
+        if (!history_.CanUndo() && !history_.CanRedo())
+            return;
+        history_.Clear();
+        historyChanged();
+    };
     QImage picture;
     if (LoadPngResource(128, picture))
         icon_ = QIcon(QPixmap::fromImage(picture));
@@ -168,6 +188,8 @@ bool CMVT330Dlg::OnInitDialog()
     setGeometry(OpeningGeometry(screen() ? screen()->availableGeometry() : QRect(0, 0, DESIGN_WIDTH, DESIGN_HEIGHT)));
     layoutControls();
     SetMainWindow(this);
+    // Ctrl+Z and its kin reach the window wherever the keyboard is in it, a value box included.
+    qApp->installEventFilter(this);
     // The progress window exists before the link thread that drives it.
     progress_ = new CJinDuTiao(this);
     startLink();
@@ -233,6 +255,10 @@ void CMVT330Dlg::createControls()
     }
     buttons_[BUTTON_CONNECTION]->SetState(1);
     buttons_[BUTTON_CONNECTION]->SetWindowText(UiText(TXT_SEARCH));
+    for (int i = BUTTON_TUNING_A; i <= BUTTON_B_TO_A; ++i)
+        buttons_[size_t(i)]->SetWindowText(QString::fromUtf8(kTuningCaptions[i - BUTTON_TUNING_A]));
+    showTunings();
+    historyChanged();
 
     auto label = [this](int id) {
         auto *l = new Cvox_CStatic(this, id);
@@ -460,6 +486,8 @@ void CMVT330Dlg::retranslate()
     buttons_[BUTTON_SAVE]->SetWindowText(UiText(kTextSave));
     buttons_[BUTTON_CALL]->SetWindowText(UiText(kTextCall));
     titleLabel_->SetText(windowTitle());
+    showTunings();
+    historyChanged();
     connectLabel_->SetText(UiText(kTextConnect));
     volumeLabel_->SetText(UiText(kTextMainVolume) + u':');
 
@@ -623,6 +651,22 @@ void CMVT330Dlg::buttonPressed(int index)
         dialog.exec();
         break;
     }
+    case BUTTON_UNDO:
+        Undo();
+        break;
+    case BUTTON_REDO:
+        Redo();
+        break;
+    case BUTTON_TUNING_A:
+    case BUTTON_TUNING_B:
+        SwitchTuning(index - BUTTON_TUNING_A);
+        break;
+    case BUTTON_A_TO_B:
+        CopyTuning(0, 1);
+        break;
+    case BUTTON_B_TO_A:
+        CopyTuning(1, 0);
+        break;
     case BUTTON_SAVE:
         road_.StoreMode(SelectedMode());
         if (link_)
@@ -641,6 +685,199 @@ void CMVT330Dlg::buttonPressed(int index)
         }
         break;
     }
+}
+
+// ---------------------------------------------------------------------------------------------
+// Undo and redo
+
+void CMVT330Dlg::stepTaken(const std::vector<RegisterChange> &changes, bool gesture)
+{
+    EditStep step;
+    step.changes = changes;
+    step.gesture = gesture;
+    step.at = EditHistory::Clock::now();
+    history_.Push(std::move(step));
+    historyChanged();
+}
+
+bool CMVT330Dlg::Undo()
+{
+    return stepBack(history_.TakeUndo(), true);
+}
+
+bool CMVT330Dlg::Redo()
+{
+    return stepBack(history_.TakeRedo(), false);
+}
+
+// Puts a step's values back (its before values for undo, its after values for redo); a switch
+// between the compared tunings switches back as well.
+bool CMVT330Dlg::stepBack(const std::optional<EditStep> &step, bool undo)
+{
+    if (!step)
+        return false;
+    const int tuning = undo ? step->tuningBefore : step->tuningAfter;
+    if (tuning >= 0) {
+        tunings_[size_t(activeTuning_)] = TuningValues(activeTuning_);
+        activeTuning_ = tuning;
+    }
+    road_.Restore(undo ? UndoValues(*step) : RedoValues(*step));
+    showTunings();
+    historyChanged();
+    return true;
+}
+
+QString CMVT330Dlg::StepCaption(const EditStep &step)
+{
+    const auto text = [](int row, auto... values) { return QString::asprintf(Text(row), values...); };
+    if (step.tuningAfter >= 0)
+        return text(TXT_SWITCH_TO_TUNING, kTuningNames[step.tuningAfter]);
+    const StepSubject subject = SubjectOf(step);
+    const int channel = subject.channel + 1;
+    if (subject.parameters == 1) {
+        switch (subject.kind) {
+        case ParameterKind::BandFrequency:
+            return text(TXT_STEP_BAND_FREQUENCY, subject.band + 1, channel);
+        case ParameterKind::BandGain:
+            return text(TXT_STEP_BAND_GAIN, subject.band + 1, channel);
+        case ParameterKind::BandQ:
+            return text(TXT_STEP_BAND_Q, subject.band + 1, channel);
+        case ParameterKind::LevelPhase:
+            return text(TXT_STEP_LEVEL, channel);
+        case ParameterKind::Mute:
+            return text(TXT_STEP_MUTE, channel);
+        case ParameterKind::Delay:
+            return text(TXT_STEP_DELAY, channel);
+        case ParameterKind::HighPassCode:
+        case ParameterKind::HighPassCorner:
+            return text(TXT_STEP_HIGH_PASS, channel);
+        case ParameterKind::LowPassCode:
+        case ParameterKind::LowPassCorner:
+            return text(TXT_STEP_LOW_PASS, channel);
+        case ParameterKind::LimiterThreshold:
+        case ParameterKind::LimiterAttack:
+        case ParameterKind::LimiterRelease:
+            return text(TXT_STEP_LIMITER, channel);
+        case ParameterKind::MainVolume:
+            return text(TXT_STEP_MAIN_VOLUME);
+        case ParameterKind::NoiseGate:
+            return text(TXT_STEP_NOISE_GATE);
+        case ParameterKind::InputSource:
+            return text(TXT_STEP_INPUT);
+        default:
+            break;
+        }
+    }
+    return subject.channel >= 0 ? text(TXT_STEP_SETTINGS_ON, subject.parameters, channel)
+                                : text(TXT_STEP_SETTINGS, subject.parameters);
+}
+
+void CMVT330Dlg::historyChanged()
+{
+    if (!delay_)
+        return;
+    const auto show = [](CGDI_Button *button, const EditStep *step, int row) {
+        button->SetButtonEnabled(step ? 1 : 0);
+        button->setToolTip(step ? QString::asprintf(Text(row), StepCaption(*step).toUtf8().constData()) : QString());
+    };
+    show(buttons_[BUTTON_UNDO], history_.NextUndo(), TXT_UNDO_STEP);
+    show(buttons_[BUTTON_REDO], history_.NextRedo(), TXT_REDO_STEP);
+}
+
+bool CMVT330Dlg::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::KeyPress) {
+        const auto *widget = qobject_cast<QWidget *>(watched);
+        if (widget && widget->window() == this) {
+            const QKeySequence pressed(static_cast<QKeyEvent *>(event)->keyCombination());
+            if (pressed == QKeySequence(Qt::CTRL | Qt::Key_Z)) {
+                Undo();
+                return true;
+            }
+            if (pressed == QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z) ||
+                pressed == QKeySequence(Qt::CTRL | Qt::Key_Y)) {
+                Redo();
+                return true;
+            }
+        }
+    }
+    return MessageWindow::eventFilter(watched, event);
+}
+
+// ---------------------------------------------------------------------------------------------
+// The compared tunings
+
+std::vector<int32_t> CMVT330Dlg::TuningValues(int tuning) const
+{
+    const std::vector<int32_t> &kept = tunings_[size_t(tuning == 1 ? 1 : 0)];
+    if (tuning != activeTuning_ && !kept.empty())
+        return kept;
+    // The tuning in use, and one never filled, which starts as a copy of it.
+    const std::vector<int> &scene = SceneRegisters();
+    std::vector<int32_t> values(scene.size());
+    for (size_t i = 0; i < scene.size(); ++i)
+        values[i] = Registers().GetRegister(scene[i]);
+    return values;
+}
+
+void CMVT330Dlg::writeTuning(const std::vector<int32_t> &values, int tuningBefore, int tuningAfter)
+{
+    const std::vector<int> &scene = SceneRegisters();
+    EditStep step;
+    step.gesture = true;
+    step.at = EditHistory::Clock::now();
+    step.tuningBefore = tuningBefore;
+    step.tuningAfter = tuningAfter;
+    std::vector<std::pair<int, int32_t>> writes;
+    for (size_t i = 0; i < scene.size() && i < values.size(); ++i) {
+        const int32_t now = Registers().GetRegister(scene[i]);
+        if (now == values[i])
+            continue;
+        step.changes.push_back({scene[i], now, values[i]});
+        writes.emplace_back(scene[i], values[i]);
+    }
+    // Only what differs is written, and sent by the normal write pass.
+    road_.Restore(writes);
+    history_.Push(std::move(step));
+    historyChanged();
+}
+
+void CMVT330Dlg::SwitchTuning(int tuning)
+{
+    if (tuning < 0 || tuning > 1 || tuning == activeTuning_) {
+        showTunings();
+        return;
+    }
+    const std::vector<int32_t> target = TuningValues(tuning);
+    const int before = activeTuning_;
+    tunings_[size_t(before)] = TuningValues(before);
+    activeTuning_ = tuning;
+    writeTuning(target, before, tuning);
+    showTunings();
+}
+
+void CMVT330Dlg::CopyTuning(int from, int to)
+{
+    if (from < 0 || from > 1 || to < 0 || to > 1 || from == to)
+        return;
+    const std::vector<int32_t> values = TuningValues(from);
+    if (to == activeTuning_)
+        writeTuning(values, -1, -1);
+    else
+        tunings_[size_t(to)] = values;
+}
+
+void CMVT330Dlg::showTunings()
+{
+    if (!delay_)
+        return;
+    for (int t = 0; t < 2; ++t) {
+        CGDI_Button *button = buttons_[size_t(BUTTON_TUNING_A + t)];
+        button->SetState(t == activeTuning_ ? 2 : 1);
+        button->setToolTip(QString::asprintf(Text(TXT_SWITCH_TO_TUNING), kTuningNames[t]));
+    }
+    buttons_[BUTTON_A_TO_B]->setToolTip(QString::asprintf(Text(TXT_COPY_TUNING), "A", "B"));
+    buttons_[BUTTON_B_TO_A]->setToolTip(QString::asprintf(Text(TXT_COPY_TUNING), "B", "A"));
 }
 
 bool CMVT330Dlg::inTitleStrip(const QPoint &pos) const

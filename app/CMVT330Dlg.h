@@ -5,6 +5,7 @@
 #include "link/LinkHost.h"
 #include "platform/CMemDcClass.h"
 #include "platform/WindowMessages.h"
+#include "tuning/EditHistory.h"
 #include "tuning/EditRoad.h"
 #include "update/UpdateThread.h"
 
@@ -45,7 +46,13 @@ enum MainButton : int {
     BUTTON_SAVE = 8,
     BUTTON_CALL = 9,
     BUTTON_FIRST_MODE = 10, // .. 17: modes 1..8
-    BUTTON_COUNT = 21,
+    BUTTON_UNDO = 21,
+    BUTTON_REDO = 22,
+    BUTTON_TUNING_A = 23, // the two compared tunings
+    BUTTON_TUNING_B = 24,
+    BUTTON_A_TO_B = 25,
+    BUTTON_B_TO_A = 26,
+    BUTTON_COUNT = 27,
 };
 
 class CMVT330Dlg : public MessageWindow {
@@ -84,6 +91,23 @@ public:
     int Initialised() const { return road_.Sending() ? 1 : 0; }
     // The road every edit of the window and its pages takes to the register image.
     EditRoad &Edits() { return road_; }
+    const EditHistory &History() const { return history_; }
+    // Undo and redo (Ctrl+Z; Ctrl+Shift+Z and Ctrl+Y): the step's values go back through the
+    // edit road. False when there is nothing to undo or redo.
+    bool Undo();
+    bool Redo();
+    // The caption of a step: "band 5 gain on CH1", in the current language.
+    static QString StepCaption(const EditStep &step);
+
+    // The two compared tunings: the scene registers of each. The tuning in use is the register
+    // image itself; the other is kept here until it is switched to.
+    int ActiveTuning() const { return activeTuning_; }
+    // Switches to tuning 0 (A) or 1 (B): the registers that differ are written, as one step.
+    void SwitchTuning(int tuning);
+    // Copies tuning `from` over tuning `to`; into the tuning in use as one step.
+    void CopyTuning(int from, int to);
+    // The scene values of a tuning (of the one in use: the image now).
+    std::vector<int32_t> TuningValues(int tuning) const;
 
     // Called when a later copy of the program asks this one to come forward.
     void ComeForward();
@@ -148,10 +172,21 @@ private:
     // Every page's parameters as its controls show them, into the image without sending.
     void storePageValues();
     void buttonPressed(int index);
+    bool eventFilter(QObject *watched, QEvent *event) override;
+    void stepTaken(const std::vector<RegisterChange> &changes, bool gesture);
+    void historyChanged();
+    bool stepBack(const std::optional<EditStep> &step, bool undo);
+    // Writes scene values into the image through the edit road and records the step.
+    void writeTuning(const std::vector<int32_t> &values, int tuningBefore, int tuningAfter);
+    void showTunings();
     void selectMode(int mode);
 
     QIcon icon_;
     EditRoad road_;
+    EditHistory history_;
+    int activeTuning_ = 0;
+    // The tuning not in use, by index; empty until first switched away from or copied into.
+    std::array<std::vector<int32_t>, 2> tunings_;
     LinkConnection connectionState_ = LinkConnection::Starting;
     int selectedChannel_ = 0;
     QRect normalGeometry_; // the size to restore after maximising

@@ -20,6 +20,26 @@ enum TextRow : int {
     TXT_ABOUT_MENU,        // the About entry of the title strip's menu
     TXT_BASIS_CHANNEL,     // reference-channel dialog: channel number and channel name
     TXT_NAME_HAS_FOLDER,   // Save page: a preset name must not lead out of the preset folders
+    // Undo and redo: the buttons' tooltips and what a step changed.
+    TXT_UNDO_STEP,
+    TXT_REDO_STEP,
+    TXT_STEP_BAND_FREQUENCY, // band number, channel number
+    TXT_STEP_BAND_GAIN,
+    TXT_STEP_BAND_Q,
+    TXT_STEP_LEVEL, // channel number
+    TXT_STEP_MUTE,
+    TXT_STEP_DELAY,
+    TXT_STEP_HIGH_PASS,
+    TXT_STEP_LOW_PASS,
+    TXT_STEP_LIMITER,
+    TXT_STEP_MAIN_VOLUME,
+    TXT_STEP_NOISE_GATE,
+    TXT_STEP_INPUT,
+    TXT_STEP_SETTINGS_ON, // number of settings, channel number
+    TXT_STEP_SETTINGS,    // number of settings
+    // The comparison of two tunings (A and B).
+    TXT_SWITCH_TO_TUNING, // "A" or "B"
+    TXT_COPY_TUNING,      // from, to
     TXT_ROW_END
 };
 

@@ -244,6 +244,31 @@ void drawMaximise(QPainter &p, QPointF c)
     p.drawRect(QRectF(c + QPointF(-4.5, -4.5), QSizeF(9, 9)));
 }
 
+// A hooked arrow for undo (pointing left) or, mirrored, redo: a half-turn back over the top and
+// a head at its end.
+void drawTurnBack(QPainter &p, QPointF c, bool redo)
+{
+    const double m = redo ? -1 : 1;
+    QPainterPath path;
+    path.moveTo(c + QPointF(-4.5 * m, -1.5));
+    path.lineTo(c + QPointF(1.5 * m, -1.5));
+    path.arcTo(QRectF(c.x() - 1.5, c.y() - 1.5, 6, 6).translated(redo ? -3 : 0, 0), 90, redo ? 180 : -180);
+    path.lineTo(c + QPointF(-1.5 * m, 4.5));
+    p.drawPath(path);
+    p.drawLine(c + QPointF(-4.5 * m, -1.5), c + QPointF(-1.5 * m, -4.5));
+    p.drawLine(c + QPointF(-4.5 * m, -1.5), c + QPointF(-1.5 * m, 1.5));
+}
+
+void drawUndo(QPainter &p, QPointF c)
+{
+    drawTurnBack(p, c, false);
+}
+
+void drawRedo(QPainter &p, QPointF c)
+{
+    drawTurnBack(p, c, true);
+}
+
 // A loudspeaker seen from the side, facing +x, centred on the origin; length along x about 21,
 // height about 29.
 void speakerSide(QPainter &p, bool lit)
@@ -997,5 +1022,8 @@ int main(int argc, char **argv)
     save(speakerStrip(23, 33, 1), 176);
     save(speakerStrip(33, 23, 2), 177);
     save(buttonStrip(69, 23, Face::Off, Face::On), 178);
+    save(captionStrip(28, ink::accent, drawUndo), 179);
+    save(captionStrip(28, ink::accent, drawRedo), 180);
+    save(buttonStrip(30, 20, Face::Off, Face::On), 181);
     return 0;
 }

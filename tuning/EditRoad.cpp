@@ -9,7 +9,8 @@ EditRoad::EditRoad(RegisterImage &image) : image_(image) {}
 
 void EditRoad::BeginAction()
 {
-    ++depth_;
+    if (depth_++ == 0)
+        bracketed_ = true;
 }
 
 void EditRoad::EndAction()
@@ -26,10 +27,12 @@ void EditRoad::finishIfOutside()
         return;
     std::vector<RegisterChange> done;
     done.swap(action_);
+    const bool gesture = bracketed_;
+    bracketed_ = false;
     // A register the action moved and brought back is no change.
     std::erase_if(done, [](const RegisterChange &c) { return c.before == c.after; });
     if (!done.empty() && actionDone)
-        actionDone(done);
+        actionDone(done, gesture);
 }
 
 bool EditRoad::store(int reg, int32_t value, bool announce)
@@ -42,9 +45,9 @@ bool EditRoad::store(int reg, int32_t value, bool announce)
     image_.SetRegister(reg, value, sending_);
     if (announce && show)
         show(reg);
-    // Values stored without sending (start-up, the pages' values before a pairing) are no
-    // user's change.
-    if (!sending_)
+    // Values stored without sending (start-up, the pages' values before a pairing) and values
+    // put back are no new change.
+    if (!sending_ || restoring_)
         return true;
     const auto known =
         std::find_if(action_.begin(), action_.end(), [reg](const RegisterChange &c) { return c.reg == reg; });
@@ -133,6 +136,16 @@ int EditRoad::CopyToPartners(int channel)
     return written;
 }
 
+int EditRoad::Restore(const std::vector<std::pair<int, int32_t>> &values)
+{
+    restoring_ = true;
+    int written = 0;
+    for (const auto &[reg, value] : values)
+        written += store(reg, value, true) ? 1 : 0;
+    restoring_ = false;
+    return written;
+}
+
 void EditRoad::Arrived(int reg)
 {
     if (reg < 0 || reg >= REGISTER_COUNT)
@@ -140,4 +153,18 @@ void EditRoad::Arrived(int reg)
     deviceValues_ = true;
     if (show)
         show(reg);
+    // Replies about modes and the link's own registers are no settings.
+    const std::optional<RegisterPlace> place = PlaceOfRegister(reg);
+    if (place && deviceChanged) {
+        switch (place->parameter) {
+        case Parameter::Probe:
+        case Parameter::CurrentMode:
+        case Parameter::ModeCommand:
+        case Parameter::Keepalive:
+            break;
+        default:
+            deviceChanged();
+            break;
+        }
+    }
 }

@@ -19,6 +19,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <utility>
 #include <vector>
 
 class RegisterImage;
@@ -50,8 +51,13 @@ public:
     std::function<void(int reg)> show;
     // The link groups now on; none when unset.
     std::function<LinkGroups()> groups;
-    // A user action ended having changed these registers (in the order first changed).
-    std::function<void(const std::vector<RegisterChange> &)> actionDone;
+    // A user action ended having changed these registers (in the order first changed);
+    // `gesture` is true for an action the owner bracketed (a drag, "RST"), false for a single
+    // edit (a typed value, a wheel step, a fader move).
+    std::function<void(const std::vector<RegisterChange> &, bool gesture)> actionDone;
+    // A value of a setting the user edits arrived from the device (a full read, a recall, an
+    // upload): what the history holds no longer describes the device.
+    std::function<void()> deviceChanged;
 
     // Whether edits are marked for sending and copied to partners. Off during start-up and while
     // a pairing stores the pages' values into the image.
@@ -86,6 +92,12 @@ public:
     // groups now on. One action. Returns the registers written.
     int CopyToPartners(int channel);
 
+    // Puts registers back to earlier values (undo, redo, a switch between tunings): each that
+    // holds another value takes it, is sent and is shown, in the given order. No link copy runs
+    // (the values hold the partners' registers themselves), and it is no new action. Returns the
+    // registers written.
+    int Restore(const std::vector<std::pair<int, int32_t>> &values);
+
     // A register arrived from the device: the image holds the device's values from now on, and
     // the window that shows the register decodes it.
     void Arrived(int reg);
@@ -103,5 +115,7 @@ private:
     bool sending_ = false;
     bool deviceValues_ = false;
     int depth_ = 0;
+    bool bracketed_ = false; // the action under way was begun by the owner
+    bool restoring_ = false;
     std::vector<RegisterChange> action_;
 };

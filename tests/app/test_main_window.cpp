@@ -8,6 +8,7 @@
 #include "controls/CMy_Edit_0.h"
 #include "controls/CVox_Scope.h"
 #include "link/LinkThread.h"
+#include "link/Protocol.h"
 #include "sim/SimulatedHidBackend.h"
 #include "tuning/CCH_Two.h"
 #include "tuning/CWinCH_n.h"
@@ -25,6 +26,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
 #include <functional>
 
 namespace {
@@ -88,6 +91,15 @@ protected:
     {
         Registers().SetRegister(reg, value, false);
         dialog->sendMessage(MSG_LINK, 0, reg);
+    }
+    // Connected, and the first full read and its refresh of the windows are over: an edit made
+    // now does not cross a read of the same register.
+    bool waitForFullRead()
+    {
+        return waitFor([&] {
+            return dialog->ConnectionState() == LinkConnection::Connected && dialog->Edits().HoldsDeviceValues() &&
+                   Registers().CountReceived() == 0 && !dialog->Progress()->isVisible();
+        });
     }
     static int pendingCount()
     {
@@ -489,7 +501,7 @@ TEST_F(MainWindowTest, AGraphDragWritesOnlyWhatItMovesAsOneAction)
         arrive(ParameterTarget(WINDOW_FIRST_EQUALISER, n)->registers[0], page->Encode(n));
     Registers().ClearFlags();
     std::vector<std::vector<RegisterChange>> actions;
-    dialog->Edits().actionDone = [&](const std::vector<RegisterChange> &changes) { actions.push_back(changes); };
+    dialog->Edits().actionDone = [&](const std::vector<RegisterChange> &changes, bool) { actions.push_back(changes); };
 
     CVox_Scope *graph = page->Graph();
     const QPoint from = graph->MarkerCentre(CVox_Scope::POINT_FIRST_BAND + band);
@@ -503,6 +515,152 @@ TEST_F(MainWindowTest, AGraphDragWritesOnlyWhatItMovesAsOneAction)
     ASSERT_EQ(actions.size(), 1u);
     EXPECT_EQ(actions[0],
               (std::vector<RegisterChange>{{ch0.BandGain(band), EncodeGain(0), page->Encode(EQ_BAND_GAIN + band)}}));
+}
+
+// The registers the processor received in write frames since its log was cleared.
+std::vector<int> writtenRegisters(const SimulatedProcessor &processor)
+{
+    std::vector<int> regs;
+    for (const ReceivedFrame &frame : processor.ReceivedFrames())
+        if (frame.command == CMD_WRITE)
+            for (size_t i = 0; i + 3 < frame.data.size(); i += 4)
+                regs.push_back(frame.data[i] << 8 | frame.data[i + 1]);
+    return regs;
+}
+
+// A drag of fifty moves is one step: undo puts the band back on the processor, for the edited
+// channel and its linked partner; redo brings the drag back.
+TEST_F(MainWindowTest, UndoAndRedoOfADragReachTheProcessorForTheBandAndItsPartner)
+{
+    auto processor = std::make_shared<SimulatedProcessor>();
+    const ChannelRegisters ch0 = RegistersOfChannel(0), ch1 = RegistersOfChannel(1);
+    constexpr int band = 5;
+    start(processor);
+    ASSERT_TRUE(waitForFullRead());
+    CWin_EQ *page = dialog->Equaliser(0);
+    reference = 1;
+    click(dialog->Delay()->LinkButton(0)); // Front, channel 0 as the reference
+    click(page->ModeButton());             // parametric
+    const auto bandOf = [&](const ChannelRegisters &ch) {
+        return std::array<int, 3>{processor->Register(ch.BandFrequency(band)), processor->Register(ch.BandGain(band)),
+                                  processor->Register(ch.BandQ(band))};
+    };
+    ASSERT_TRUE(
+        waitFor([&] { return bandOf(ch1) == bandOf(ch0) && Registers().Slot(ch1.BandGain(band)).writePending == 0; }));
+    const std::array<int, 3> before = bandOf(ch0);
+    const size_t steps = dialog->History().Steps();
+
+    CVox_Scope *graph = page->Graph();
+    const QPoint from = graph->MarkerCentre(CVox_Scope::POINT_FIRST_BAND + band);
+    QTest::mousePress(graph, Qt::LeftButton, Qt::NoModifier, from);
+    for (int i = 1; i <= 50; ++i)
+        QTest::mouseMove(graph, from + QPoint(i, -i / 2));
+    QTest::mouseRelease(graph, Qt::LeftButton, Qt::NoModifier, from + QPoint(50, -25));
+    ASSERT_EQ(dialog->History().Steps(), steps + 1) << "press to release is one step";
+    EXPECT_EQ(dialog->Button(BUTTON_UNDO)->ButtonEnabled(), 1);
+    EXPECT_EQ(dialog->Button(BUTTON_UNDO)->toolTip(), "Undo: 2 settings on CH1") << "frequency and gain moved";
+    const std::array<int, 3> dragged{page->Encode(EQ_BAND_FREQUENCY + band), page->Encode(EQ_BAND_GAIN + band),
+                                     page->Encode(EQ_BAND_Q + band)};
+    ASSERT_NE(dragged, before);
+    ASSERT_TRUE(waitFor([&] { return bandOf(ch0) == dragged && bandOf(ch1) == dragged; }));
+
+    QTest::keyClick(dialog.get(), Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_TRUE(waitFor([&] { return bandOf(ch0) == before && bandOf(ch1) == before; }));
+    EXPECT_EQ(page->Encode(EQ_BAND_GAIN + band), before[1]) << "the page follows";
+    EXPECT_EQ(dialog->Button(BUTTON_REDO)->ButtonEnabled(), 1);
+
+    // Redo from inside a value box: the box does not keep Ctrl+Y for itself.
+    page->GainBox(0)->EditField()->setFocus();
+    QTest::keyClick(page->GainBox(0)->EditField(), Qt::Key_Y, Qt::ControlModifier);
+    EXPECT_TRUE(waitFor([&] { return bandOf(ch0) == dragged && bandOf(ch1) == dragged; }));
+    EXPECT_EQ(dialog->Equaliser(1)->Encode(EQ_BAND_GAIN + band), dragged[1]);
+
+    // A recall reads everything again: the history is cleared.
+    click(dialog->Button(BUTTON_CALL));
+    EXPECT_TRUE(waitFor([&] { return !dialog->History().CanUndo() && !dialog->History().CanRedo(); }));
+    EXPECT_EQ(dialog->Button(BUTTON_UNDO)->ButtonEnabled(), 0);
+}
+
+// "RST" and a pairing copy are one step each; undo brings back what they overwrote.
+TEST_F(MainWindowTest, UndoTakesBackResetAndPairingCopy)
+{
+    start();
+    const ChannelRegisters ch0 = RegistersOfChannel(0), ch1 = RegistersOfChannel(1);
+    for (int b = 0; b < BAND_COUNT; ++b) {
+        arrive(ch0.BandGain(b), EncodeGain(b - 4.5));
+        arrive(ch0.BandFrequency(b), EncodeFrequency(FREQUENCY_STEPS[size_t(20 + 10 * b)]));
+        arrive(ch1.BandGain(b), EncodeGain(1.5));
+    }
+    CWin_EQ *page = dialog->Equaliser(0);
+    const auto gains = [&](const ChannelRegisters &ch) {
+        std::vector<int> values;
+        for (int b = 0; b < BAND_COUNT; ++b)
+            values.push_back(Registers().GetRegister(ch.BandGain(b)));
+        return values;
+    };
+    const std::vector<int> tuned0 = gains(ch0), tuned1 = gains(ch1);
+
+    answer = IDYES;
+    click(page->ResetButton());
+    ASSERT_EQ(gains(ch0), std::vector<int>(BAND_COUNT, EncodeGain(0)));
+    EXPECT_EQ(dialog->History().Steps(), 1u);
+    EXPECT_TRUE(dialog->Undo());
+    EXPECT_EQ(gains(ch0), tuned0);
+    EXPECT_EQ(Registers().GetRegister(ch0.BandFrequency(9)), EncodeFrequency(FREQUENCY_STEPS[110]));
+    EXPECT_EQ(page->Encode(EQ_BAND_GAIN + 9), tuned0[9]) << "the page shows what came back";
+    EXPECT_TRUE(dialog->Redo());
+    EXPECT_EQ(gains(ch0), std::vector<int>(BAND_COUNT, EncodeGain(0)));
+    EXPECT_TRUE(dialog->Undo());
+
+    // The wrong side chosen as the reference: channel 2's gains overwrite channel 1's.
+    reference = 2;
+    click(dialog->Delay()->LinkButton(0));
+    ASSERT_EQ(gains(ch0), tuned1);
+    EXPECT_TRUE(dialog->Undo());
+    EXPECT_EQ(gains(ch0), tuned0);
+    EXPECT_EQ(gains(ch1), tuned1);
+    EXPECT_EQ(dialog->Equaliser(0)->Encode(EQ_BAND_GAIN + 2), tuned0[2]);
+}
+
+// Two tunings that differ in one band: each switch writes that band only, and the processor
+// ends with the tuning switched to.
+TEST_F(MainWindowTest, SwitchingBetweenTuningsWritesOnlyWhatDiffers)
+{
+    auto processor = std::make_shared<SimulatedProcessor>();
+    const ChannelRegisters ch3 = RegistersOfChannel(3);
+    start(processor);
+    ASSERT_TRUE(waitForFullRead());
+    const int gainA = processor->Register(ch3.BandGain(2));
+
+    click(dialog->Button(BUTTON_TUNING_B)); // B starts as a copy of A
+    EXPECT_EQ(dialog->ActiveTuning(), 1);
+    const ParameterEdit edit{WINDOW_FIRST_EQUALISER + 3, EQ_BAND_GAIN + 2, gainA + 30};
+    dialog->sendMessage(MSG_PARAMETER_CHANGED, WPARAM(edit.window), reinterpret_cast<LPARAM>(&edit));
+    ASSERT_TRUE(waitFor([&] { return processor->Register(ch3.BandGain(2)) == gainA + 30; }));
+    ASSERT_TRUE(waitFor([&] { return Registers().Slot(ch3.BandGain(2)).writePending == 0; }));
+
+    for (int tuning : {0, 1, 0}) {
+        processor->ClearReceivedFrames();
+        click(dialog->Button(BUTTON_TUNING_A + tuning));
+        const int expected = tuning == 0 ? gainA : gainA + 30;
+        EXPECT_TRUE(waitFor([&] {
+            return processor->Register(ch3.BandGain(2)) == expected &&
+                   Registers().Slot(ch3.BandGain(2)).writePending == 0;
+        })) << tuning;
+        const std::vector<int> written = writtenRegisters(*processor);
+        EXPECT_FALSE(written.empty());
+        EXPECT_TRUE(std::all_of(written.begin(), written.end(), [&](int reg) { return reg == ch3.BandGain(2); }))
+            << "switch to " << tuning << ": " << testing::PrintToString(written);
+        EXPECT_EQ(dialog->Equaliser(3)->Encode(EQ_BAND_GAIN + 2), expected);
+    }
+    // A switch is one step: undo goes back to B with its band.
+    EXPECT_TRUE(dialog->Undo());
+    EXPECT_EQ(dialog->ActiveTuning(), 1);
+    EXPECT_EQ(Registers().GetRegister(ch3.BandGain(2)), gainA + 30);
+    // B -> A copies the tuning in use (B) over the kept A; switching then changes nothing.
+    click(dialog->Button(BUTTON_B_TO_A));
+    click(dialog->Button(BUTTON_TUNING_A));
+    EXPECT_EQ(Registers().GetRegister(ch3.BandGain(2)), gainA + 30);
 }
 
 // The connection button pressed while the link searches: a processor that appears then is left

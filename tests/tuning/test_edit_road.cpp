@@ -18,7 +18,10 @@ protected:
     {
         road.show = [this](int reg) { shown.push_back(reg); };
         road.groups = [this] { return groups; };
-        road.actionDone = [this](const std::vector<RegisterChange> &changes) { actions.push_back(changes); };
+        road.actionDone = [this](const std::vector<RegisterChange> &changes, bool gesture) {
+            actions.push_back(changes);
+            gestures.push_back(gesture);
+        };
         road.SetSending(true);
     }
     bool pending(int reg) const { return image->Slot(reg).writePending.load() != 0; }
@@ -40,6 +43,7 @@ protected:
     LinkGroups groups;
     std::vector<int> shown;
     std::vector<std::vector<RegisterChange>> actions;
+    std::vector<bool> gestures;
 };
 
 TEST_F(EditRoadTest, AnEditStoresSendsAndCopiesOnlyWhatDiffers)
@@ -117,6 +121,7 @@ TEST_F(EditRoadTest, ABracketedActionReportsEachRegisterOnceWithItsFirstAndLastV
     road.SetParameter(gain(4, 1, 0));
     road.SetParameter(gain(4, 1, 1));
     EXPECT_EQ(actions.size(), 3u);
+    EXPECT_EQ(gestures, (std::vector<bool>{true, false, false}));
     // A bracket with no change reports nothing.
     road.BeginAction();
     road.SetParameter(gain(4, 1, 1));
@@ -153,14 +158,39 @@ TEST_F(EditRoadTest, DeviceSettingsAndModeCommands)
     EXPECT_TRUE(actions.empty());
 }
 
+TEST_F(EditRoadTest, RestoredValuesAreSentAndShownButAreNoNewAction)
+{
+    groups.front = true;
+    const int ch0 = RegistersOfChannel(0).level, ch1 = RegistersOfChannel(1).level;
+    road.SetParameter({WINDOW_FIRST_STRIP, STRIP_LEVEL, EncodeLevel(-6, false)});
+    ASSERT_EQ(actions.size(), 1u);
+    image->ClearFlags();
+    shown.clear();
+
+    EXPECT_EQ(road.Restore({{ch1, 0}, {ch0, 0}, {ch0, 0}}), 2);
+    EXPECT_EQ(image->GetRegister(ch0), 0);
+    EXPECT_EQ(image->GetRegister(ch1), 0);
+    EXPECT_EQ(pendingRegisters(), (std::vector<int>{ch0, ch1}));
+    EXPECT_EQ(shown, (std::vector<int>{ch1, ch0})) << "every restored register is shown, the edited one too";
+    EXPECT_EQ(actions.size(), 1u);
+}
+
 TEST_F(EditRoadTest, DeviceValuesComeBackThroughTheRoad)
 {
     EXPECT_FALSE(road.HoldsDeviceValues());
     road.Arrived(REGISTER_COUNT);
     EXPECT_FALSE(road.HoldsDeviceValues());
+    int changed = 0;
+    road.deviceChanged = [&changed] { ++changed; };
+    road.Arrived(REG_CURRENT_MODE);
+    road.Arrived(REG_MODE_COMMAND);
+    EXPECT_EQ(changed, 0) << "mode replies are no settings";
     road.Arrived(RegistersOfChannel(0).level);
+    road.Arrived(REG_NOISE_GATE);
+    EXPECT_EQ(changed, 2);
     EXPECT_TRUE(road.HoldsDeviceValues());
-    EXPECT_EQ(shown, std::vector<int>{RegistersOfChannel(0).level});
+    EXPECT_EQ(shown,
+              (std::vector<int>{REG_CURRENT_MODE, REG_MODE_COMMAND, RegistersOfChannel(0).level, REG_NOISE_GATE}));
     EXPECT_TRUE(actions.empty());
 }
 

@@ -1,0 +1,113 @@
+// The undo history: merging of quick single steps, gestures kept apart, redo dropped by a new
+// step, the bound, the values undo and redo put back, and what a step is named after.
+#include "tuning/EditHistory.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+namespace {
+
+using namespace std::chrono_literals;
+
+const EditHistory::Clock::time_point T0{};
+
+EditStep step(std::vector<RegisterChange> changes, EditHistory::Clock::duration at, bool gesture = false)
+{
+    return {std::move(changes), gesture, T0 + at};
+}
+
+TEST(EditHistory, QuickStepsOnOneFieldMergeGesturesAndPausesDoNot)
+{
+    EditHistory history;
+    // Three wheel steps on one gain within the pause: one step from the first value to the last.
+    history.Push(step({{40, 500, 501}}, 0ms));
+    history.Push(step({{40, 501, 502}}, 300ms));
+    history.Push(step({{40, 502, 503}}, 600ms));
+    ASSERT_EQ(history.Steps(), 1u);
+    EXPECT_EQ(history.NextUndo()->changes, (std::vector<RegisterChange>{{40, 500, 503}}));
+
+    history.Push(step({{40, 503, 504}}, 600ms + EditHistory::MERGE_PAUSE + 1ms)); // after a pause
+    history.Push(step({{41, 100, 101}}, 1500ms));                                 // another field
+    history.Push(step({{41, 101, 102}}, 1600ms, true));                           // a drag
+    history.Push(step({{41, 102, 103}}, 1700ms));                                 // after a drag
+    EXPECT_EQ(history.Steps(), 5u);
+
+    // Steps back and forth to where they began vanish.
+    history.Push(step({{41, 103, 102}}, 1800ms));
+    EXPECT_EQ(history.Steps(), 4u);
+}
+
+TEST(EditHistory, UndoRedoAndANewStepDropsWhatCouldBeRedone)
+{
+    EditHistory history;
+    history.Push(step({{10, 1, 2}, {11, 5, 6}}, 0ms, true));
+    history.Push(step({{12, 7, 8}}, 5s));
+    EXPECT_FALSE(history.CanRedo());
+
+    std::optional<EditStep> undone = history.TakeUndo();
+    ASSERT_TRUE(undone);
+    EXPECT_EQ(UndoValues(*undone), (std::vector<std::pair<int, int32_t>>{{12, 7}}));
+    undone = history.TakeUndo();
+    ASSERT_TRUE(undone);
+    EXPECT_EQ(UndoValues(*undone), (std::vector<std::pair<int, int32_t>>{{11, 5}, {10, 1}})) << "last change first";
+    EXPECT_FALSE(history.TakeUndo());
+    EXPECT_TRUE(history.CanRedo());
+
+    const std::optional<EditStep> redone = history.TakeRedo();
+    ASSERT_TRUE(redone);
+    EXPECT_EQ(RedoValues(*redone), (std::vector<std::pair<int, int32_t>>{{10, 2}, {11, 6}}));
+    history.Push(step({{13, 0, 1}}, 10s));
+    EXPECT_FALSE(history.CanRedo()) << "a new step ends the redo";
+    EXPECT_EQ(history.Steps(), 2u);
+
+    history.Clear();
+    EXPECT_FALSE(history.CanUndo());
+    EXPECT_FALSE(history.CanRedo());
+}
+
+TEST(EditHistory, KeepsAtMostItsLimitAndStaysSmall)
+{
+    EditHistory history;
+    for (int i = 0; i < 1500; ++i)
+        history.Push(step({{i % 1000, 0, i + 1}}, std::chrono::seconds(i), true));
+    EXPECT_EQ(history.Steps(), EditHistory::DEFAULT_LIMIT);
+    EXPECT_EQ(history.NextUndo()->changes[0].after, 1500);
+    // A drag with its linked partner changes six registers; a thousand such steps stay well
+    // under a megabyte.
+    EditHistory drags;
+    for (int i = 0; i < 1000; ++i)
+        drags.Push(step({{1, 0, i + 1}, {2, 0, i + 1}, {3, 0, i + 1}, {4, 0, i + 1}, {5, 0, i + 1}, {6, 0, i + 1}},
+                        std::chrono::seconds(i), true));
+    EXPECT_LT(drags.MemoryBytes(), 1u << 20);
+}
+
+TEST(EditHistory, AStepIsNamedAfterItsFirstParameter)
+{
+    const ChannelRegisters ch0 = RegistersOfChannel(0), ch1 = RegistersOfChannel(1), ch4 = RegistersOfChannel(4);
+    struct Case {
+        std::vector<RegisterChange> changes;
+        int parameters;
+        ParameterKind kind;
+        int channel, band;
+    } cases[] = {
+        {{{ch0.BandGain(4), 500, 530}, {ch1.BandGain(4), 500, 530}}, 1, ParameterKind::BandGain, 0, 4},
+        {{{ch4.level, 1, 2}}, 1, ParameterKind::LevelPhase, 4, -1},
+        {{{22, 500, 560}, {23, 500, 560}, {28, 500, 560}}, 1, ParameterKind::MainVolume, -1, -1},
+        {{{REG_NOISE_GATE, 0, 3}}, 1, ParameterKind::NoiseGate, -1, -1},
+        {{{ch1.BandGain(0), 1, 2}, {ch1.BandQ(0), 1, 2}, {ch1.highPassCorner, 1, 2}},
+         3,
+         ParameterKind::BandGain,
+         1,
+         -1},
+    };
+    for (const Case &c : cases) {
+        const StepSubject subject = SubjectOf(step(c.changes, 0ms));
+        EXPECT_EQ(subject.parameters, c.parameters) << c.changes[0].reg;
+        EXPECT_EQ(subject.kind, c.kind) << c.changes[0].reg;
+        EXPECT_EQ(subject.channel, c.channel) << c.changes[0].reg;
+        EXPECT_EQ(subject.band, c.band) << c.changes[0].reg;
+    }
+}
+
+} // namespace
