@@ -47,13 +47,6 @@ const QString kInstanceName = QStringLiteral("DSP-Z3");
 const QString kTitle = QStringLiteral("DSP-Z3");
 const QString kFace = QStringLiteral("微软雅黑");
 
-// Text rows of the main window's own captions.
-constexpr int kTextConnect = 6;
-constexpr int kTextSave = 12;
-constexpr int kTextCall = 13;
-constexpr int kTextMainVolume = 101;
-constexpr int kTextOption = 112;
-
 // Design rectangle, skin and font size of every button; an empty rectangle is never shown.
 struct ButtonLook {
     int left, top, right, bottom;
@@ -482,14 +475,14 @@ void CMVT330Dlg::retranslate()
         for (int language = 0; language < 3; ++language)
             if (connection->GetWindowText() == QString::fromUtf8(Text(row, language)))
                 connection->SetWindowText(UiText(row));
-    buttons_[BUTTON_OPTION]->SetWindowText(UiText(kTextOption));
-    buttons_[BUTTON_SAVE]->SetWindowText(UiText(kTextSave));
-    buttons_[BUTTON_CALL]->SetWindowText(UiText(kTextCall));
+    buttons_[BUTTON_OPTION]->SetWindowText(UiText(TXT_OPTION));
+    buttons_[BUTTON_SAVE]->SetWindowText(UiText(TXT_SAVE));
+    buttons_[BUTTON_CALL]->SetWindowText(UiText(TXT_CALL));
     titleLabel_->SetText(windowTitle());
     showTunings();
     historyChanged();
-    connectLabel_->SetText(UiText(kTextConnect));
-    volumeLabel_->SetText(UiText(kTextMainVolume) + u':');
+    connectLabel_->SetText(UiText(TXT_CONNECT));
+    volumeLabel_->SetText(UiText(TXT_MAIN_VOLUME) + u':');
 
     for (TuningPage *p : pages())
         p->Retranslate();

@@ -10,32 +10,18 @@
 
 #include <cstdio>
 
-namespace {
-// Rows of the text table.
-constexpr int kSaveFailed = 35;
-constexpr int kWriteFailed = 36;
-constexpr int kReadFailed = 37;
-constexpr int kSaveSuccessfully = 38;
-constexpr int kNoFiles = 40;
-constexpr int kPassword = 41;
-constexpr int kWrongFileVersion = 42;
-constexpr int kEnterFileName = 43;
-constexpr int kEncryptedMode = 50;
-constexpr int kModelWrong = 51;
-} // namespace
-
 NoticeWords WordNotice(LinkNotice notice, const std::string &detail)
 {
     const QString wifi = QStringLiteral("WiFi");
     switch (notice) {
     case LinkNotice::ModelWrong:
-        return {UiText(kModelWrong), {}};
+        return {UiText(TXT_MODEL_WRONG), {}};
     case LinkNotice::ChannelBlocked:
         return {QString::fromStdString(detail) + QStringLiteral(" Channel is Blocked!"), {}};
     case LinkNotice::EncryptedMode:
-        return {UiText(kEncryptedMode), {}};
+        return {UiText(TXT_ENCRYPTED_MODE), {}};
     case LinkNotice::ReadFailed:
-        return {UiText(kReadFailed), {}};
+        return {UiText(TXT_READ_FAILED), {}};
     case LinkNotice::WifiRouterSet:
         return {QStringLiteral("Set RouteS:OK"), wifi};
     case LinkNotice::WifiHotspotSet:
@@ -49,22 +35,22 @@ NoticeWords WordNotice(LinkNotice notice, const std::string &detail)
     case LinkNotice::RecallFailed:
         return {UiText(TXT_INVOCATION_FAILED), {}};
     case LinkNotice::StoreSucceeded:
-        return {UiText(kSaveSuccessfully), {}};
+        return {UiText(TXT_SAVE_SUCCESSFULLY), {}};
     case LinkNotice::StoreFailed:
     case LinkNotice::SaveFailed:
-        return {UiText(kSaveFailed), {}};
+        return {UiText(TXT_SAVE_FAILED), {}};
     case LinkNotice::FileNameMissing:
-        return {UiText(kEnterFileName), {}};
+        return {UiText(TXT_ENTER_FILE_NAME), {}};
     case LinkNotice::SavedToFile:
-        return {QString::fromStdString(detail), UiText(kSaveSuccessfully)};
+        return {QString::fromStdString(detail), UiText(TXT_SAVE_SUCCESSFULLY)};
     case LinkNotice::FileNotRead:
-        return {UiText(kNoFiles), {}};
+        return {UiText(TXT_NO_FILES), {}};
     case LinkNotice::FileLocked:
-        return {UiText(kPassword), {}};
+        return {UiText(TXT_PASSWORD), {}};
     case LinkNotice::FileOfAnotherModel:
-        return {UiText(kWrongFileVersion), {}};
+        return {UiText(TXT_WRONG_FILE_VERSION), {}};
     case LinkNotice::WriteFailed:
-        return {UiText(kWriteFailed), {}};
+        return {UiText(TXT_WRITE_FAILED), {}};
     }
     return {};
 }

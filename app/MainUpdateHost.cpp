@@ -4,13 +4,6 @@
 #include "platform/ProgramProcess.h"
 #include "platform/UiText.h"
 
-namespace {
-// Rows of the text table.
-constexpr int kTextTip = 27;
-constexpr int kTextUpdateQuestion = 61;
-constexpr int kTextUpdateNotAllowed = 62;
-} // namespace
-
 MainUpdateHost::MainUpdateHost(MessageWindow *window, CJinDuTiao *progress) : progress_(window, progress) {}
 
 void MainUpdateHost::StartupMessage(const std::string &text)
@@ -24,13 +17,13 @@ bool MainUpdateHost::AskToUpdate()
     // still be open.
     auto answer = std::make_shared<std::atomic<int>>(IDCANCEL);
     const bool asked = RunOnGuiThreadAndWait(
-        [answer] { answer->store(ShowMessage(UiText(kTextUpdateQuestion), UiText(kTextTip), MB_OKCANCEL)); });
+        [answer] { answer->store(ShowMessage(UiText(TXT_UPDATE_QUESTION), UiText(TXT_TIP), MB_OKCANCEL)); });
     return asked && answer->load() == IDOK;
 }
 
 void MainUpdateHost::CannotReplaceProgram()
 {
-    ShowLinkMessage(UiText(kTextUpdateNotAllowed), UiText(kTextTip));
+    ShowLinkMessage(UiText(TXT_UPDATE_NOT_ALLOWED), UiText(TXT_TIP));
 }
 
 bool MainUpdateHost::StartScript(const std::filesystem::path &script, const std::filesystem::path &workingDirectory)

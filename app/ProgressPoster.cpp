@@ -5,27 +5,19 @@
 #include "platform/UiText.h"
 #include "platform/WindowMessages.h"
 
-namespace {
-// Rows of the text table.
-constexpr int kCall = 13;
-constexpr int kReadDeviceData = 21;
-constexpr int kUpdateDisplayData = 22;
-constexpr int kOnlineUpdate = 29;
-} // namespace
-
 QString ProgressText(ProgressActivity activity)
 {
     switch (activity) {
     case ProgressActivity::ReadDeviceData:
-        return UiText(kReadDeviceData);
+        return UiText(TXT_READ_DEVICE_DATA);
     case ProgressActivity::UpdateDisplayData:
-        return UiText(kUpdateDisplayData);
+        return UiText(TXT_UPDATE_DISPLAY_DATA);
     case ProgressActivity::RecallMode:
-        return UiText(kCall) + QStringLiteral("...");
+        return UiText(TXT_CALL) + QStringLiteral("...");
     case ProgressActivity::UploadScene:
         return UiText(TXT_UPDATE_SCENE_DATA);
     case ProgressActivity::OnlineUpdate:
-        return UiText(kOnlineUpdate);
+        return UiText(TXT_ONLINE_UPDATE);
     }
     return {};
 }

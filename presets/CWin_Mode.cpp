@@ -24,17 +24,6 @@
 
 namespace {
 
-enum : int {
-    ROW_LANGUAGE = 5,
-    ROW_MODE = 9,
-    ROW_MODE_NUMBER = 10,
-    ROW_MODE_NAME = 11,
-    ROW_SAVE = 12,
-    ROW_CALL = 13,
-    ROW_NAME_NOT_SUPPORTED = 67,
-    ROW_HIGH_LEVEL = 125,
-    ROW_LOW_LEVEL = 126,
-};
 constexpr int kModeEntries = 8;
 constexpr int kNameUnitsRead = 24;
 constexpr int kNameUnitsShown = 20;
@@ -140,12 +129,12 @@ CWin_Mode::~CWin_Mode()
 
 void CWin_Mode::Retranslate()
 {
-    modeGroup_->setTitle(UiText(ROW_MODE));
-    modeNumberLabel_->setText(UiText(ROW_MODE_NUMBER));
-    modeNameLabel_->setText(UiText(ROW_MODE_NAME));
-    callButton_->setText(UiText(ROW_CALL));
-    saveButton_->setText(UiText(ROW_SAVE));
-    languageGroup_->setTitle(UiText(ROW_LANGUAGE));
+    modeGroup_->setTitle(UiText(TXT_MODE));
+    modeNumberLabel_->setText(UiText(TXT_MODE_NUMBER));
+    modeNameLabel_->setText(UiText(TXT_MODE_NAME));
+    callButton_->setText(UiText(TXT_CALL));
+    saveButton_->setText(UiText(TXT_SAVE));
+    languageGroup_->setTitle(UiText(TXT_LANGUAGE));
     gateGroup_->setTitle(UiText(TXT_NOISE_GATE));
     cloudButton_->setText(UiText(TXT_CONNECT_CLOUD));
     {
@@ -160,7 +149,7 @@ void CWin_Mode::fillInputList()
     const QSignalBlocker block(inputList_);
     const int selected = inputList_->count() > 0 ? inputList_->currentIndex() : deviceInputSource() - 1;
     inputList_->clear();
-    inputList_->addItems({UiText(ROW_HIGH_LEVEL), UiText(ROW_LOW_LEVEL)});
+    inputList_->addItems({UiText(TXT_HIGH_LEVEL), UiText(TXT_LOW_LEVEL)});
     inputList_->setCurrentIndex(selected);
 }
 
@@ -222,7 +211,7 @@ void CWin_Mode::storeMode()
     std::u16string name = nameEdit_->text().left(kNameUnitsRead).toStdU16String();
     for (char16_t unit : name) {
         if (unit < 32 || unit > 128) {
-            ShowMessage(UiText(ROW_NAME_NOT_SUPPORTED), UiText(TXT_TIP), MB_OK | MB_ICONWARNING);
+            ShowMessage(UiText(TXT_NAME_NOT_SUPPORTED), UiText(TXT_TIP), MB_OK | MB_ICONWARNING);
             return;
         }
     }

@@ -28,21 +28,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// Rows of the text table.
-enum : int {
-    kLocalModeName = 15,
-    kSaveModeLocal = 16,
-    kDeleteInLocal = 17,
-    kUpdateToEquip = 18,
-    kFindPcMode = 19,
-    kNoFiles = 40,
-    kFileExists = 44,
-    kDeleteFailed = 45,
-    kDeleteQuestion = 46,
-    kNoDevice = 47,
-    kWarning = 48,
-};
-
 const QString kExtension = QStringLiteral(".vxb");
 
 // File names as the system decodes and encodes them. A name in another code page (from an
@@ -201,11 +186,11 @@ CWin_Save::CWin_Save(QWidget *parent, SystemRequests *requests) : MessageWindow(
 
 void CWin_Save::Retranslate()
 {
-    nameLabel_->setText(UiText(kLocalModeName));
-    saveButton_->setText(UiText(kSaveModeLocal));
-    deleteButton_->setText(UiText(kDeleteInLocal));
-    updateButton_->setText(UiText(kUpdateToEquip));
-    findButton_->setText(UiText(kFindPcMode));
+    nameLabel_->setText(UiText(TXT_LOCAL_MODE_NAME));
+    saveButton_->setText(UiText(TXT_SAVE_MODE_LOCAL));
+    deleteButton_->setText(UiText(TXT_DELETE_IN_LOCAL));
+    updateButton_->setText(UiText(TXT_UPDATE_TO_EQUIP));
+    findButton_->setText(UiText(TXT_FIND_PC_MODE));
 }
 
 void CWin_Save::Refresh()
@@ -295,16 +280,16 @@ std::optional<QString> CWin_Save::presetName(int emptyMessage)
 void CWin_Save::onSave()
 {
     if (!requests_ || !requests_->LinkUp()) {
-        message(UiText(kNoDevice));
+        message(UiText(TXT_NO_DEVICE));
         return;
     }
-    const std::optional<QString> name = presetName(kNoFiles);
+    const std::optional<QString> name = presetName(TXT_NO_FILES);
     if (!name)
         return;
     const fs::path path = pathOf(*name);
     Refresh();
     if (CZB_FileData().ModeFileExists(path)) {
-        if (message(*name + UiText(kFileExists), UiText(kWarning), MB_OKCANCEL) != IDOK)
+        if (message(*name + UiText(TXT_FILE_EXISTS), UiText(TXT_WARNING), MB_OKCANCEL) != IDOK)
             return;
     } else {
         addEntry(*name, path);
@@ -317,13 +302,14 @@ void CWin_Save::onSave()
 void CWin_Save::onDelete()
 {
     // Only what a save could have written: a name without the extension means the preset file.
-    const std::optional<QString> name = presetName(kDeleteFailed);
+    const std::optional<QString> name = presetName(TXT_DELETE_FAILED);
     if (!name)
         return;
     const fs::path path = pathOf(*name);
     CZB_FileData files;
     if (files.ModeFileExists(path)) {
-        if (message(*name + u'\n' + UiText(kDeleteQuestion), UiText(kWarning), MB_YESNO | MB_ICONQUESTION) != IDYES)
+        if (message(*name + u'\n' + UiText(TXT_DELETE_QUESTION), UiText(TXT_WARNING), MB_YESNO | MB_ICONQUESTION) !=
+            IDYES)
             return;
         if (files.RemoveModeFile(path)) {
             // The box held the file that is gone; the next entry does not take its place.
@@ -332,7 +318,7 @@ void CWin_Save::onDelete()
             return;
         }
     }
-    message(UiText(kDeleteFailed));
+    message(UiText(TXT_DELETE_FAILED));
     Refresh();
 }
 
@@ -340,7 +326,7 @@ void CWin_Save::onUpdate()
 {
     const QString name = nameEdit_->text();
     if (name.isEmpty()) {
-        message(UiText(kNoFiles));
+        message(UiText(TXT_NO_FILES));
         return;
     }
     filePath_ = name;
@@ -361,7 +347,7 @@ void CWin_Save::onFind()
         return;
     QString path = *chosen;
     if (path.isEmpty()) {
-        message(UiText(kNoFiles));
+        message(UiText(TXT_NO_FILES));
         return;
     }
     if (!hasPresetExtension(path))

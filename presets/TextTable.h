@@ -2,10 +2,87 @@
 // Chinese, English). Texts are UTF-8; some carry printf fields that the caller fills in.
 #pragma once
 
-// Rows 1..135 are the common rows, numbered as every window refers to them. The rows that
-// single windows add follow them.
+// Every row of the table that code refers to, one name per row. Rows 1..135 are the common
+// rows, numbered as every window refers to them; the rows that single windows add follow them.
+// A name marked "first" starts a run of rows that code indexes (by channel, by band row...).
 enum TextRow : int {
     TXT_FIRST_COMMON = 1,
+    TXT_PROGRAM_RUNNING = 1,
+    TXT_SUCCESSFUL = 2,
+    TXT_SEARCH = 3,
+    TXT_SUSPENDED = 4,
+    TXT_LANGUAGE = 5,
+    TXT_CONNECT = 6,
+    TXT_MODE = 9,
+    TXT_MODE_NUMBER = 10,
+    TXT_MODE_NAME = 11,
+    TXT_SAVE = 12,
+    TXT_CALL = 13,
+    TXT_LOCAL_MODE_NAME = 15,
+    TXT_SAVE_MODE_LOCAL = 16,
+    TXT_DELETE_IN_LOCAL = 17,
+    TXT_UPDATE_TO_EQUIP = 18,
+    TXT_FIND_PC_MODE = 19,
+    TXT_READ_DEVICE_DATA = 21,    // progress, with a percentage field
+    TXT_UPDATE_DISPLAY_DATA = 22, // progress, with a percentage field
+    TXT_TIP = 27,
+    TXT_ONLINE_UPDATE = 29, // progress, with a percentage field
+    TXT_EXIT_QUESTION = 31,
+    TXT_RESET_QUESTION = 32,
+    TXT_SAVE_FAILED = 35,
+    TXT_WRITE_FAILED = 36,
+    TXT_READ_FAILED = 37,
+    TXT_SAVE_SUCCESSFULLY = 38,
+    TXT_NO_FILES = 40,
+    TXT_PASSWORD = 41,
+    TXT_WRONG_FILE_VERSION = 42,
+    TXT_ENTER_FILE_NAME = 43,
+    TXT_FILE_EXISTS = 44,
+    TXT_DELETE_FAILED = 45,
+    TXT_DELETE_QUESTION = 46,
+    TXT_NO_DEVICE = 47,
+    TXT_WARNING = 48,
+    TXT_ENCRYPTED_MODE = 50,
+    TXT_MODEL_WRONG = 51,
+    TXT_UPDATE_QUESTION = 61,
+    TXT_UPDATE_NOT_ALLOWED = 62,
+    TXT_NAME_NOT_SUPPORTED = 67,
+    TXT_BENCHMARK_QUESTION = 68, // "Choose what channel as a benchmark"
+    TXT_OK = 76,
+    TXT_EXIT = 77,
+    TXT_GEQ_MODE = 78,
+    TXT_PEQ_MODE = 79,
+    TXT_EQUALIZER = 80,
+    TXT_X_OVER = 81,
+    TXT_FIRST_CHANNEL_NAME = 82, // "Front-Left" .. "Right_Bass", by channel index 0..5
+    TXT_PHASE_NORMAL = 90,       // "0'"
+    TXT_PHASE_INVERTED = 91,     // "180'"
+    TXT_HIGH_PASS = 92,          // "HPF"
+    TXT_FREQUENCY_LABEL = 93,    // "Freq:"
+    TXT_TYPE_LABEL = 94,
+    TXT_SLOPE_LABEL = 95,
+    TXT_LOW_PASS = 96, // "LPF"
+    TXT_LIMITER = 97,
+    TXT_THRESHOLD_LABEL = 98, // "DBu:"
+    TXT_ATTACK_LABEL = 99,
+    TXT_RELEASE_LABEL = 100,
+    TXT_MAIN_VOLUME = 101,
+    TXT_FRONT = 102,
+    TXT_REAR = 103,
+    TXT_ALL = 104,
+    TXT_BASS = 105,
+    TXT_DELAY_SET = 106,
+    TXT_LINK_LEFT_RIGHT = 108,
+    TXT_UNIT_MS = 109,
+    TXT_UNIT_CM = 110,
+    TXT_UNIT_INCH = 111,
+    TXT_OPTION = 112,
+    TXT_FIRST_ROW_TITLE = 113, // "No", "Freq", "Q", "Gain"
+    TXT_RESET = 117,           // "RST"
+    TXT_PASS = 118,
+    TXT_FIRST_TYPE = 119, // "Butter", "Bessel", "Link"
+    TXT_HIGH_LEVEL = 125,
+    TXT_LOW_LEVEL = 126,
     TXT_LAST_COMMON = 135,
 
     TXT_CENTER = 136,      // variant of row 86 that no window shows
@@ -41,17 +118,6 @@ enum TextRow : int {
     TXT_SWITCH_TO_TUNING, // "A" or "B"
     TXT_COPY_TUNING,      // from, to
     TXT_ROW_END
-};
-
-// Row numbers of the common rows that code refers to by name.
-enum : int {
-    TXT_PROGRAM_RUNNING = 1,
-    TXT_SUCCESSFUL = 2,
-    TXT_SEARCH = 3,
-    TXT_SUSPENDED = 4,
-    TXT_TIP = 27,
-    TXT_EXIT_QUESTION = 31,
-    TXT_FIRST_CHANNEL_NAME = 82, // "Front-Left" .. "Right_Bass", by channel index 0..5
 };
 
 // The text of a row in the given language. A row outside the table gives "", a language

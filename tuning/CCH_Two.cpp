@@ -15,10 +15,7 @@
 
 namespace {
 
-constexpr int TXT_QUESTION = 68; // "Choose what channel as a benchmark"
-constexpr int TXT_OK = 76;       // "OK"
-constexpr int TXT_EXIT = 77;     // "exit"
-constexpr int GROUP_COUNT = 4;   // Front, Rear, All, Bass
+constexpr int GROUP_COUNT = 4; // Front, Rear, All, Bass
 
 // Per group: the channels 1..6 that can be chosen; the first is chosen at the start.
 struct GroupChannels {
@@ -49,7 +46,7 @@ CCH_Two::CCH_Two(QWidget *parent, int group) : QDialog(parent), group_(group)
     setWindowFlags(windowFlags() | Qt::WindowStaysOnTopHint);
     setWindowFlag(Qt::WindowContextHelpButtonHint, false);
     setModal(true);
-    setWindowTitle(UiText(TXT_QUESTION));
+    setWindowTitle(UiText(TXT_BENCHMARK_QUESTION));
     // The face the pages use, so that the three languages look as they do on the skin.
     setFont(consoleFont(QStringLiteral("微软雅黑"), 13));
     setMinimumSize(MIN_WIDTH, MIN_HEIGHT);
@@ -62,7 +59,7 @@ CCH_Two::CCH_Two(QWidget *parent, int group) : QDialog(parent), group_(group)
         " radius: 0.5, fx: 0.5, fy: 0.5, stop: 0 #2c8cd6, stop: 0.5 #2c8cd6, stop: 0.62 #121417, stop: 1 #121417); }"
         "QRadioButton::indicator:disabled { border-color: #3a414a; }"));
 
-    auto *question = new QLabel(UiText(TXT_QUESTION), this);
+    auto *question = new QLabel(UiText(TXT_BENCHMARK_QUESTION), this);
     question->setWordWrap(true);
 
     // CH1, CH3, CH5 on the left; CH2, CH4, CH6 on the right.

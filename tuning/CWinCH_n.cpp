@@ -34,9 +34,6 @@ constexpr int PNG_LEVEL_SLIDER = 144;
 constexpr int LEVEL_MIN = -60; // "OFF"
 constexpr int LEVEL_MAX = 0;
 
-constexpr int TXT_PHASE_NORMAL = 90;   // "0'"
-constexpr int TXT_PHASE_INVERTED = 91; // "180'"
-
 // Value box colours, 0x00BBGGRR.
 constexpr uint32_t BOX_IDLE = 0x3E3430;
 constexpr uint32_t BOX_FOCUSED = 0xD1AC89;

@@ -75,7 +75,22 @@ enum LabelIndex : int {
     LABEL_GROUP_FIRST = 6,
     LABEL_CHANNEL_FIRST = 10,
 };
-constexpr std::array<int, 16> LABEL_ROWS{101, 106, 108, 109, 110, 111, 102, 103, 104, 105, 82, 83, 84, 85, 86, 87};
+constexpr std::array<int, 16> LABEL_ROWS{TXT_MAIN_VOLUME,
+                                         TXT_DELAY_SET,
+                                         TXT_LINK_LEFT_RIGHT,
+                                         TXT_UNIT_MS,
+                                         TXT_UNIT_CM,
+                                         TXT_UNIT_INCH,
+                                         TXT_FRONT,
+                                         TXT_REAR,
+                                         TXT_ALL,
+                                         TXT_BASS,
+                                         TXT_FIRST_CHANNEL_NAME,
+                                         TXT_FIRST_CHANNEL_NAME + 1,
+                                         TXT_FIRST_CHANNEL_NAME + 2,
+                                         TXT_FIRST_CHANNEL_NAME + 3,
+                                         TXT_FIRST_CHANNEL_NAME + 4,
+                                         TXT_FIRST_CHANNEL_NAME + 5};
 
 } // namespace
 

@@ -84,15 +84,10 @@ constexpr int LIST_VISIBLE_ITEMS = 9;
 constexpr int LIST_TEXT_END = 62;
 constexpr int LIST_LINE_SMALLEST = 10;
 
-// Text table rows.
-constexpr int TXT_RESET_QUESTION = 32;
-constexpr int TXT_GEQ_MODE = 78, TXT_PEQ_MODE = 79;
-constexpr int TXT_EQUALIZER = 80, TXT_X_OVER = 81;
-constexpr int TXT_FIRST_ROW_TITLE = 113; // "No", "Freq", "Q", "Gain"
-constexpr int TXT_RESET = 117, TXT_PASS = 118;
-constexpr int TXT_FIRST_TYPE = 119; // "Butter", "Bessel", "Link"
 // Panel labels column by column, top to bottom.
-constexpr std::array<int, 12> PANEL_LABEL_ROWS{92, 93, 94, 95, 96, 93, 94, 95, 97, 98, 99, 100};
+constexpr std::array<int, 12> PANEL_LABEL_ROWS{TXT_HIGH_PASS, TXT_FREQUENCY_LABEL, TXT_TYPE_LABEL,   TXT_SLOPE_LABEL,
+                                               TXT_LOW_PASS,  TXT_FREQUENCY_LABEL, TXT_TYPE_LABEL,   TXT_SLOPE_LABEL,
+                                               TXT_LIMITER,   TXT_THRESHOLD_LABEL, TXT_ATTACK_LABEL, TXT_RELEASE_LABEL};
 
 // Band table, design units of the page.
 constexpr double BAND_LEFT = 273, BAND_STEP = 54, BAND_WIDTH = 47, ROW_HEIGHT = 18;

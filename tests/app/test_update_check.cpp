@@ -80,8 +80,8 @@ TEST_F(UpdateCheckTest, QuestionComesThroughTheMainWindowInItsLanguage)
     ASSERT_TRUE(waitFor([&] { return dialog.UpdateCheck()->End() != UpdateEnd::Running; }));
     EXPECT_EQ(dialog.UpdateCheck()->End(), UpdateEnd::Declined);
     ASSERT_EQ(boxes.size(), 1u);
-    EXPECT_EQ(boxes[0].text, QString::fromUtf8(Text(61, LANG_TRADITIONAL)));
-    EXPECT_EQ(boxes[0].caption, QString::fromUtf8(Text(27, LANG_TRADITIONAL)));
+    EXPECT_EQ(boxes[0].text, QString::fromUtf8(Text(TXT_UPDATE_QUESTION, LANG_TRADITIONAL)));
+    EXPECT_EQ(boxes[0].caption, QString::fromUtf8(Text(TXT_TIP, LANG_TRADITIONAL)));
     EXPECT_EQ(boxes[0].type, unsigned(MB_OKCANCEL));
     EXPECT_EQ(boxes[0].languageId, 1028);
     EXPECT_EQ(boxes[0].owner, &dialog);

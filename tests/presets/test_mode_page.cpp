@@ -395,7 +395,7 @@ TEST_F(ModePage, HiddenInputListWritesTheSourceAndKeepsItAcrossLanguages)
 
     Registers().ClearFlags();
     page.LanguageList()->setCurrentIndex(LANG_SIMPLIFIED);
-    EXPECT_EQ(page.InputList()->itemText(0), Row(125, LANG_SIMPLIFIED));
+    EXPECT_EQ(page.InputList()->itemText(0), Row(TXT_HIGH_LEVEL, LANG_SIMPLIFIED));
     EXPECT_EQ(page.InputList()->currentIndex(), 0);
     EXPECT_FALSE(Pending(REG_INPUT_SOURCE));
 }
