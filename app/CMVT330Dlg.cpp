@@ -239,14 +239,14 @@ void CMVT330Dlg::createControls()
         const ButtonLook &look = kButtons[size_t(i)];
         if (look.png)
             button->SetImage(look.png, &skin_);
-        button->SetState(i >= BUTTON_FIRST_MODE && i < BUTTON_FIRST_MODE + 8 ? 1 : 0);
+        button->SetState(i >= BUTTON_FIRST_MODE && i < BUTTON_FIRST_MODE + 8 ? BUTTON_OFF : BUTTON_PLAIN);
         if (i >= BUTTON_FIRST_MODE && i < BUTTON_FIRST_MODE + 8)
             button->SetWindowText(QString::asprintf("%d", i - BUTTON_FIRST_MODE + 1));
         // Buttons 5..7 and 18..20 exist without a place or their visibility flag: never shown.
         button->setVisible(look.right > look.left);
         buttons_[size_t(i)] = button;
     }
-    buttons_[BUTTON_CONNECTION]->SetState(1);
+    buttons_[BUTTON_CONNECTION]->SetState(BUTTON_OFF);
     buttons_[BUTTON_CONNECTION]->SetWindowText(UiText(TXT_SEARCH));
     for (int i = BUTTON_TUNING_A; i <= BUTTON_B_TO_A; ++i)
         buttons_[size_t(i)]->SetWindowText(QString::fromUtf8(kTuningCaptions[i - BUTTON_TUNING_A]));
@@ -459,7 +459,7 @@ void CMVT330Dlg::showConnection(LinkConnection state)
     // A paused link shows "Suspended" whatever it reports: a search it had begun, or a reply to a
     // probe sent just before the pause, does not make it look connected or searching.
     const bool paused = TheLinkState().linkPaused.load() != 0;
-    button->SetState(state == LinkConnection::Connected && !paused ? 2 : 1);
+    button->SetState(state == LinkConnection::Connected && !paused ? BUTTON_ON : BUTTON_OFF);
     button->SetWindowText(UiText(paused                               ? TXT_SUSPENDED
                                  : state == LinkConnection::Connected ? TXT_SUCCESSFUL
                                                                       : TXT_SEARCH));
@@ -585,7 +585,8 @@ void CMVT330Dlg::showMainVolume(double db)
 int CMVT330Dlg::SelectedMode() const
 {
     for (int m = 1; m <= 8; ++m)
-        if (buttons_[size_t(BUTTON_FIRST_MODE + m - 1)] && buttons_[size_t(BUTTON_FIRST_MODE + m - 1)]->State() == 2)
+        if (buttons_[size_t(BUTTON_FIRST_MODE + m - 1)] &&
+            buttons_[size_t(BUTTON_FIRST_MODE + m - 1)]->State() == BUTTON_ON)
             return m;
     return 0;
 }
@@ -593,7 +594,7 @@ int CMVT330Dlg::SelectedMode() const
 void CMVT330Dlg::selectMode(int mode)
 {
     for (int m = 1; m <= 8; ++m)
-        buttons_[size_t(BUTTON_FIRST_MODE + m - 1)]->SetState(m == mode ? 2 : 1);
+        buttons_[size_t(BUTTON_FIRST_MODE + m - 1)]->SetState(m == mode ? BUTTON_ON : BUTTON_OFF);
 }
 
 void CMVT330Dlg::buttonPressed(int index)
@@ -622,18 +623,18 @@ void CMVT330Dlg::buttonPressed(int index)
     case BUTTON_CONNECTION: {
         CGDI_Button *button = buttons_[BUTTON_CONNECTION];
         if (!link_) {
-            button->SetState(connectionState_ == LinkConnection::Connected ? 2 : 1);
+            button->SetState(connectionState_ == LinkConnection::Connected ? BUTTON_ON : BUTTON_OFF);
             break;
         }
         if (TheLinkState().linkPaused.load()) {
             // Resuming drops the link: the thread reconnects and reads everything again, and
             // the button follows the connection states it reports.
             link_->Resume();
-            button->SetState(1);
+            button->SetState(BUTTON_OFF);
             button->SetWindowText(UiText(TXT_SEARCH));
         } else {
             link_->Pause();
-            button->SetState(1);
+            button->SetState(BUTTON_OFF);
             button->SetWindowText(UiText(TXT_SUSPENDED));
         }
         break;

@@ -123,7 +123,7 @@ void CGDI_Button::drawFace(QImage &frame)
     const double cellWidth = double(strip_.width()) / cells_;
     const auto cell = [&](int index) { return QRectF(index * cellWidth, 0, cellWidth, strip_.height()); };
     const QRectF client(0, 0, width(), height());
-    painter.drawImage(client, strip_, cell(state_ == 2 ? 1 : 0));
+    painter.drawImage(client, strip_, cell(state_ == BUTTON_ON ? 1 : 0));
     if (enabled_ != 1 && cells_ > 3)
         painter.drawImage(client, strip_, cell(3));
     if (hover_ && enabled_ == 1 && cells_ > 2)
@@ -141,7 +141,7 @@ void CGDI_Button::drawFace(QImage &frame)
         if (needed > room && needed > 0)
             font = consoleFont(family_, std::max(textSize_ * 0.75, std::floor(textSize_ * room / needed)), fontStyle_);
     }
-    QColor colour = QColor::fromRgba(state_ == 2 ? colourOn_ : colourOff_);
+    QColor colour = QColor::fromRgba(state_ == BUTTON_ON ? colourOn_ : colourOff_);
     if (enabled_ != 1)
         colour.setAlphaF(colour.alphaF() * 0.5f);
     painter.setFont(font);
@@ -194,10 +194,10 @@ void CGDI_Button::mouseReleaseEvent(QMouseEvent *event)
     if (event->button() != Qt::LeftButton || !mouseAccepted() || clickEnabled_ != 1)
         return;
     if (pressed_) {
-        if (state_ == 1)
-            state_ = 2;
-        else if (state_ == 2)
-            state_ = 1;
+        if (state_ == BUTTON_OFF)
+            state_ = BUTTON_ON;
+        else if (state_ == BUTTON_ON)
+            state_ = BUTTON_OFF;
         setHover(false);
         invalidateFrame();
         PostMessageTo(parentWidget(), unsigned(controlId_), WPARAM(userValue_), LPARAM(userValue_));

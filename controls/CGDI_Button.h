@@ -2,7 +2,7 @@
 // piece of the owner's skin under it, shows a hover look, toggles between off and on when
 // clicked and posts the click to its parent.
 //
-// Cells, left to right: 0 drawn for states 0 and 1 (off), 1 drawn instead for state 2 (on),
+// Cells, left to right: 0 drawn for BUTTON_PLAIN and BUTTON_OFF, 1 drawn instead for BUTTON_ON,
 // 2 laid over while the mouse hovers over an enabled button, 3 laid over while the button is
 // marked disabled.
 #pragma once
@@ -13,6 +13,14 @@
 #include <QString>
 
 class CMemDcClass;
+
+// The states of a skinned button. A click flips BUTTON_OFF and BUTTON_ON; a plain button (a push
+// button such as "RST") stays plain.
+enum ButtonState : int {
+    BUTTON_PLAIN = 0,
+    BUTTON_OFF = 1,
+    BUTTON_ON = 2,
+};
 
 class CGDI_Button : public SkinnedControl<QWidget> {
 public:
@@ -29,10 +37,10 @@ public:
     // The same with a strip at hand.
     void SetImage(const QImage &strip, const CMemDcClass *ownerBackground);
     // Size in pixels, face name (see Fonts.h), format bits (0x01 centre, 0x02 right,
-    // 0x04 centre vertically, 0x08 bottom, 0x20 single line), ARGB text colours for the off
-    // states (0, 1) and the on state (2).
+    // 0x04 centre vertically, 0x08 bottom, 0x20 single line), ARGB text colours for
+    // BUTTON_PLAIN and BUTTON_OFF, and for BUTTON_ON.
     void SetTextStyle(float size, const QString &family, int format, unsigned colourOff, unsigned colourOn);
-    // 0 plain (stays 0 when clicked), 1 off, 2 on; a click flips 1 and 2.
+    // A ButtonState.
     void SetState(int state);
     int State() const { return state_; }
 
@@ -87,7 +95,7 @@ private:
 
     QImage strip_;
     int cells_ = 4;
-    int state_ = 0;
+    int state_ = BUTTON_PLAIN;
     int userValue_ = 0;
     int imagesEnabled_ = 1;
     int enabled_ = 1;

@@ -70,9 +70,9 @@ CWinCH_n::CWinCH_n(QWidget *parent, int channel) : TuningPage(parent, channel)
     levelSlider_->SetPosition(LEVEL_MAX);
 
     phaseButton_ = new CGDI_Button(this, ID_PHASE);
-    phaseButton_->SetState(1);
+    phaseButton_->SetState(BUTTON_OFF);
     muteButton_ = new CGDI_Button(this, ID_MUTE);
-    muteButton_->SetState(1);
+    muteButton_->SetState(BUTTON_OFF);
 
     // Nothing shows before the skin is given and the children are placed.
     for (QWidget *child :
@@ -101,9 +101,9 @@ int CWinCH_n::Encode(int parameter) const
     switch (parameter) {
     case STRIP_LEVEL:
     case STRIP_PHASE:
-        return EncodeLevel(levelBox_->GetValue(), phaseButton_->State() == 2);
+        return EncodeLevel(levelBox_->GetValue(), phaseButton_->State() == BUTTON_ON);
     case STRIP_MUTE:
-        return EncodeMute(muteButton_->State() == 2);
+        return EncodeMute(muteButton_->State() == BUTTON_ON);
     default:
         return -1;
     }
@@ -118,12 +118,12 @@ void CWinCH_n::Decode(int parameter, int value)
         const LevelPhase decoded = DecodeLevel(value);
         levelBox_->SetValue(decoded.level);
         levelSlider_->SetValue(decoded.level);
-        phaseButton_->SetState(decoded.inverted ? 2 : 1);
+        phaseButton_->SetState(decoded.inverted ? BUTTON_ON : BUTTON_OFF);
         refreshPhaseCaption();
         break;
     }
     case STRIP_MUTE:
-        muteButton_->SetState(DecodeMute(value) ? 2 : 1);
+        muteButton_->SetState(DecodeMute(value) ? BUTTON_ON : BUTTON_OFF);
         break;
     default:
         break;
@@ -139,7 +139,7 @@ void CWinCH_n::Retranslate()
 
 void CWinCH_n::refreshPhaseCaption()
 {
-    phaseButton_->SetWindowText(UiText(phaseButton_->State() == 2 ? TXT_PHASE_INVERTED : TXT_PHASE_NORMAL));
+    phaseButton_->SetWindowText(UiText(phaseButton_->State() == BUTTON_ON ? TXT_PHASE_INVERTED : TXT_PHASE_NORMAL));
 }
 
 LRESULT CWinCH_n::onMessage(unsigned message, WPARAM wParam, LPARAM lParam)

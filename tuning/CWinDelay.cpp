@@ -21,8 +21,6 @@ constexpr int GROUP_FIRST = 9;
 
 constexpr int VOLUME_MINIMUM = -60;
 constexpr int VOLUME_MAXIMUM = 0;
-constexpr int BUTTON_OFF = 1;
-constexpr int BUTTON_ON = 2;
 
 constexpr unsigned BOX_IDLE = 0x3E3430; // 0x00BBGGRR
 constexpr unsigned BOX_FOCUSED = 0x646464;

@@ -45,10 +45,8 @@ constexpr int BOX_HIGH_PASS = 0, BOX_LOW_PASS = 1, BOX_THRESHOLD = 2, BOX_ATTACK
 constexpr int LIST_HIGH_TYPE = 0, LIST_HIGH_SLOPE = 1, LIST_LOW_TYPE = 2, LIST_LOW_SLOPE = 3, LIST_RELEASE = 4;
 constexpr int NO_BAND = 11;
 
-// Switch and button states.
-constexpr int STATE_PLAIN = 0;
-constexpr int STATE_OFF = 1; // band active, "Pass" off, graphic mode
-constexpr int STATE_ON = 2;  // band bypassed, "Pass" on, parametric mode
+// Switch and button states: a band switch and "Pass" are BUTTON_ON while bypassed, the mode
+// button is BUTTON_ON in parametric mode.
 
 constexpr int PNG_SWITCH = 148;
 constexpr int PNG_BUTTON = 149;
@@ -216,7 +214,7 @@ void CWin_EQ::createBandTable()
 
         auto *bypass = new CGDI_Button(this, int(ID_BYPASS) + b);
         bypass->SetUserValue(b);
-        bypass->SetState(STATE_ON);
+        bypass->SetState(BUTTON_ON);
         bypassSwitches_[size_t(b)] = bypass;
     }
     // Graphic mode to start with.
@@ -230,11 +228,11 @@ void CWin_EQ::createBandTable()
         button->SetUserValue(i);
         buttons_[size_t(i)] = button;
     }
-    ResetButton()->SetState(STATE_PLAIN);
+    ResetButton()->SetState(BUTTON_PLAIN);
     ResetButton()->SetWindowText(QStringLiteral("复位"));
-    PassButton()->SetState(STATE_ON);
+    PassButton()->SetState(BUTTON_ON);
     PassButton()->SetWindowText(QStringLiteral("直通"));
-    ModeButton()->SetState(STATE_OFF);
+    ModeButton()->SetState(BUTTON_OFF);
     ModeButton()->SetWindowText(QStringLiteral("GEQ Mode"));
 
     for (Cvox_CStatic *&title : titles_)
@@ -472,7 +470,7 @@ void CWin_EQ::refreshModeCaption()
 
 bool CWin_EQ::GraphicMode() const
 {
-    return ModeButton()->State() != STATE_ON;
+    return ModeButton()->State() != BUTTON_ON;
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -633,7 +631,7 @@ void CWin_EQ::bypassToggled(int band)
 {
     highlight(band);
     double gain = 0;
-    if (BypassSwitch(band)->State() == STATE_ON)
+    if (BypassSwitch(band)->State() == BUTTON_ON)
         savedGains_[size_t(band)] = GainBox(band)->GetValue();
     else
         gain = savedGains_[size_t(band)];
@@ -700,7 +698,7 @@ void CWin_EQ::resetPressed()
 // the kept gains come back.
 void CWin_EQ::passPressed()
 {
-    const bool bypass = PassButton()->State() == STATE_ON;
+    const bool bypass = PassButton()->State() == BUTTON_ON;
     beginAction();
     for (int b = 0; b < BAND_COUNT; ++b) {
         if (bypass) {
@@ -779,10 +777,10 @@ void CWin_EQ::refreshBypass()
         const bool active = gain->Position() != 0;
         if (active)
             savedGains_[size_t(b)] = gain->GetValue();
-        setState(BypassSwitch(b), active ? STATE_OFF : STATE_ON);
+        setState(BypassSwitch(b), active ? BUTTON_OFF : BUTTON_ON);
         anyActive = anyActive || active;
     }
-    setState(PassButton(), anyActive ? STATE_OFF : STATE_ON);
+    setState(PassButton(), anyActive ? BUTTON_OFF : BUTTON_ON);
     if (graph_->EqualiserOn() != anyActive)
         graph_->SetEqualiserOn(anyActive);
 }

@@ -233,7 +233,7 @@ TEST_F(MainWindowTest, ModeButtonsSelectAndFollowTheDevice)
     // Selecting mode 3 asks the device for its name and notes it as the current mode.
     click(dialog->Button(BUTTON_FIRST_MODE + 2));
     EXPECT_EQ(dialog->SelectedMode(), 3);
-    EXPECT_EQ(dialog->Button(BUTTON_FIRST_MODE + 7)->State(), 1);
+    EXPECT_EQ(dialog->Button(BUTTON_FIRST_MODE + 7)->State(), BUTTON_OFF);
     EXPECT_EQ(Registers().GetRegister(REG_MODE_COMMAND), 0x0503);
     EXPECT_EQ(Registers().Slot(REG_MODE_COMMAND).writePending.load(), 1);
     EXPECT_EQ(Registers().GetRegister(REG_CURRENT_MODE), 3);
@@ -366,7 +366,7 @@ TEST_F(MainWindowTest, PairingCopiesTheReferenceButNotDelayOrMute)
     EXPECT_EQ(Registers().Slot(ch0.mute).writePending.load(), 0);
     // The partner's controls follow the copy.
     EXPECT_EQ(dialog->Strip(0)->LevelBox()->Text(), QStringLiteral("-12dB"));
-    EXPECT_EQ(dialog->Strip(0)->PhaseButton()->State(), 2);
+    EXPECT_EQ(dialog->Strip(0)->PhaseButton()->State(), BUTTON_ON);
     EXPECT_EQ(dialog->Equaliser(0)->Encode(EQ_BAND_GAIN + 3), EncodeGain(-4.5));
 
     // From now on an edit of channel 0 reaches channel 1 as well.
@@ -389,7 +389,7 @@ TEST_F(MainWindowTest, CancelledPairingAndUnitChangesSendNothing)
     click(dialog->Delay()->LinkButton(2));
     EXPECT_EQ(asked, std::vector<int>{2});
     EXPECT_FALSE(dialog->Delay()->Groups().all);
-    EXPECT_EQ(dialog->Delay()->LinkButton(2)->State(), 1);
+    EXPECT_EQ(dialog->Delay()->LinkButton(2)->State(), BUTTON_OFF);
     QCoreApplication::sendPostedEvents();
     EXPECT_EQ(pendingCount(), 0);
 

@@ -186,7 +186,7 @@ double drawSheet(Board &board, QImage &captions, double s)
         caption(20, y + k.height / 2.0 + 7, QStringLiteral("button %1").arg(k.png));
         for (int i = 0; i < 4; ++i) {
             auto *b = board.button(board.at(150 + 100 * i, y, k.width, k.height), k.png,
-                                   QString::fromUtf8(i == 1 ? k.on : k.off), k.size, i == 1 ? 2 : 1);
+                                   QString::fromUtf8(i == 1 ? k.on : k.off), k.size, i == 1 ? BUTTON_ON : BUTTON_OFF);
             if (i == 2)
                 hover(b);
             if (i == 3)
@@ -274,20 +274,20 @@ QImage windowPicture()
 
     // title strip and the left deck
     board.label(QRect(100, 0, 200, 30), QStringLiteral("DSP-Z3-USB"), 15);
-    board.button(QRect(1121, 5, 28, 20), 136, QString(), 12, 0);
-    board.button(QRect(1149, 5, 28, 20), 137, QString(), 12, 0);
-    hover(board.button(QRect(1177, 5, 47, 20), 135, QString(), 12, 0));
-    board.button(QRect(1034, 5, 61, 22), 173, QStringLiteral("Option"), 15, 0);
+    board.button(QRect(1121, 5, 28, 20), 136, QString(), 12, BUTTON_PLAIN);
+    board.button(QRect(1149, 5, 28, 20), 137, QString(), 12, BUTTON_PLAIN);
+    hover(board.button(QRect(1177, 5, 47, 20), 135, QString(), 12, BUTTON_PLAIN));
+    board.button(QRect(1034, 5, 61, 22), 173, QStringLiteral("Option"), 15, BUTTON_PLAIN);
     board.label(QRect(10, 76, 66, 24), QStringLiteral("Connect"), 15);
-    board.button(QRect(81, 76, 66, 24), 139, QStringLiteral("Successful"), 14.5, 2);
+    board.button(QRect(81, 76, 66, 24), 139, QStringLiteral("Successful"), 14.5, BUTTON_ON);
     board.label(QRect(10, 109, 68, 22), QStringLiteral("MainVol:"), 15);
     board.valueBox(QRect(83, 109, 68, 22), qRgb(0x30, 0x34, 0x3e), qRgb(255, 255, 255), QStringLiteral("-12dB"), 14);
     board.fader(QRect(12, 146, 132, 17), 9, 144, -60, 0, -12, false);
     for (int m = 0; m < 8; ++m)
         board.button(QRect(175 + 48 * (m % 4), m < 4 ? 75 : 105, 21, 21), 171, QString::number(m + 1), 15,
-                     m == 2 ? 2 : 1);
-    board.button(QRect(169, 139, 86, 27), 170, QStringLiteral("Save"), 15, 0);
-    board.button(QRect(261, 139, 86, 27), 170, QStringLiteral("Call"), 15, 0);
+                     m == 2 ? BUTTON_ON : BUTTON_OFF);
+    board.button(QRect(169, 139, 86, 27), 170, QStringLiteral("Save"), 15, BUTTON_PLAIN);
+    board.button(QRect(261, 139, 86, 27), 170, QStringLiteral("Call"), 15, BUTTON_PLAIN);
 
     // channel strips
     const char *names[] = {"Front-Left", "Front-Right", "Rear-Left", "Rear-Right", "Left_Bass", "Right_Bass"};
@@ -297,8 +297,8 @@ QImage windowPicture()
         board.label(QRect(x + 10, y + 6, 42, 20), QStringLiteral("CH%1").arg(i + 1), 15);
         board.label(QRect(x + 56, y + 6, 79, 20), QString::fromLatin1(names[i]), 14);
         board.button(QRect(x + 4, y + 46, 42, 23), 142, i == 1 ? QStringLiteral("180'") : QStringLiteral("0'"), 12,
-                     i == 1 ? 2 : 1);
-        board.button(QRect(x + 50, y + 46, 42, 23), 143, QString(), 12, i == 3 ? 2 : 1);
+                     i == 1 ? BUTTON_ON : BUTTON_OFF);
+        board.button(QRect(x + 50, y + 46, 42, 23), 143, QString(), 12, i == 3 ? BUTTON_ON : BUTTON_OFF);
         board.valueBox(QRect(x + 96, y + 46, 42, 23), qRgb(0x30, 0x34, 0x3e), qRgb(255, 255, 255),
                        levels[i] == -60 ? QStringLiteral("OFF") : QStringLiteral("%1dB").arg(levels[i]), 14);
         board.fader(QRect(x + 6, y + 82, 132, 17), 9, 144, -60, 0, levels[i], false);
@@ -311,14 +311,15 @@ QImage windowPicture()
         board.label(r(20, 9, 100, 33), QStringLiteral("Delay Set"), 16);
         const char *units[] = {"MS", "CM", "IN"};
         for (int u = 0; u < 3; ++u) {
-            board.button(QRect(ox + 110 + 60 * u, oy + 13, 16, 16), 151, QString(), 12, u == 0 ? 2 : 1);
+            board.button(QRect(ox + 110 + 60 * u, oy + 13, 16, 16), 151, QString(), 12,
+                         u == 0 ? BUTTON_ON : BUTTON_OFF);
             board.label(QRect(ox + 127 + 60 * u, oy + 9, 40, 24), QString::fromLatin1(units[u]), 14);
         }
         const QRect speakers[] = {r(136, 188, 159, 221), r(250, 188, 273, 221), r(136, 275, 159, 308),
                                   r(250, 275, 273, 308), r(150, 368, 183, 391), r(230, 368, 263, 391)};
         const int pngs[] = {175, 176, 175, 176, 177, 177};
         for (int c = 0; c < 6; ++c)
-            board.button(speakers[c], pngs[c], QString(), 12, c == 0 ? 2 : 1);
+            board.button(speakers[c], pngs[c], QString(), 12, c == 0 ? BUTTON_ON : BUTTON_OFF);
         const QRect nameBoxes[] = {r(23, 106, 112, 128),  r(299, 106, 388, 128), r(23, 272, 112, 294),
                                    r(299, 272, 388, 294), r(92, 401, 181, 423),  r(232, 401, 321, 423)};
         for (int c = 0; c < 6; ++c) {
@@ -329,7 +330,8 @@ QImage windowPicture()
         board.label(r(15, 472, 80, 496), QStringLiteral("Link L&R"), 14);
         const char *links[] = {"Front", "Rear", "All", "Bass"};
         for (int l = 0; l < 4; ++l) {
-            board.button(QRect(ox + 83 + 76 * l, oy + 476, 16, 16), 151, QString(), 12, l == 0 ? 2 : 1);
+            board.button(QRect(ox + 83 + 76 * l, oy + 476, 16, 16), 151, QString(), 12,
+                         l == 0 ? BUTTON_ON : BUTTON_OFF);
             board.label(QRect(ox + 101 + 76 * l, oy + 472, 60, 24), QString::fromLatin1(links[l]), 14);
         }
     }
@@ -363,12 +365,13 @@ QImage windowPicture()
             board.valueBox(QRect(x, oy + 386, 47, 18), box, ink, QString::number(gains[b] / 10.0, 'f', 1), 14);
             board.fader(QRect(ox + 276 + 54 * b, oy + 406, 40, 75), 8, 164, -200, 200, gains[b], true)
                 ->SetFocused(b == 3);
-            board.button(QRect(ox + 288 + 54 * b, oy + 483, 14, 14), 148, QString(), 12, gains[b] != 0 ? 1 : 2);
+            board.button(QRect(ox + 288 + 54 * b, oy + 483, 14, 14), 148, QString(), 12,
+                         gains[b] != 0 ? BUTTON_OFF : BUTTON_ON);
         }
         board.label(QRect(ox + 232, oy + 293, 70, 23), QStringLiteral("Equalizer"), 16);
-        board.button(QRect(ox + 542, oy + 294, 82, 25), 149, QStringLiteral("RST"), 14, 1);
-        board.button(QRect(ox + 631, oy + 294, 82, 25), 149, QStringLiteral("Pass"), 14, 1);
-        board.button(QRect(ox + 720, oy + 294, 82, 25), 149, QStringLiteral("GEQ Mode"), 14, 1);
+        board.button(QRect(ox + 542, oy + 294, 82, 25), 149, QStringLiteral("RST"), 14, BUTTON_OFF);
+        board.button(QRect(ox + 631, oy + 294, 82, 25), 149, QStringLiteral("Pass"), 14, BUTTON_OFF);
+        board.button(QRect(ox + 720, oy + 294, 82, 25), 149, QStringLiteral("GEQ Mode"), 14, BUTTON_OFF);
 
         board.label(QRect(ox + 78, oy + 303, 65, 23), QStringLiteral("X Over"), 16);
         const char *column[] = {"HPF", "LPF"};

@@ -157,10 +157,10 @@ struct ButtonFixture : ::testing::Test {
 TEST_F(ButtonFixture, FourCellStripOfWidth188Uses47PixelCells)
 {
     button->SetWindowText(QString());
-    button->SetState(1);
+    button->SetState(BUTTON_OFF);
     for (int x = 0; x < 47; ++x)
         ASSERT_EQ(button->Frame().pixelColor(x, 10), kOffCell) << "column " << x;
-    button->SetState(2);
+    button->SetState(BUTTON_ON);
     for (int x = 0; x < 47; ++x)
         ASSERT_EQ(button->Frame().pixelColor(x, 10), kOnCell) << "column " << x;
 }
@@ -173,7 +173,8 @@ TEST_F(ButtonFixture, ClickTogglesOffAndOnAndPostsOneMessage)
         unsigned colour;
     };
     for (const Case &c :
-         {Case{1, 2, kOnCell, kColourOn}, Case{2, 1, kOffCell, kColourOff}, Case{0, 0, kOffCell, kColourOff}}) {
+         {Case{BUTTON_OFF, BUTTON_ON, kOnCell, kColourOn}, Case{BUTTON_ON, BUTTON_OFF, kOffCell, kColourOff},
+          Case{BUTTON_PLAIN, BUTTON_PLAIN, kOffCell, kColourOff}}) {
         SCOPED_TRACE(c.before);
         parent.messages.clear();
         button->SetState(c.before);
@@ -189,18 +190,18 @@ TEST_F(ButtonFixture, ClickTogglesOffAndOnAndPostsOneMessage)
 
 TEST_F(ButtonFixture, PressInsideDragOutsideReleasePostsNothing)
 {
-    button->SetState(1);
+    button->SetState(BUTTON_OFF);
     mouse(button, QEvent::MouseButtonPress, {23, 10}, Qt::LeftButton);
     mouse(button, QEvent::MouseMove, {80, 10}, Qt::LeftButton);
     mouse(button, QEvent::MouseButtonRelease, {80, 10});
     EXPECT_TRUE(parent.received().empty());
-    EXPECT_EQ(button->State(), 1);
+    EXPECT_EQ(button->State(), BUTTON_OFF);
 }
 
 TEST_F(ButtonFixture, HoverLaysCell2OverAndDisabledLaysCell3OverAndIgnoresClicks)
 {
     button->SetWindowText(QString());
-    button->SetState(1);
+    button->SetState(BUTTON_OFF);
     mouse(button, QEvent::MouseMove, {30, 10});
     EXPECT_TRUE(button->Hovering());
     EXPECT_EQ(button->Frame().pixelColor(5, 10), QColor(Qt::magenta));
@@ -214,7 +215,7 @@ TEST_F(ButtonFixture, HoverLaysCell2OverAndDisabledLaysCell3OverAndIgnoresClicks
     EXPECT_FALSE(button->Hovering());
     click(button, {23, 10});
     EXPECT_TRUE(parent.received().empty());
-    EXPECT_EQ(button->State(), 1);
+    EXPECT_EQ(button->State(), BUTTON_OFF);
 
     button->SetButtonEnabled(1);
     button->SetClickEnabled(0);
@@ -325,7 +326,7 @@ TEST(Composition, KeptSkinFollowsThePlaceFreshSkinFollowsEveryRedraw)
     ASSERT_EQ(label->Frame().pixelColor(5, 5), QColor(Qt::darkBlue));
 
     skin.Image().fill(Qt::darkRed); // the owner's skin changes under both
-    button->SetState(2);
+    button->SetState(BUTTON_ON);
     label->SetText(QStringLiteral("again"));
     EXPECT_EQ(button->Frame().pixelColor(5, 5), QColor(Qt::darkBlue));
     EXPECT_EQ(label->Frame().pixelColor(5, 5), QColor(Qt::darkRed));

@@ -100,7 +100,7 @@ TEST_F(ChannelStripTest, PhaseClickTogglesCaptionAndReportsPhase)
 
     clickCentre(phase);
     EXPECT_EQ(main.received(), std::vector<Message>{changed(CHANNEL, STRIP_PHASE)});
-    EXPECT_EQ(phase->State(), 2);
+    EXPECT_EQ(phase->State(), BUTTON_ON);
     EXPECT_EQ(phase->GetWindowText(), QStringLiteral("180'"));
     EXPECT_EQ(strip->Encode(STRIP_PHASE), 100); // 0 dB, 180°
 

@@ -176,7 +176,7 @@ TEST_F(DelayPageTest, LinkButtonsAskForPairingOrSelectTheGroupsChannel)
         clickCentre(page->LinkButton(c.group));
         EXPECT_EQ(main.received(), std::vector<Message>{c.sent})
             << "group " << c.group << " was on " << c.wasOn << ": only the click reports";
-        EXPECT_EQ(page->LinkButton(c.group)->State(), c.nowOn ? 2 : 1) << "group " << c.group;
+        EXPECT_EQ(page->LinkButton(c.group)->State(), c.nowOn ? BUTTON_ON : BUTTON_OFF) << "group " << c.group;
         const LinkGroups groups = page->Groups();
         const bool on[] = {groups.front, groups.rear, groups.all, groups.bass};
         for (int g = 0; g < 4; ++g)
@@ -193,7 +193,8 @@ TEST_F(DelayPageTest, SpeakerClickSelectsItsChannelAndLeavesTheSelectionToTheMai
         clickCentre(page->SpeakerButton(c));
         EXPECT_EQ(main.messages, std::vector<Message>{selectChannel(c)});
         for (int s = 0; s < CHANNEL_COUNT; ++s) {
-            EXPECT_EQ(page->SpeakerButton(s)->State(), s == 2 ? 2 : 1) << "speaker " << s << " after a click on " << c;
+            EXPECT_EQ(page->SpeakerButton(s)->State(), s == 2 ? BUTTON_ON : BUTTON_OFF)
+                << "speaker " << s << " after a click on " << c;
             EXPECT_EQ(page->SpeakerSelected(s), s == 2);
         }
     }
@@ -201,8 +202,8 @@ TEST_F(DelayPageTest, SpeakerClickSelectsItsChannelAndLeavesTheSelectionToTheMai
     // The main window selects on the report; that is what the speakers then show.
     page->SetSpeakerSelected(2, false);
     page->SetSpeakerSelected(4, true);
-    EXPECT_EQ(page->SpeakerButton(2)->State(), 1);
-    EXPECT_EQ(page->SpeakerButton(4)->State(), 2);
+    EXPECT_EQ(page->SpeakerButton(2)->State(), BUTTON_OFF);
+    EXPECT_EQ(page->SpeakerButton(4)->State(), BUTTON_ON);
     EXPECT_TRUE(page->SpeakerSelected(4));
     EXPECT_FALSE(page->SpeakerSelected(6));
 }

@@ -167,7 +167,7 @@ TEST_F(EqualiserPageTest, ResetAsksFirstAndOnYesRestoresBandsAndCornersButNotTyp
     EXPECT_EQ(page->Encode(EQ_HIGH_PASS_CORNER), 32958);
     EXPECT_EQ(page->CornerBox(0)->Text(), "OFF");
     EXPECT_EQ(page->Encode(EQ_LOW_PASS_CORNER), 20600);
-    EXPECT_EQ(page->PassButton()->State(), 2);
+    EXPECT_EQ(page->PassButton()->State(), BUTTON_ON);
     EXPECT_EQ(switchStates(), std::vector<int>(10, 2));
     EXPECT_FALSE(page->Graph()->EqualiserOn());
     // The graph shows the default bands on their table steps, flat, and both corners parked.
@@ -189,14 +189,14 @@ TEST_F(EqualiserPageTest, PassSendsZeroForEveryBandAndTheSecondPressRestoresTheG
 {
     page->Decode(EQ_BAND_GAIN + 0, EncodeGain(3));
     page->Decode(EQ_BAND_GAIN + 5, EncodeGain(-2));
-    ASSERT_EQ(page->PassButton()->State(), 1);
+    ASSERT_EQ(page->PassButton()->State(), BUTTON_OFF);
     const std::vector<int> gains = range(EQ_BAND_GAIN, BAND_COUNT);
 
     clickCentre(page->PassButton());
     EXPECT_EQ(reports(), gains);
     EXPECT_EQ(encoded(gains), std::vector<int>(10, 500));
     EXPECT_EQ(page->Slider(0)->Position(), 0);
-    EXPECT_EQ(page->PassButton()->State(), 2);
+    EXPECT_EQ(page->PassButton()->State(), BUTTON_ON);
     EXPECT_EQ(switchStates(), std::vector<int>(10, 2));
     EXPECT_FALSE(page->Graph()->EqualiserOn());
 
@@ -207,7 +207,7 @@ TEST_F(EqualiserPageTest, PassSendsZeroForEveryBandAndTheSecondPressRestoresTheG
     restored[5] = 480;
     EXPECT_EQ(encoded(gains), restored);
     EXPECT_EQ(page->Slider(5)->Position(), -20);
-    EXPECT_EQ(page->PassButton()->State(), 1);
+    EXPECT_EQ(page->PassButton()->State(), BUTTON_OFF);
     EXPECT_EQ(switchStates(), (std::vector<int>{1, 2, 2, 2, 2, 1, 2, 2, 2, 2}));
     EXPECT_TRUE(page->Graph()->EqualiserOn());
 }
@@ -241,12 +241,12 @@ TEST_F(EqualiserPageTest, BypassSwitchKeepsTheGainAndTheLastZeroBandTurnsPassOn)
 
     // Typing 0 into the last active band's gain box bypasses it and turns "Pass" on.
     clickCentre(page->BypassSwitch(7));
-    ASSERT_EQ(page->PassButton()->State(), 1);
+    ASSERT_EQ(page->PassButton()->State(), BUTTON_OFF);
     reports();
     type(page->GainBox(7), QStringLiteral("0"));
     EXPECT_EQ(reports(), std::vector<int>{EQ_BAND_GAIN + 7});
-    EXPECT_EQ(page->BypassSwitch(7)->State(), 2);
-    EXPECT_EQ(page->PassButton()->State(), 2);
+    EXPECT_EQ(page->BypassSwitch(7)->State(), BUTTON_ON);
+    EXPECT_EQ(page->PassButton()->State(), BUTTON_ON);
 }
 
 TEST_F(EqualiserPageTest, ModeSwitchSendsEveryQAndGraphicModeFixesQAndLocksTheBands)
@@ -394,8 +394,8 @@ TEST_F(EqualiserPageTest, DraggingABandMarkerReportsOnlyWhatItMovesAsOneActionAn
     EXPECT_EQ(page->Encode(band), 315);
     EXPECT_EQ(page->Encode(EQ_BAND_Q + band), 119);
     EXPECT_EQ(point.x, column) << "graphic mode: the band moves only vertically";
-    EXPECT_EQ(page->BypassSwitch(band)->State(), 1);
-    EXPECT_EQ(page->PassButton()->State(), 1);
+    EXPECT_EQ(page->BypassSwitch(band)->State(), BUTTON_OFF);
+    EXPECT_EQ(page->PassButton()->State(), BUTTON_OFF);
     EXPECT_TRUE(graph->EqualiserOn());
     EXPECT_EQ(page->NumberLabel(band)->TextColour(), 0xFFFF0000u);
 }
@@ -506,7 +506,7 @@ TEST_F(EqualiserPageTest, GraphicModeTakesTheKeyboardFromABoxItMakesReadOnlyWith
     reports();
 
     // The mode switch as the keyboard would leave it: clicked without taking the focus.
-    page->ModeButton()->SetState(1);
+    page->ModeButton()->SetState(BUTTON_OFF);
     page->sendMessage(13026, 2, 2);
     EXPECT_EQ(reports(), range(EQ_BAND_Q, BAND_COUNT)) << "no box took the focus and reported";
     EXPECT_FALSE(page->QBox(2)->EditField()->hasFocus());
@@ -565,9 +565,9 @@ TEST_F(EqualiserPageTest, DecodedValuesEncodeBackAndNeverReport)
     EXPECT_EQ(page->ThresholdBox()->Text(), "6.0 dBu");
     EXPECT_EQ(page->AttackBox()->Text(), "3ms");
     EXPECT_EQ(page->ReleaseList()->currentText(), "Atk*2");
-    EXPECT_EQ(page->PassButton()->State(), 1) << "decoded gains refresh the bypass states";
-    EXPECT_EQ(page->BypassSwitch(1)->State(), 1);
-    EXPECT_EQ(page->BypassSwitch(0)->State(), 2);
+    EXPECT_EQ(page->PassButton()->State(), BUTTON_OFF) << "decoded gains refresh the bypass states";
+    EXPECT_EQ(page->BypassSwitch(1)->State(), BUTTON_OFF);
+    EXPECT_EQ(page->BypassSwitch(0)->State(), BUTTON_ON);
 
     for (int n : {10, 30, 41, 61, 72, 92, 95, 98, -1, CWin_EQ::PARAMETER_COUNT})
         EXPECT_EQ(page->Encode(n), -1) << n;
