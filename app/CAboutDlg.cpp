@@ -1,6 +1,7 @@
 // About box: icon, name, version.
 #include "app/CAboutDlg.h"
 
+#include "platform/ArtworkIds.h"
 #include "platform/MessageBox.h"
 #include "platform/Resources.h"
 #include "presets/Language.h"
@@ -15,7 +16,7 @@ CAboutDlg::CAboutDlg(QWidget *parent) : QDialog(parent)
     setWindowTitle(QStringLiteral("MVT330"));
     auto *icon = new QLabel(this);
     QImage picture;
-    if (LoadPngResource(128, picture))
+    if (LoadPngResource(ART_APP_ICON, picture))
         icon->setPixmap(QPixmap::fromImage(picture.scaled(48, 48, Qt::KeepAspectRatio, Qt::SmoothTransformation)));
     auto *text = new QLabel(
         QStringLiteral("<b>MVT330</b> %1<br>DSP-Z3<br><br>Copyright (C) 2026").arg(QStringLiteral(MVT330_VERSION)),

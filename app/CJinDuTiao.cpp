@@ -1,6 +1,7 @@
 // Progress window: bar pictures 133 (empty) and 134 (full), red percentage text.
 #include "app/CJinDuTiao.h"
 
+#include "platform/ArtworkIds.h"
 #include "platform/Resources.h"
 
 #include <QCloseEvent>
@@ -46,9 +47,9 @@ CJinDuTiao::CJinDuTiao(QWidget *owner)
     : QWidget(owner, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint), owner_(owner),
       format_(QString::fromUtf8("欢迎使用!"))
 {
-    if (!LoadPngResource(133, empty_))
+    if (!LoadPngResource(ART_PROGRESS_EMPTY, empty_))
         empty_ = plainBar(false);
-    if (!LoadPngResource(134, full_))
+    if (!LoadPngResource(ART_PROGRESS_FULL, full_))
         full_ = plainBar(true);
     setWindowOpacity(220.0 / 255.0);
     setFixedSize(WIDTH, HEIGHT);

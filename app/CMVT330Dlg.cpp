@@ -12,6 +12,7 @@
 #include "controls/CMy_Edit_0.h"
 #include "controls/Cvox_CStatic.h"
 #include "link/LinkThread.h"
+#include "platform/ArtworkIds.h"
 #include "platform/ConsoleTrace.h"
 #include "platform/MessageBox.h"
 #include "platform/ProgramProcess.h"
@@ -54,23 +55,33 @@ struct ButtonLook {
     double fontSize;
 };
 constexpr std::array<ButtonLook, BUTTON_COUNT> kButtons{{
-    {1121, 5, 1149, 25, 136, 12},  // minimise
-    {1149, 5, 1177, 25, 137, 12},  // maximise / restore
-    {1177, 5, 1224, 25, 135, 12},  // close
-    {81, 76, 147, 100, 139, 14.5}, // connection state, pause / resume
-    {1034, 5, 1095, 27, 173, 15},  // system dialog
-    {0, 0, 0, 0, 0, 15},           {0, 0, 0, 0, 0, 15},
-    {0, 0, 0, 0, 0, 15},           {169, 139, 255, 166, 170, 15}, // store the selected mode
-    {261, 139, 347, 166, 170, 15},                                // recall the selected mode
-    {175, 75, 196, 96, 171, 15},                                  // modes 1..4
-    {223, 75, 244, 96, 171, 15},   {271, 75, 292, 96, 171, 15},
-    {319, 75, 340, 96, 171, 15},   {175, 105, 196, 126, 171, 15}, // modes 5..8
-    {223, 105, 244, 126, 171, 15}, {271, 105, 292, 126, 171, 15},
-    {319, 105, 340, 126, 171, 15}, {0, 0, 0, 0, 0, 15}, // 18..20 exist without their visibility flag
-    {0, 0, 0, 0, 0, 15},           {0, 0, 0, 0, 0, 15},
-    {976, 5, 1004, 25, 179, 12},   {1004, 5, 1032, 25, 180, 12}, // undo, redo
-    {806, 6, 836, 26, 181, 13},    {838, 6, 868, 26, 181, 13},   // tunings A and B
-    {876, 6, 916, 26, 173, 12},    {920, 6, 960, 26, 173, 12},   // A -> B, B -> A
+    {1121, 5, 1149, 25, ART_MINIMISE_BUTTON, 12},    // minimise
+    {1149, 5, 1177, 25, ART_MAXIMISE_BUTTON, 12},    // maximise / restore
+    {1177, 5, 1224, 25, ART_CLOSE_BUTTON, 12},       // close
+    {81, 76, 147, 100, ART_CONNECTION_BUTTON, 14.5}, // connection state, pause / resume
+    {1034, 5, 1095, 27, ART_OPTION_BUTTON, 15},      // system dialog
+    {0, 0, 0, 0, 0, 15},
+    {0, 0, 0, 0, 0, 15},
+    {0, 0, 0, 0, 0, 15},
+    {169, 139, 255, 166, ART_MODE_ACTION_BUTTON, 15}, // store the selected mode
+    {261, 139, 347, 166, ART_MODE_ACTION_BUTTON, 15}, // recall the selected mode
+    {175, 75, 196, 96, ART_MODE_BUTTON, 15},          // modes 1..4
+    {223, 75, 244, 96, ART_MODE_BUTTON, 15},
+    {271, 75, 292, 96, ART_MODE_BUTTON, 15},
+    {319, 75, 340, 96, ART_MODE_BUTTON, 15},
+    {175, 105, 196, 126, ART_MODE_BUTTON, 15}, // modes 5..8
+    {223, 105, 244, 126, ART_MODE_BUTTON, 15},
+    {271, 105, 292, 126, ART_MODE_BUTTON, 15},
+    {319, 105, 340, 126, ART_MODE_BUTTON, 15},
+    {0, 0, 0, 0, 0, 15}, // 18..20 exist without their visibility flag
+    {0, 0, 0, 0, 0, 15},
+    {0, 0, 0, 0, 0, 15},
+    {976, 5, 1004, 25, ART_UNDO_BUTTON, 12},
+    {1004, 5, 1032, 25, ART_REDO_BUTTON, 12}, // undo, redo
+    {806, 6, 836, 26, ART_TUNING_BUTTON, 13},
+    {838, 6, 868, 26, ART_TUNING_BUTTON, 13}, // tunings A and B
+    {876, 6, 916, 26, ART_OPTION_BUTTON, 12},
+    {920, 6, 960, 26, ART_OPTION_BUTTON, 12}, // A -> B, B -> A
 }};
 
 // The captions of the buttons of the compared tunings; the same in every language.
@@ -93,7 +104,7 @@ CMVT330Dlg::CMVT330Dlg() : MessageWindow(nullptr, Qt::Window | Qt::FramelessWind
         historyChanged();
     };
     QImage picture;
-    if (LoadPngResource(128, picture))
+    if (LoadPngResource(ART_APP_ICON, picture))
         icon_ = QIcon(QPixmap::fromImage(picture));
     setAttribute(Qt::WA_OpaquePaintEvent);
     setFocusPolicy(Qt::ClickFocus);
@@ -264,7 +275,7 @@ void CMVT330Dlg::createControls()
 
     volumeFader_ = new CEQ_G_1(this, int(MSG_MAIN_VOLUME_FADER));
     volumeFader_->SetVertical(0);
-    volumeFader_->SetImage(9, &skin_, 144);
+    volumeFader_->SetImage(kFaderStyleLevel, &skin_, ART_LEVEL_FADER);
     volumeFader_->SetRange(-60, 0);
     volumeFader_->SetMultiplier(1);
     volumeFader_->SetPosition(-60);

@@ -199,7 +199,7 @@ private:
     std::unique_ptr<UpdateChecker> update_;
     std::unique_ptr<SingleInstance> instance_;
 
-    CMemDcClass skinSource_; // bitmap 131 as loaded
+    CMemDcClass skinSource_; // ART_SKIN as loaded
     CMemDcClass skin_;       // stretched to the client on every size change
     std::array<CGDI_Button *, BUTTON_COUNT> buttons_{};
     Cvox_CStatic *titleLabel_ = nullptr;

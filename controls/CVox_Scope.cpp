@@ -5,6 +5,7 @@
 #include "controls/Fonts.h"
 #include "controls/SkinFrame.h"
 #include "device/ValueTables.h"
+#include "platform/ArtworkIds.h"
 #include "platform/CMemDcClass.h"
 #include "platform/Resources.h"
 #include "platform/WindowMessages.h"
@@ -23,7 +24,6 @@
 
 namespace {
 
-constexpr int BACKGROUND_PNG = 168;
 constexpr int CELL = ScopeGeometry::CELL;     // marker and handle sprite cells
 constexpr int SELECTED_COLUMN = 6;            // the selected marker while the animation is idle
 constexpr int CROSSOVER_MARKER_ROW = 67;      // at scale 1.0
@@ -152,7 +152,7 @@ void CVox_Scope::SetColours(unsigned curve, unsigned grid, unsigned scaleText)
 
 void CVox_Scope::LoadBackground()
 {
-    LoadPngResource(BACKGROUND_PNG, background_);
+    LoadPngResource(ART_GRAPH_PANEL, background_);
     gridDrawn_ = false;
     invalidateFrame();
 }

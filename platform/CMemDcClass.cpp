@@ -1,12 +1,12 @@
 // Off-screen pictures on QImage (premultiplied ARGB, the format QPainter draws fastest).
 #include "platform/CMemDcClass.h"
 
+#include "platform/ArtworkIds.h"
 #include "platform/Resources.h"
 
 #include <QPainter>
 
 namespace {
-constexpr int kSkinResource = 131;
 constexpr QImage::Format kFormat = QImage::Format_ARGB32_Premultiplied;
 } // namespace
 
@@ -21,7 +21,7 @@ CMemDcClass::CMemDcClass(const QRect &rect)
 
 CMemDcClass::CMemDcClass(Skin)
 {
-    if (LoadPngResource(kSkinResource, image_)) {
+    if (LoadPngResource(ART_SKIN, image_)) {
         right_ = image_.width();
         bottom_ = image_.height();
     }

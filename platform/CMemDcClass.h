@@ -13,7 +13,7 @@ public:
     CMemDcClass();
     // A picture of the rectangle's size; extent = the rectangle.
     explicit CMemDcClass(const QRect &rect);
-    // The skin picture, bitmap resource 131; an empty picture when the resource is missing.
+    // The skin picture, ART_SKIN; an empty picture when the resource is missing.
     struct Skin {};
     explicit CMemDcClass(Skin);
     virtual ~CMemDcClass() = default;

@@ -8,6 +8,7 @@
 // overlay); fader sprites follow the layouts in controls/FaderStyles.h. The skin picture is
 // drawn to match the main window's layout in design pixels (1229 x 680 plus three rows).
 #include "controls/FaderStyles.h"
+#include "platform/ArtworkIds.h"
 
 #include <QDir>
 #include <QFont>
@@ -989,41 +990,41 @@ int main(int argc, char **argv)
         return 1;
     }
 
-    save(appIcon(), 128);
-    save(skinPicture(), 131, true);
-    save(progressPicture(false), 133, true);
-    save(progressPicture(true), 134, true);
+    save(appIcon(), ART_APP_ICON);
+    save(skinPicture(), ART_SKIN, true);
+    save(progressPicture(false), ART_PROGRESS_EMPTY, true);
+    save(progressPicture(true), ART_PROGRESS_FULL, true);
 
-    save(captionStrip(47, ink::danger, drawClose), 135);
-    save(captionStrip(28, ink::accent, drawMinimise), 136);
-    save(captionStrip(28, ink::accent, drawMaximise), 137);
-    save(buttonStrip(66, 24, Face::Alert, Face::On), 139);
-    save(comboFace(70, 24), 140);
-    save(buttonStrip(42, 23, Face::Slate, Face::On), 142);
-    save(muteStrip(), 143);
-    save(faderSheet(181, 34, kFaderStyleLevel, false, {7, false, true}), 144);
-    save(faderSheet(36, 212, 0, true, {5, false, false}), 146);
-    save(buttonStrip(38, 23, Face::Off, Face::Slate), 147);
-    save(lampStrip(), 148);
-    save(buttonStrip(82, 25, Face::Off, Face::On), 149);
-    save(comboFace(70, 15), 150);
-    save(checkStrip(), 151);
-    save(iconStrip(73, 64, linkIcon), 152);
-    save(iconStrip(73, 64, returnIcon), 153);
-    save(faderSheet(44, 288, kFaderStyleDelay, true, {7, false, false}), 154);
-    save(faderSheet(80, 219, kFaderStyleEqualiser, true, {9, true, false}), 164);
-    save(graphPanel(), 168);
-    save(sliderPieces(), 169);
-    save(buttonStrip(86, 27, Face::Off, Face::On), 170);
-    save(buttonStrip(21, 21, Face::Off, Face::On), 171);
-    save(buttonStrip(61, 20, Face::Off, Face::On), 173);
-    save(speakerStrip(33, 23, 3), 174);
-    save(speakerStrip(23, 33, 0), 175);
-    save(speakerStrip(23, 33, 1), 176);
-    save(speakerStrip(33, 23, 2), 177);
-    save(buttonStrip(69, 23, Face::Off, Face::On), 178);
-    save(captionStrip(28, ink::accent, drawUndo), 179);
-    save(captionStrip(28, ink::accent, drawRedo), 180);
-    save(buttonStrip(30, 20, Face::Off, Face::On), 181);
+    save(captionStrip(47, ink::danger, drawClose), ART_CLOSE_BUTTON);
+    save(captionStrip(28, ink::accent, drawMinimise), ART_MINIMISE_BUTTON);
+    save(captionStrip(28, ink::accent, drawMaximise), ART_MAXIMISE_BUTTON);
+    save(buttonStrip(66, 24, Face::Alert, Face::On), ART_CONNECTION_BUTTON);
+    save(comboFace(70, 24), ART_LIST_FACE);
+    save(buttonStrip(42, 23, Face::Slate, Face::On), ART_PHASE_BUTTON);
+    save(muteStrip(), ART_MUTE_BUTTON);
+    save(faderSheet(181, 34, kFaderStyleLevel, false, {7, false, true}), ART_LEVEL_FADER);
+    save(faderSheet(36, 212, 0, true, {5, false, false}), ART_SPARE_FADER);
+    save(buttonStrip(38, 23, Face::Off, Face::Slate), ART_SPARE_BUTTON);
+    save(lampStrip(), ART_BAND_SWITCH);
+    save(buttonStrip(82, 25, Face::Off, Face::On), ART_PAGE_BUTTON);
+    save(comboFace(70, 15), ART_SMALL_LIST_FACE);
+    save(checkStrip(), ART_CHECK_BOX);
+    save(iconStrip(73, 64, linkIcon), ART_LINK_ICON);
+    save(iconStrip(73, 64, returnIcon), ART_RETURN_ICON);
+    save(faderSheet(44, 288, kFaderStyleDelay, true, {7, false, false}), ART_DELAY_FADER);
+    save(faderSheet(80, 219, kFaderStyleEqualiser, true, {9, true, false}), ART_EQUALISER_FADER);
+    save(graphPanel(), ART_GRAPH_PANEL);
+    save(sliderPieces(), ART_SLIDER_PIECES);
+    save(buttonStrip(86, 27, Face::Off, Face::On), ART_MODE_ACTION_BUTTON);
+    save(buttonStrip(21, 21, Face::Off, Face::On), ART_MODE_BUTTON);
+    save(buttonStrip(61, 20, Face::Off, Face::On), ART_OPTION_BUTTON);
+    save(speakerStrip(33, 23, 3), ART_SPEAKER_UP);
+    save(speakerStrip(23, 33, 0), ART_SPEAKER_RIGHT);
+    save(speakerStrip(23, 33, 1), ART_SPEAKER_LEFT);
+    save(speakerStrip(33, 23, 2), ART_SPEAKER_DOWN);
+    save(buttonStrip(69, 23, Face::Off, Face::On), ART_GROUP_BUTTON);
+    save(captionStrip(28, ink::accent, drawUndo), ART_UNDO_BUTTON);
+    save(captionStrip(28, ink::accent, drawRedo), ART_REDO_BUTTON);
+    save(buttonStrip(30, 20, Face::Off, Face::On), ART_TUNING_BUTTON);
     return 0;
 }

@@ -6,6 +6,7 @@
 #include "controls/CMy_Edit_0.h"
 #include "controls/Cvox_CStatic.h"
 #include "controls/FaderStyles.h"
+#include "platform/ArtworkIds.h"
 #include "platform/CMemDcClass.h"
 #include "platform/Resources.h"
 #include "platform/UiText.h"
@@ -26,10 +27,6 @@ constexpr int ID_LEVEL_BOX = 6024;
 constexpr int ID_LEVEL_SLIDER = 6524;
 constexpr int ID_PHASE = 7024;
 constexpr int ID_MUTE = 7524;
-
-constexpr int PNG_PHASE = 142;
-constexpr int PNG_MUTE = 143;
-constexpr int PNG_LEVEL_SLIDER = 144;
 
 constexpr int LEVEL_MIN = -60; // "OFF"
 constexpr int LEVEL_MAX = 0;
@@ -81,9 +78,9 @@ CWinCH_n::CWinCH_n(QWidget *parent, int channel) : TuningPage(parent, channel)
 
     // The pictures are set again at every layout: a button takes its caption box from its size
     // when its picture is set, and every skinned child needs the skin given later.
-    LoadPngResource(PNG_PHASE, phasePicture_);
-    LoadPngResource(PNG_MUTE, mutePicture_);
-    LoadPngResource(PNG_LEVEL_SLIDER, sliderPicture_);
+    LoadPngResource(ART_PHASE_BUTTON, phasePicture_);
+    LoadPngResource(ART_MUTE_BUTTON, mutePicture_);
+    LoadPngResource(ART_LEVEL_FADER, sliderPicture_);
 
     Retranslate();
 }

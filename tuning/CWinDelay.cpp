@@ -6,6 +6,7 @@
 #include "controls/CMy_Edit_0.h"
 #include "controls/Cvox_CStatic.h"
 #include "controls/FaderStyles.h"
+#include "platform/ArtworkIds.h"
 #include "platform/UiText.h"
 
 namespace {
@@ -41,15 +42,14 @@ struct ChannelPlace {
     int picture;
 };
 constexpr std::array<ChannelPlace, CHANNEL_COUNT> CHANNEL_PLACES{{
-    {{136, 188, 159, 221}, {23, 106, 112, 128}, {23, 130, 112, 152}, 175},
-    {{250, 188, 273, 221}, {299, 106, 388, 128}, {299, 130, 388, 152}, 176},
-    {{136, 275, 159, 308}, {23, 272, 112, 294}, {23, 296, 112, 318}, 175},
-    {{250, 275, 273, 308}, {299, 272, 388, 294}, {299, 296, 388, 318}, 176},
-    {{150, 368, 183, 391}, {92, 401, 181, 423}, {92, 425, 181, 447}, 177},
-    {{230, 368, 263, 391}, {232, 401, 321, 423}, {232, 425, 321, 447}, 177},
+    {{136, 188, 159, 221}, {23, 106, 112, 128}, {23, 130, 112, 152}, ART_SPEAKER_RIGHT},
+    {{250, 188, 273, 221}, {299, 106, 388, 128}, {299, 130, 388, 152}, ART_SPEAKER_LEFT},
+    {{136, 275, 159, 308}, {23, 272, 112, 294}, {23, 296, 112, 318}, ART_SPEAKER_RIGHT},
+    {{250, 275, 273, 308}, {299, 272, 388, 294}, {299, 296, 388, 318}, ART_SPEAKER_LEFT},
+    {{150, 368, 183, 391}, {92, 401, 181, 423}, {92, 425, 181, 447}, ART_SPEAKER_DOWN},
+    {{230, 368, 263, 391}, {232, 401, 321, 423}, {232, 425, 321, 447}, ART_SPEAKER_DOWN},
 }};
 
-constexpr int CHECK_PICTURE = 151; // the 16 x 16 switch of the unit and link buttons
 constexpr int CHECK_SIZE = 16;
 // A row of switches, each with its label to the right.
 struct SwitchRow {
@@ -262,11 +262,11 @@ void CWinDelay::attachSkin()
     for (int c = 0; c < CHANNEL_COUNT; ++c)
         SpeakerButton(c)->SetImage(CHANNEL_PLACES[c].picture, skin);
     for (int i = UNIT_FIRST; i < BUTTON_COUNT; ++i)
-        buttons_[i]->SetImage(CHECK_PICTURE, skin);
+        buttons_[i]->SetImage(ART_CHECK_BOX, skin);
     for (CMy_Edit_0 *box : delayBoxes_)
         box->SetOwnerBackground(skin);
     volumeBox_->SetOwnerBackground(skin);
-    volumeSlider_->SetImage(kFaderStyleDelay, skin, 154);
+    volumeSlider_->SetImage(kFaderStyleDelay, skin, ART_DELAY_FADER);
     for (Cvox_CStatic *label : labels_)
         label->SetOwnerBackground(skin);
 }

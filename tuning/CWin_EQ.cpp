@@ -9,6 +9,7 @@
 #include "controls/Cvox_CStatic.h"
 #include "controls/FaderStyles.h"
 #include "controls/Fonts.h"
+#include "platform/ArtworkIds.h"
 #include "platform/MessageBox.h"
 #include "platform/Resources.h"
 #include "platform/UiText.h"
@@ -48,10 +49,6 @@ constexpr int NO_BAND = 11;
 // Switch and button states: a band switch and "Pass" are BUTTON_ON while bypassed, the mode
 // button is BUTTON_ON in parametric mode.
 
-constexpr int PNG_SWITCH = 148;
-constexpr int PNG_BUTTON = 149;
-constexpr int PNG_SLIDER = 164;
-constexpr int PNG_LIST = 140;
 constexpr int LIST_STYLE = 3;
 
 // Gains in tenths of a dB: the gain boxes' positions and the sliders' values.
@@ -119,10 +116,10 @@ constexpr std::array<int, PANEL_BOX_COUNT> PANEL_BOX_FIELDS{EQ_HIGH_PASS_CORNER,
 
 CWin_EQ::CWin_EQ(QWidget *parent, int channel) : TuningPage(parent, WINDOW_FIRST_EQUALISER + channel)
 {
-    LoadPngResource(PNG_SWITCH, switchPicture_);
-    LoadPngResource(PNG_BUTTON, buttonPicture_);
-    LoadPngResource(PNG_SLIDER, sliderPicture_);
-    LoadPngResource(PNG_LIST, listPicture_);
+    LoadPngResource(ART_BAND_SWITCH, switchPicture_);
+    LoadPngResource(ART_PAGE_BUTTON, buttonPicture_);
+    LoadPngResource(ART_EQUALISER_FADER, sliderPicture_);
+    LoadPngResource(ART_LIST_FACE, listPicture_);
 
     // The graph first, so that it lies under everything else.
     graph_ = new CVox_Scope(this, int(ID_GRAPH));

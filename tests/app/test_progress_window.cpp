@@ -1,6 +1,7 @@
 // The progress window's picture and text, and the console connecting to a simulated processor
 // as a real process, in-process and over the bridge.
 #include "app/CJinDuTiao.h"
+#include "platform/ArtworkIds.h"
 #include "platform/Resources.h"
 
 #include <QElapsedTimer>
@@ -25,7 +26,7 @@ TEST(ProgressWindow, BarAndTextFollowThePosition)
                  {756, "Read Device Data:   50 %", 271},
                  {1513, "Read Device Data:  100 %", 516}};
     QImage empty, full;
-    const bool artwork = LoadPngResource(133, empty) && LoadPngResource(134, full);
+    const bool artwork = LoadPngResource(ART_PROGRESS_EMPTY, empty) && LoadPngResource(ART_PROGRESS_FULL, full);
     for (const Case &c : cases) {
         window.SetProgress(c.position);
         EXPECT_EQ(window.ShownText(), QString::fromLatin1(c.text));

@@ -6,6 +6,7 @@
 #include "controls/CVox_ComboBox.h"
 #include "controls/Cvox_CStatic.h"
 #include "controls/Fonts.h"
+#include "platform/ArtworkIds.h"
 #include "platform/CMemDcClass.h"
 #include "platform/Resources.h"
 #include "platform/WindowMessages.h"
@@ -677,7 +678,7 @@ TEST(Artwork, EveryPictureHasItsSize)
         EXPECT_EQ(image.size(), QSize(p.width, p.height)) << p.id;
     }
     QImage icon;
-    ASSERT_TRUE(LoadPngResource(128, icon));
+    ASSERT_TRUE(LoadPngResource(ART_APP_ICON, icon));
     EXPECT_EQ(icon.width(), icon.height());
     EXPECT_GE(icon.width(), 64);
 }
@@ -685,7 +686,8 @@ TEST(Artwork, EveryPictureHasItsSize)
 TEST(Artwork, FaderSpritesHoldTheirKnobsWhereTheStylesLookForThem)
 {
     for (const auto &[png, style] :
-         {std::pair{144, kFaderStyleLevel}, std::pair{154, kFaderStyleDelay}, std::pair{164, kFaderStyleEqualiser}}) {
+         {std::pair{ART_LEVEL_FADER, kFaderStyleLevel}, std::pair{ART_DELAY_FADER, kFaderStyleDelay},
+          std::pair{ART_EQUALISER_FADER, kFaderStyleEqualiser}}) {
         QImage sprite;
         ASSERT_TRUE(LoadPngResource(png, sprite));
         const FaderStyle &s = kFaderStyles[style];
@@ -702,8 +704,8 @@ TEST(Artwork, FaderSpritesHoldTheirKnobsWhereTheStylesLookForThem)
 TEST(Artwork, ProgressPicturesDifferOnlyInTheBarFrom27To516)
 {
     QImage empty, full;
-    ASSERT_TRUE(LoadPngResource(133, empty));
-    ASSERT_TRUE(LoadPngResource(134, full));
+    ASSERT_TRUE(LoadPngResource(ART_PROGRESS_EMPTY, empty));
+    ASSERT_TRUE(LoadPngResource(ART_PROGRESS_FULL, full));
     int left = 541, right = -1, top = 161, bottom = -1;
     for (int y = 0; y < 161; ++y)
         for (int x = 0; x < 541; ++x)

@@ -1,5 +1,6 @@
 // Window messages, message boxes with their language identifiers, named locks and resources.
 #include "UnusableRuntime.h"
+#include "platform/ArtworkIds.h"
 #include "platform/MessageBox.h"
 #include "platform/NamedLock.h"
 #include "platform/Resources.h"
@@ -225,7 +226,7 @@ TEST(Resources, MissingPictureLeavesTheSlotUnchanged)
     EXPECT_FALSE(LoadPngResource(99999, slot));
     EXPECT_EQ(slot.size(), QSize(3, 3));
     EXPECT_EQ(slot.pixelColor(1, 1), QColor(Qt::red));
-    ASSERT_TRUE(LoadPngResource(128, slot));
+    ASSERT_TRUE(LoadPngResource(ART_APP_ICON, slot));
     EXPECT_FALSE(slot.isNull());
     EXPECT_EQ(slot.format(), QImage::Format_ARGB32_Premultiplied);
 }
