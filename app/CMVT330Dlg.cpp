@@ -11,7 +11,7 @@
 #include "controls/CGDI_Button.h"
 #include "controls/CMy_Edit_0.h"
 #include "controls/Cvox_CStatic.h"
-#include "link/LinkThread.h"
+#include "link/DeviceLink.h"
 #include "platform/ArtworkIds.h"
 #include "platform/ConsoleTrace.h"
 #include "platform/MessageBox.h"

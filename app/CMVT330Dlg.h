@@ -7,7 +7,7 @@
 #include "platform/WindowMessages.h"
 #include "tuning/EditHistory.h"
 #include "tuning/EditRoad.h"
-#include "update/UpdateThread.h"
+#include "update/UpdateChecker.h"
 
 #include <QIcon>
 

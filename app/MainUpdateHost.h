@@ -5,7 +5,7 @@
 #pragma once
 
 #include "app/ProgressPoster.h"
-#include "update/UpdateThread.h"
+#include "update/UpdateChecker.h"
 
 class MainUpdateHost : public UpdateHost {
 public:

@@ -5,7 +5,7 @@
 //   (c) SetRegister → the write frame reaching the device.
 // Each is run several times; the median is printed with the wire floor it compares with.
 #include "device/RegisterLayout.h"
-#include "link/LinkThread.h"
+#include "link/DeviceLink.h"
 #include "presets/CZB_FileData.h"
 #include "presets/PresetFileStore.h"
 #include "sim/SimulatedHidBackend.h"

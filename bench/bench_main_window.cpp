@@ -8,7 +8,7 @@
 //
 //   bench_main_window [runs]
 #include "app/CMVT330Dlg.h"
-#include "link/LinkThread.h"
+#include "link/DeviceLink.h"
 #include "platform/MessageBox.h"
 #include "sim/SimulatedHidBackend.h"
 

@@ -1,8 +1,8 @@
 // Inside the link: everything the link thread touches, shared between the thread loop
-// (LinkThread.cpp) and the operations it runs on request (LinkOperations.cpp). Only link/ uses it.
+// (DeviceLink.cpp) and the operations it runs on request (LinkOperations.cpp). Only link/ uses it.
 #pragma once
 
-#include "link/LinkThread.h"
+#include "link/DeviceLink.h"
 
 #include <condition_variable>
 #include <optional>

@@ -2,7 +2,7 @@
 #include "tuning/ConsoleRequests.h"
 
 #include "link/LinkState.h"
-#include "link/LinkThread.h"
+#include "link/DeviceLink.h"
 #include "link/RegisterImage.h"
 #include "tuning/EditRoad.h"
 

@@ -7,7 +7,7 @@
 #include "controls/CGDI_Button.h"
 #include "controls/CMy_Edit_0.h"
 #include "controls/CVox_Scope.h"
-#include "link/LinkThread.h"
+#include "link/DeviceLink.h"
 #include "link/Protocol.h"
 #include "sim/SimulatedHidBackend.h"
 #include "tuning/CCH_Two.h"

@@ -1,6 +1,6 @@
 // The link thread end to end against the simulated processor: connecting, identifying, the
 // full read, the write pass, pausing, unplugging, and the four operations with their failures.
-#include "link/LinkThread.h"
+#include "link/DeviceLink.h"
 #include "presets/CZB_FileData.h"
 #include "presets/PresetFileStore.h"
 #include "sim/SimulatedHidBackend.h"

@@ -6,8 +6,8 @@
 
 #include "QuietLinkHost.h"
 #include "RecordingLinkHost.h"
+#include "link/DeviceLink.h"
 #include "link/LinkState.h"
-#include "link/LinkThread.h"
 #include "link/RegisterImage.h"
 #include "platform/MessageBox.h"
 #include "presets/CZB_FileData.h"

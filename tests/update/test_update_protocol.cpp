@@ -1,15 +1,15 @@
 // Frames of the update server, the publisher's signature, the replacement scripts and the
 // settings that switch the check on.
 #include "TempDir.h"
-#include "platform/NewFile.h"
 #include "common/Crc16.h"
+#include "platform/NewFile.h"
 #include "presets/IniFile.h"
 #include "update/UpdateBuild.h"
+#include "update/UpdateChecker.h"
 #include "update/UpdateProtocol.h"
 #include "update/UpdateScript.h"
 #include "update/UpdateSettings.h"
 #include "update/UpdateSignature.h"
-#include "update/UpdateThread.h"
 
 #include <gtest/gtest.h>
 

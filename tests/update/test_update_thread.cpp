@@ -2,7 +2,7 @@
 // the signature check and the hand-over to the replacement script.
 #include "TempDir.h"
 #include "UpdateTestServer.h"
-#include "update/UpdateThread.h"
+#include "update/UpdateChecker.h"
 
 #include <gtest/gtest.h>
 

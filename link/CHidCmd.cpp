@@ -1,5 +1,5 @@
 // USB transport over a HidBackend.
-#include "link/HidTransport.h"
+#include "link/CHidCmd.h"
 
 #include <cstdio>
 #include <cstring>

@@ -1,4 +1,4 @@
-#include "update/UpdateThread.h"
+#include "update/UpdateChecker.h"
 
 #include "platform/NewFile.h"
 #include "update/UpdateScript.h"

@@ -4,7 +4,7 @@
 // the windows request (recall or store a mode, save the device to a file, upload a file).
 #pragma once
 
-#include "link/HidTransport.h"
+#include "link/CHidCmd.h"
 #include "link/LinkHost.h"
 #include "link/LinkState.h"
 #include "link/LinkTiming.h"
