@@ -16,8 +16,8 @@
 
 namespace {
 
-constexpr int kBarStart = 27;
-constexpr int kBarLength = 489;
+constexpr int BAR_START = 27;
+constexpr int BAR_LENGTH = 489;
 
 // A plain bar in the program's colours, for a build without the artwork.
 QImage plainBar(bool filled)
@@ -26,7 +26,7 @@ QImage plainBar(bool filled)
     image.fill(QColor(0x1b, 0x1f, 0x24));
     QPainter painter(&image);
     painter.setRenderHint(QPainter::Antialiasing);
-    const QRectF bar(kBarStart - 6, 46, kBarLength + 12, 28);
+    const QRectF bar(BAR_START - 6, 46, BAR_LENGTH + 12, 28);
     painter.setPen(QPen(QColor(0x4a, 0x54, 0x60), 2));
     painter.setBrush(QColor(0x12, 0x14, 0x17));
     painter.drawRoundedRect(bar, 6, 6);
@@ -60,7 +60,7 @@ CJinDuTiao::CJinDuTiao(QWidget *owner)
 int CJinDuTiao::FilledWidth(int position) const
 {
     const int total = std::max(1, total_);
-    return kBarStart + int(double(kBarLength) * position / total);
+    return BAR_START + int(double(BAR_LENGTH) * position / total);
 }
 
 QString CJinDuTiao::FormatText(int position) const

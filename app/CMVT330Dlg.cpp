@@ -44,9 +44,9 @@
 #include <cstdio>
 
 namespace {
-const QString kInstanceName = QStringLiteral("DSP-Z3");
-const QString kTitle = QStringLiteral("DSP-Z3");
-const QString kFace = QStringLiteral("微软雅黑");
+const QString INSTANCE_NAME = QStringLiteral("DSP-Z3");
+const QString TITLE = QStringLiteral("DSP-Z3");
+const QString FACE = QStringLiteral("微软雅黑");
 
 // Design rectangle, skin and font size of every button; an empty rectangle is never shown.
 struct ButtonLook {
@@ -54,7 +54,7 @@ struct ButtonLook {
     int png;
     double fontSize;
 };
-constexpr std::array<ButtonLook, BUTTON_COUNT> kButtons{{
+constexpr std::array<ButtonLook, BUTTON_COUNT> BUTTON_LOOKS{{
     {1121, 5, 1149, 25, ART_MINIMISE_BUTTON, 12},    // minimise
     {1149, 5, 1177, 25, ART_MAXIMISE_BUTTON, 12},    // maximise / restore
     {1177, 5, 1224, 25, ART_CLOSE_BUTTON, 12},       // close
@@ -174,10 +174,10 @@ bool CMVT330Dlg::OnInitDialog()
     // No settings file, no key or a value outside 0..2: English.
     SetCurrentLanguage(CZB_FileData().ReadLanguageSetting());
 
-    instance_ = std::make_unique<SingleInstance>(kInstanceName);
+    instance_ = std::make_unique<SingleInstance>(INSTANCE_NAME);
     const SingleInstance::Claim claim = instance_->TryClaim();
     if (claim == SingleInstance::Claim::OtherCopy) {
-        SingleInstance::AskRunningCopyToComeForward(kInstanceName);
+        SingleInstance::AskRunningCopyToComeForward(INSTANCE_NAME);
         ShowMessage(UiText(TXT_PROGRAM_RUNNING), QString());
         return false;
     }
@@ -187,7 +187,7 @@ bool CMVT330Dlg::OnInitDialog()
                      qPrintable(instance_->Error()));
     instance_->onComeForward = [this] { ComeForward(); };
 
-    setWindowTitle(kTitle);
+    setWindowTitle(TITLE);
     createControls();
     setGeometry(OpeningGeometry(screen() ? screen()->availableGeometry() : QRect(0, 0, DESIGN_WIDTH, DESIGN_HEIGHT)));
     layoutControls();
@@ -247,7 +247,7 @@ void CMVT330Dlg::createControls()
         auto *button = new CGDI_Button(this, int(MSG_FIRST_BUTTON) + i);
         button->SetUserValue(i);
         button->SetWindowText(QStringLiteral(" "));
-        const ButtonLook &look = kButtons[size_t(i)];
+        const ButtonLook &look = BUTTON_LOOKS[size_t(i)];
         if (look.png)
             button->SetImage(look.png, &skin_);
         button->SetState(i >= BUTTON_FIRST_MODE && i < BUTTON_FIRST_MODE + 8 ? BUTTON_OFF : BUTTON_PLAIN);
@@ -275,7 +275,7 @@ void CMVT330Dlg::createControls()
 
     volumeFader_ = new CEQ_G_1(this, int(MSG_MAIN_VOLUME_FADER));
     volumeFader_->SetVertical(0);
-    volumeFader_->SetImage(kFaderStyleLevel, &skin_, ART_LEVEL_FADER);
+    volumeFader_->SetImage(FADER_STYLE_LEVEL, &skin_, ART_LEVEL_FADER);
     volumeFader_->SetRange(-60, 0);
     volumeFader_->SetMultiplier(1);
     volumeFader_->SetPosition(-60);
@@ -321,19 +321,19 @@ void CMVT330Dlg::layoutControls()
     skin_.StretchDraw(skinSource_, rect(), QRect(0, 0, skinSource_.Right(), skinSource_.Bottom()));
 
     for (int i = 0; i < BUTTON_COUNT; ++i) {
-        const ButtonLook &look = kButtons[size_t(i)];
+        const ButtonLook &look = BUTTON_LOOKS[size_t(i)];
         CGDI_Button *button = buttons_[size_t(i)];
         if (look.right <= look.left)
             continue;
         button->setGeometry(designRect(look.left, look.top, look.right, look.bottom));
-        button->SetTextStyle(float(look.fontSize * s), kFace, PAGE_TEXT_CENTRED, PAGE_CAPTION_COLOUR, PAGE_CAPTION_ON);
+        button->SetTextStyle(float(look.fontSize * s), FACE, PAGE_TEXT_CENTRED, PAGE_CAPTION_COLOUR, PAGE_CAPTION_ON);
     }
     titleLabel_->setGeometry(designRect(100, 0, 300, 30));
-    titleLabel_->SetTextStyle(int(15 * s + 0.5), kFace, PAGE_TEXT_LEFT, PAGE_CAPTION_COLOUR);
+    titleLabel_->SetTextStyle(int(15 * s + 0.5), FACE, PAGE_TEXT_LEFT, PAGE_CAPTION_COLOUR);
     connectLabel_->setGeometry(designRect(10, 76, 76, 100));
-    connectLabel_->SetTextStyle(int(15 * s + 0.5), kFace, PAGE_TEXT_LEFT, PAGE_LABEL_COLOUR);
+    connectLabel_->SetTextStyle(int(15 * s + 0.5), FACE, PAGE_TEXT_LEFT, PAGE_LABEL_COLOUR);
     volumeLabel_->setGeometry(designRect(10, 109, 78, 131));
-    volumeLabel_->SetTextStyle(int(15 * s + 0.5), kFace, PAGE_TEXT_LEFT, PAGE_LABEL_COLOUR);
+    volumeLabel_->SetTextStyle(int(15 * s + 0.5), FACE, PAGE_TEXT_LEFT, PAGE_LABEL_COLOUR);
     volumeFader_->setGeometry(QRect(int(12 * sx), int(146 * sy), int(132 * s + 0.5), int(17 * s + 0.5)));
     volumeBox_->setGeometry(designRect(83, 109, 151, 131));
     volumeBox_->SetFont(int(14 * s + 0.5), QStringLiteral("黑体"));
@@ -375,7 +375,7 @@ void CMVT330Dlg::ComeForward()
     ConsoleTrace(QStringLiteral("come-forward asked"));
     // Only while the title is still exactly the start-up title, as a later copy looks for the
     // window by that title.
-    if (windowTitle() != kTitle)
+    if (windowTitle() != TITLE)
         return;
     ConsoleTrace(QStringLiteral("come-forward"));
     setWindowState(windowState() & ~Qt::WindowMinimized);

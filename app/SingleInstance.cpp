@@ -4,7 +4,7 @@
 #include <QLocalSocket>
 
 namespace {
-const QByteArray kComeForward = "come-forward\n";
+const QByteArray COME_FORWARD = "come-forward\n";
 }
 
 SingleInstance::SingleInstance(const QString &name, QObject *parent) : QObject(parent), name_(name), lock_(name) {}
@@ -34,7 +34,7 @@ SingleInstance::Claim SingleInstance::TryClaim()
                         socket->abort();
                         return;
                     }
-                    if (socket->canReadLine() && socket->readLine() == kComeForward && onComeForward)
+                    if (socket->canReadLine() && socket->readLine() == COME_FORWARD && onComeForward)
                         onComeForward();
                 });
             }
@@ -50,7 +50,7 @@ bool SingleInstance::AskRunningCopyToComeForward(const QString &name)
     socket.connectToServer(RuntimePath(name, QStringLiteral(".sock")));
     if (!socket.waitForConnected(1000))
         return false;
-    socket.write(kComeForward);
+    socket.write(COME_FORWARD);
     const bool sent = socket.waitForBytesWritten(1000);
     socket.disconnectFromServer();
     return sent;

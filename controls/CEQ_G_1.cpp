@@ -39,7 +39,7 @@ void CEQ_G_1::SetImage(int style, const CMemDcClass *ownerBackground, int pngId)
 void CEQ_G_1::SetImage(int style, const CMemDcClass *ownerBackground, const QImage &sprite)
 {
     sprite_ = sprite.isNull() ? QImage() : sprite.convertToFormat(QImage::Format_ARGB32_Premultiplied);
-    style_ = std::clamp(style, 0, kFaderStyleCount - 1);
+    style_ = std::clamp(style, 0, FADER_STYLE_COUNT - 1);
     imageSet_ = true;
     SetOwnerBackground(ownerBackground);
     updateAxis();

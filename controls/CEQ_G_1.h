@@ -80,7 +80,7 @@ protected:
     void resizeEvent(QResizeEvent *event) override;
 
 private:
-    const FaderStyle &layout() const { return kFaderStyles[style_]; }
+    const FaderStyle &layout() const { return FADER_STYLES[style_]; }
     int clampedValue() const;
     void stepUp();
     void stepDown();

@@ -15,7 +15,7 @@
 #include <cmath>
 
 namespace {
-const std::array<CVox_ComboBox::FaceStyle, 4> kStyles = {{
+const std::array<CVox_ComboBox::FaceStyle, 4> FACE_STYLES = {{
     {70, 15, 0, 0, 60, 15},
     {169, 19, 4, 1, 151, 18},
     {100, 22, 6, 1, 80, 20},
@@ -39,7 +39,7 @@ CVox_ComboBox::CVox_ComboBox(QWidget *parent, int controlId)
 
 const CVox_ComboBox::FaceStyle &CVox_ComboBox::Style(int index)
 {
-    return kStyles[std::clamp(index, 0, int(kStyles.size()) - 1)];
+    return FACE_STYLES[std::clamp(index, 0, int(FACE_STYLES.size()) - 1)];
 }
 
 void CVox_ComboBox::SetFaceImage(int pngId)
@@ -69,7 +69,7 @@ void CVox_ComboBox::SetFaceEnabled(int enabled)
 
 void CVox_ComboBox::SetStyleIndex(int index)
 {
-    styleIndex_ = std::clamp(index, 0, int(kStyles.size()) - 1);
+    styleIndex_ = std::clamp(index, 0, int(FACE_STYLES.size()) - 1);
     rebuildFonts();
     invalidateFrame();
 }

@@ -22,9 +22,9 @@ struct FaderStyle {
     FaderKnobRect knobNormal, knobFocused; // source rectangles in the sprite
 };
 
-inline constexpr int kFaderStyleCount = 10;
+inline constexpr int FADER_STYLE_COUNT = 10;
 
-inline constexpr std::array<FaderStyle, kFaderStyleCount> kFaderStyles = {{
+inline constexpr std::array<FaderStyle, FADER_STYLE_COUNT> FADER_STYLES = {{
     {18, 98, 16, 23, 86, 9, 12, {0, 120, 18, 143}, {0, 150, 18, 173}},
     {51, 124, 16, 23, 112, 40, 12, {0, 150, 51, 173}, {0, 180, 51, 203}},
     {79, 137, 16, 23, 125, 39, 12, {0, 150, 79, 173}, {0, 190, 79, 213}},
@@ -38,6 +38,6 @@ inline constexpr std::array<FaderStyle, kFaderStyleCount> kFaderStyles = {{
 }};
 
 // Styles the program uses, with their sprites.
-inline constexpr int kFaderStyleDelay = 7;     // sprite 154, vertical
-inline constexpr int kFaderStyleEqualiser = 8; // sprite 164, vertical
-inline constexpr int kFaderStyleLevel = 9;     // sprite 144, horizontal
+inline constexpr int FADER_STYLE_DELAY = 7;     // sprite 154, vertical
+inline constexpr int FADER_STYLE_EQUALISER = 8; // sprite 164, vertical
+inline constexpr int FADER_STYLE_LEVEL = 9;     // sprite 144, horizontal

@@ -19,7 +19,7 @@ struct FaceMapping {
 // Line heights are those of the faces the layout was designed with; the substitutes are
 // chosen for matching advance widths (Liberation is metric-compatible with the Latin faces)
 // and for CJK coverage.
-const FaceMapping kFaces[] = {
+const FaceMapping FACE_MAPPINGS[] = {
     {"微软雅黑", 1.32, "Noto Sans CJK SC;Source Han Sans SC;WenQuanYi Micro Hei;Droid Sans Fallback", false},
     {"黑体", 1.0, "Noto Sans CJK SC;Source Han Sans SC;WenQuanYi Zen Hei;Droid Sans Fallback", false},
     {"宋体", 1.0, "Noto Serif CJK SC;Source Han Serif SC;AR PL UMing CN;Noto Sans CJK SC", true},
@@ -30,9 +30,9 @@ const FaceMapping kFaces[] = {
 // "Arial Bold" names a weight, not a family.
 bool splitWeight(const QString &face, QString &family)
 {
-    static const QString kBold = QStringLiteral(" Bold");
-    if (face.endsWith(kBold, Qt::CaseInsensitive)) {
-        family = face.left(face.size() - kBold.size()).trimmed();
+    static const QString BOLD_SUFFIX = QStringLiteral(" Bold");
+    if (face.endsWith(BOLD_SUFFIX, Qt::CaseInsensitive)) {
+        family = face.left(face.size() - BOLD_SUFFIX.size()).trimmed();
         return true;
     }
     family = face.trimmed();
@@ -41,7 +41,7 @@ bool splitWeight(const QString &face, QString &family)
 
 const FaceMapping *mappingFor(const QString &family)
 {
-    for (const FaceMapping &m : kFaces)
+    for (const FaceMapping &m : FACE_MAPPINGS)
         if (family.compare(QString::fromUtf8(m.face), Qt::CaseInsensitive) == 0)
             return &m;
     return nullptr;

@@ -5,7 +5,7 @@
 #include <algorithm>
 
 namespace {
-constexpr int kDeviceModel = 146;
+constexpr int DEVICE_MODEL = 146;
 } // namespace
 
 DeviceLink::Core::Core(RegisterImage &image, LinkState &state, std::unique_ptr<HidBackend> backend, LinkHost &host,
@@ -219,7 +219,7 @@ bool DeviceLink::Core::probe()
             clock_.Sleep(timing_.modelWrongPause);
             return false;
         }
-        if (image_.status.deviceId.load() == kDeviceModel)
+        if (image_.status.deviceId.load() == DEVICE_MODEL)
             return true;
         if (!transport_.IsOpen())
             return false;
@@ -367,14 +367,14 @@ void DeviceLink::Core::showWifiConfirmations()
         uint32_t needs;
         LinkNotice notice;
     };
-    static constexpr Shown kShown[] = {
+    static constexpr Shown SHOWN[] = {
         {WIFI_ROUTE_SSID | WIFI_ROUTE_PASSWORD, LinkNotice::WifiRouterSet},
         {WIFI_HOT_SSID | WIFI_HOT_PASSWORD, LinkNotice::WifiHotspotSet},
         {WIFI_MODE, LinkNotice::WifiModeSet},
         {WIFI_RESTORE, LinkNotice::WifiRestored},
         {WIFI_RESTART, LinkNotice::WifiRestarted},
     };
-    for (const Shown &shown : kShown)
+    for (const Shown &shown : SHOWN)
         if ((state_.wifiConfirmations.load() & shown.needs) == shown.needs) {
             state_.wifiConfirmations.fetch_and(~shown.needs);
             notice(shown.notice);

@@ -10,7 +10,7 @@ struct WifiKeyword {
     const char *text;
     uint32_t confirmation; // 0 for the "Get_" reports
 };
-constexpr WifiKeyword kWifiKeywords[] = {
+constexpr WifiKeyword WIFI_KEYWORDS[] = {
     {"Get_IP:", 0},
     {"Get_LinkIP:", 0},
     {"Get_WiFiMode:", 0},
@@ -132,7 +132,7 @@ void FrameReceiver::handleWifiText(const uint8_t *data, size_t length)
     const size_t textLength = length >= 2 ? length - 2 : 0;
     std::string text(reinterpret_cast<const char *>(data), textLength);
     text = text.substr(0, text.find('\0'));
-    for (const WifiKeyword &keyword : kWifiKeywords) {
+    for (const WifiKeyword &keyword : WIFI_KEYWORDS) {
         const size_t at = text.find(keyword.text);
         if (at == std::string::npos)
             continue;

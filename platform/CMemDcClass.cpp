@@ -7,13 +7,13 @@
 #include <QPainter>
 
 namespace {
-constexpr QImage::Format kFormat = QImage::Format_ARGB32_Premultiplied;
+constexpr QImage::Format IMAGE_FORMAT = QImage::Format_ARGB32_Premultiplied;
 } // namespace
 
 CMemDcClass::CMemDcClass() = default;
 
 CMemDcClass::CMemDcClass(const QRect &rect)
-    : image_(rect.size().expandedTo(QSize(1, 1)), kFormat), left_(rect.left()), top_(rect.top()),
+    : image_(rect.size().expandedTo(QSize(1, 1)), IMAGE_FORMAT), left_(rect.left()), top_(rect.top()),
       right_(rect.left() + rect.width()), bottom_(rect.top() + rect.height())
 {
     image_.fill(Qt::black);
@@ -35,7 +35,7 @@ void CMemDcClass::Recreate(int left, int top, int right, int bottom)
     top_ = top;
     right_ = right;
     bottom_ = bottom;
-    image_ = QImage(right - left, bottom - top, kFormat);
+    image_ = QImage(right - left, bottom - top, IMAGE_FORMAT);
     image_.fill(QColor(240, 240, 240));
     QPainter painter(&image_);
     painter.setPen(QPen(Qt::black, 1));

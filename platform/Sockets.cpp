@@ -19,7 +19,7 @@ namespace {
 using Clock = std::chrono::steady_clock;
 
 // A stop flag is looked at this often during a long wait.
-constexpr int kCancelSlice = 100;
+constexpr int CANCEL_SLICE = 100;
 
 bool cancelled(const std::atomic<bool> *cancel)
 {
@@ -37,7 +37,7 @@ WaitResult waitFor(int fd, short events, int timeoutMs, const std::atomic<bool> 
         if (left <= 0 && timeoutMs > 0)
             return WaitResult::TimedOut;
         pollfd entry{fd, events, 0};
-        const int ready = ::poll(&entry, 1, int(std::clamp<long long>(left, 0, kCancelSlice)));
+        const int ready = ::poll(&entry, 1, int(std::clamp<long long>(left, 0, CANCEL_SLICE)));
         if (ready > 0)
             return WaitResult::Ready;
         if (ready < 0 && errno != EINTR)

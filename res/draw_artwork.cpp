@@ -631,7 +631,7 @@ void knob(QPainter &p, const FaderKnobRect &source, QSizeF d, bool verticalFader
 
 QImage faderSheet(int width, int height, int style, bool verticalFader, const TrackMarks &marks)
 {
-    const FaderStyle &s = kFaderStyles[style];
+    const FaderStyle &s = FADER_STYLES[style];
     QImage image = canvas(width, height);
     QPainter p(&image);
     setup(p);
@@ -1002,7 +1002,7 @@ int main(int argc, char **argv)
     save(comboFace(70, 24), ART_LIST_FACE);
     save(buttonStrip(42, 23, Face::Slate, Face::On), ART_PHASE_BUTTON);
     save(muteStrip(), ART_MUTE_BUTTON);
-    save(faderSheet(181, 34, kFaderStyleLevel, false, {7, false, true}), ART_LEVEL_FADER);
+    save(faderSheet(181, 34, FADER_STYLE_LEVEL, false, {7, false, true}), ART_LEVEL_FADER);
     save(faderSheet(36, 212, 0, true, {5, false, false}), ART_SPARE_FADER);
     save(buttonStrip(38, 23, Face::Off, Face::Slate), ART_SPARE_BUTTON);
     save(lampStrip(), ART_BAND_SWITCH);
@@ -1011,8 +1011,8 @@ int main(int argc, char **argv)
     save(checkStrip(), ART_CHECK_BOX);
     save(iconStrip(73, 64, linkIcon), ART_LINK_ICON);
     save(iconStrip(73, 64, returnIcon), ART_RETURN_ICON);
-    save(faderSheet(44, 288, kFaderStyleDelay, true, {7, false, false}), ART_DELAY_FADER);
-    save(faderSheet(80, 219, kFaderStyleEqualiser, true, {9, true, false}), ART_EQUALISER_FADER);
+    save(faderSheet(44, 288, FADER_STYLE_DELAY, true, {7, false, false}), ART_DELAY_FADER);
+    save(faderSheet(80, 219, FADER_STYLE_EQUALISER, true, {9, true, false}), ART_EQUALISER_FADER);
     save(graphPanel(), ART_GRAPH_PANEL);
     save(sliderPieces(), ART_SLIDER_PIECES);
     save(buttonStrip(86, 27, Face::Off, Face::On), ART_MODE_ACTION_BUTTON);

@@ -21,7 +21,7 @@ constexpr int GROUP_COUNT = 4; // Front, Rear, All, Bass
 struct GroupChannels {
     int first, last;
 };
-constexpr GroupChannels kGroups[GROUP_COUNT] = {
+constexpr GroupChannels GROUP_CHANNELS[GROUP_COUNT] = {
     {1, 2}, // Front
     {3, 4}, // Rear
     {1, 4}, // All
@@ -98,7 +98,7 @@ CCH_Two::CCH_Two(QWidget *parent, int group) : QDialog(parent), group_(group)
     layout->addLayout(buttons);
 
     if (group_ >= 0 && group_ < GROUP_COUNT)
-        SetChoice(kGroups[group_].first);
+        SetChoice(GROUP_CHANNELS[group_].first);
 }
 
 QString CCH_Two::ChoiceText(int channel)
@@ -120,7 +120,7 @@ bool CCH_Two::IsChoiceEnabled(int channel) const
 {
     if (group_ < 0 || group_ >= GROUP_COUNT)
         return false;
-    const GroupChannels &g = kGroups[group_];
+    const GroupChannels &g = GROUP_CHANNELS[group_];
     return channel >= g.first && channel <= g.last;
 }
 

@@ -187,7 +187,7 @@ void CWinCH_n::layoutChildren()
     levelBox_->SetFont(fontPixels(14), FACE_BOX);
 
     levelSlider_->setGeometry(placeSized(6, 82, 132, 17));
-    levelSlider_->SetImage(kFaderStyleLevel, skin, sliderPicture_);
+    levelSlider_->SetImage(FADER_STYLE_LEVEL, skin, sliderPicture_);
 }
 
 void CWinCH_n::paintEvent(QPaintEvent *event)

@@ -266,7 +266,7 @@ void CWinDelay::attachSkin()
     for (CMy_Edit_0 *box : delayBoxes_)
         box->SetOwnerBackground(skin);
     volumeBox_->SetOwnerBackground(skin);
-    volumeSlider_->SetImage(kFaderStyleDelay, skin, ART_DELAY_FADER);
+    volumeSlider_->SetImage(FADER_STYLE_DELAY, skin, ART_DELAY_FADER);
     for (Cvox_CStatic *label : labels_)
         label->SetOwnerBackground(skin);
 }

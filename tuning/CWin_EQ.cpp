@@ -947,7 +947,7 @@ void CWin_EQ::layoutChildren()
         putBox(QBox(b), placeSized(left, BAND_ROW_TOPS[2], BAND_WIDTH, ROW_HEIGHT));
         putBox(GainBox(b), placeSized(left, BAND_ROW_TOPS[3], BAND_WIDTH, ROW_HEIGHT));
         Slider(b)->setGeometry(placeSized(SLIDER_LEFT + BAND_STEP * b, SLIDER_TOP, SLIDER_WIDTH, SLIDER_HEIGHT));
-        Slider(b)->SetImage(kFaderStyleEqualiser, skin, sliderPicture_);
+        Slider(b)->SetImage(FADER_STYLE_EQUALISER, skin, sliderPicture_);
         BypassSwitch(b)->setGeometry(placeSized(SWITCH_LEFT + BAND_STEP * b, SWITCH_TOP, SWITCH_SIZE, SWITCH_SIZE));
         BypassSwitch(b)->SetImage(switchPicture_, skin);
     }

@@ -28,11 +28,11 @@
 
 namespace {
 
-constexpr unsigned kTextLight = 0xFFE6EAEE; // captions on dark faces
-constexpr unsigned kTextOn = 0xFFFFFFFF;    // captions on the blue "on" face
-constexpr unsigned kLabel = 0xC8FAFAFA;     // labels on the skin
-constexpr int kCentred = 0x25;              // centre, centre vertically, single line
-constexpr int kLeft = 0x24;                 // left, centre vertically, single line
+constexpr unsigned TEXT_LIGHT = 0xFFE6EAEE;   // captions on dark faces
+constexpr unsigned TEXT_ON = 0xFFFFFFFF;      // captions on the blue "on" face
+constexpr unsigned LABEL_COLOUR = 0xC8FAFAFA; // labels on the skin
+constexpr int CENTRED = 0x25;                 // centre, centre vertically, single line
+constexpr int LEFT_ALIGNED = 0x24;            // left, centre vertically, single line
 
 // A top-level window that owns the controls and a composed picture over a background.
 struct Board {
@@ -63,7 +63,7 @@ struct Board {
     {
         auto *b = add<CGDI_Button>(r);
         b->SetImage(png, &background);
-        b->SetTextStyle(float(size * scale), QStringLiteral("微软雅黑"), kCentred, kTextLight, kTextOn);
+        b->SetTextStyle(float(size * scale), QStringLiteral("微软雅黑"), CENTRED, TEXT_LIGHT, TEXT_ON);
         b->SetWindowText(text);
         b->SetState(state);
         return b;
@@ -79,8 +79,8 @@ struct Board {
         return f;
     }
 
-    Cvox_CStatic *label(const QRect &r, const QString &text, double size, int format = kLeft, unsigned colour = kLabel,
-                        const QString &face = QStringLiteral("微软雅黑"))
+    Cvox_CStatic *label(const QRect &r, const QString &text, double size, int format = LEFT_ALIGNED,
+                        unsigned colour = LABEL_COLOUR, const QString &face = QStringLiteral("微软雅黑"))
     {
         auto *l = add<Cvox_CStatic>(r);
         l->SetOwnerBackground(&background);
@@ -233,10 +233,10 @@ double drawSheet(Board &board, QImage &captions, double s)
     // labels
     caption(20, y + 17, QStringLiteral("labels"));
     board.label(board.at(150, y, 70, 23), QStringLiteral("Equalizer"), 16);
-    board.label(board.at(250, y, 47, 18), QStringLiteral("3"), 15, kCentred, 0xFFFF0000, QStringLiteral("Arial Bold"));
-    board.label(board.at(300, y, 47, 18), QStringLiteral("4"), 15, kCentred, kLabel, QStringLiteral("Arial Bold"));
-    board.label(board.at(350, y, 80, 22), QStringLiteral("Front-Left"), 14, kCentred)->SetFillColour(0x602c8cd6);
-    board.label(board.at(450, y, 60, 22), QStringLiteral("Right_Bass wide"), 14, kCentred);
+    board.label(board.at(250, y, 47, 18), QStringLiteral("3"), 15, CENTRED, 0xFFFF0000, QStringLiteral("Arial Bold"));
+    board.label(board.at(300, y, 47, 18), QStringLiteral("4"), 15, CENTRED, LABEL_COLOUR, QStringLiteral("Arial Bold"));
+    board.label(board.at(350, y, 80, 22), QStringLiteral("Front-Left"), 14, CENTRED)->SetFillColour(0x602c8cd6);
+    board.label(board.at(450, y, 60, 22), QStringLiteral("Right_Bass wide"), 14, CENTRED);
     y += 34;
     caption(150, y + 4, QStringLiteral("title 16 px, band numbers (red: selected), filled, too wide"));
     return y + 16;
@@ -323,7 +323,7 @@ QImage windowPicture()
         const QRect nameBoxes[] = {r(23, 106, 112, 128),  r(299, 106, 388, 128), r(23, 272, 112, 294),
                                    r(299, 272, 388, 294), r(92, 401, 181, 423),  r(232, 401, 321, 423)};
         for (int c = 0; c < 6; ++c) {
-            board.label(nameBoxes[c], QString::fromLatin1(names[c]), 14, kCentred);
+            board.label(nameBoxes[c], QString::fromLatin1(names[c]), 14, CENTRED);
             board.valueBox(nameBoxes[c].translated(0, 24), qRgb(0x30, 0x34, 0x3e), qRgb(255, 255, 255),
                            QStringLiteral("%1").arg(0.0, 0, 'f', 3), 12);
         }
@@ -357,8 +357,8 @@ QImage windowPicture()
         const char *freqs[] = {"50", "80", "125", "315", "630", "1000", "4000", "8000", "12000", "16000"};
         for (int b = 0; b < 10; ++b) {
             const int x = ox + 273 + 54 * b;
-            board.label(QRect(x, oy + 326, 47, 18), QString::number(b + 1), 15, kCentred, b == 3 ? 0xFFFF0000 : kLabel,
-                        QStringLiteral("Arial Bold"));
+            board.label(QRect(x, oy + 326, 47, 18), QString::number(b + 1), 15, CENTRED,
+                        b == 3 ? 0xFFFF0000 : LABEL_COLOUR, QStringLiteral("Arial Bold"));
             const QRgb box = qRgb(0x8d, 0x91, 0x97), ink = qRgb(0x10, 0x12, 0x14);
             board.valueBox(QRect(x, oy + 346, 47, 18), box, ink, QString::fromLatin1(freqs[b]), 14);
             board.valueBox(QRect(x, oy + 366, 47, 18), box, ink, QStringLiteral("1.19"), 14);

@@ -19,8 +19,8 @@
 
 namespace {
 
-constexpr unsigned kScopeId = 6024;
-constexpr unsigned kCurve = 0xFF00B400;
+constexpr unsigned SCOPE_ID = 6024;
+constexpr unsigned CURVE = 0xFF00B400;
 
 struct Message {
     unsigned message;
@@ -97,7 +97,7 @@ protected:
     {
         owner.resize(820, 280);
         scope = new CVox_Scope(&owner);
-        scope->SetColours(kCurve, 0xFF606060, 0xFFFFFFFF);
+        scope->SetColours(CURVE, 0xFF606060, 0xFFFFFFFF);
         scope->setGeometry(0, 0, 804, 262);
         scope->LoadBackground();
         scope->Setup();
@@ -114,7 +114,7 @@ protected:
     }
 
     static int point(int band) { return CVox_Scope::POINT_FIRST_BAND + band; }
-    Message bandReport(int band) const { return {kScopeId, 0, band}; }
+    Message bandReport(int band) const { return {SCOPE_ID, 0, band}; }
 
     void drag(int index, QPoint to)
     {
@@ -206,7 +206,7 @@ TEST_F(Scope, OverlappingMarkersSelectTheLowerIndex)
         int pressed, expected;
         Message report;
     } cases[] = {
-        {point(0), CVox_Scope::POINT_HIGH_PASS, {kScopeId, 1, 0}},
+        {point(0), CVox_Scope::POINT_HIGH_PASS, {SCOPE_ID, 1, 0}},
         {point(5), point(2), bandReport(2)},
     };
     for (const auto &c : cases) {
@@ -275,7 +275,7 @@ TEST_F(Scope, DraggingSidewaysHonoursTheBandFrequencyLock)
     EXPECT_EQ(scope->Point(0).y, 67);
     EXPECT_DOUBLE_EQ(scope->Point(0).frequency, 19.0);
     EXPECT_EQ(scope->Point(0).x, 0);
-    EXPECT_EQ(owner.messages.back(), (Message{kScopeId, 1, 0}));
+    EXPECT_EQ(owner.messages.back(), (Message{SCOPE_ID, 1, 0}));
     release(far);
 }
 
@@ -325,35 +325,35 @@ TEST_F(Scope, WheelAndKeysStepTheSelectedPoint)
          0,
          19.0,
          0,
-         {kScopeId, 1, 0}},
+         {SCOPE_ID, 1, 0}},
         {"parked high-pass, towards",
          [](CVox_Scope &s) { s.SetCrossoverFreq(0, 19); },
          WheelTowards,
          0,
          19.7,
          0,
-         {kScopeId, 1, 0}},
-        {"high-pass, Up", [](CVox_Scope &s) { s.SetCrossoverFreq(0, 1000); }, Up, 0, 981, 0, {kScopeId, 1, 0}},
-        {"high-pass, Down", [](CVox_Scope &s) { s.SetCrossoverFreq(0, 1000); }, Down, 0, 1020, 0, {kScopeId, 1, 0}},
-        {"off-table corner, Up", [](CVox_Scope &s) { s.SetCrossoverFreq(1, 45.3); }, Up, 1, 45.1, 0, {kScopeId, 2, 0}},
+         {SCOPE_ID, 1, 0}},
+        {"high-pass, Up", [](CVox_Scope &s) { s.SetCrossoverFreq(0, 1000); }, Up, 0, 981, 0, {SCOPE_ID, 1, 0}},
+        {"high-pass, Down", [](CVox_Scope &s) { s.SetCrossoverFreq(0, 1000); }, Down, 0, 1020, 0, {SCOPE_ID, 1, 0}},
+        {"off-table corner, Up", [](CVox_Scope &s) { s.SetCrossoverFreq(1, 45.3); }, Up, 1, 45.1, 0, {SCOPE_ID, 2, 0}},
         {"off-table corner, Down",
          [](CVox_Scope &s) { s.SetCrossoverFreq(1, 45.3); },
          Down,
          1,
          46.8,
          0,
-         {kScopeId, 2, 0}},
+         {SCOPE_ID, 2, 0}},
         {"low-pass at the end",
          [](CVox_Scope &s) { s.SetCrossoverFreq(1, 20600); },
          Down,
          1,
          20600,
          0,
-         {kScopeId, 2, 0}},
-        {"band, Up", [](CVox_Scope &s) { s.SetBandGain(7, 3); }, Up, point(7), 0, 31, {kScopeId, 0, 7}},
-        {"band, Down", [](CVox_Scope &s) { s.SetBandGain(7, 3); }, Down, point(7), 0, 29, {kScopeId, 0, 7}},
-        {"band, away", [](CVox_Scope &s) { s.SetBandGain(7, -0.1); }, WheelAway, point(7), 0, 0, {kScopeId, 0, 7}},
-        {"band at the top", [](CVox_Scope &s) { s.SetBandGain(7, 20); }, Up, point(7), 0, 200, {kScopeId, 0, 7}},
+         {SCOPE_ID, 2, 0}},
+        {"band, Up", [](CVox_Scope &s) { s.SetBandGain(7, 3); }, Up, point(7), 0, 31, {SCOPE_ID, 0, 7}},
+        {"band, Down", [](CVox_Scope &s) { s.SetBandGain(7, 3); }, Down, point(7), 0, 29, {SCOPE_ID, 0, 7}},
+        {"band, away", [](CVox_Scope &s) { s.SetBandGain(7, -0.1); }, WheelAway, point(7), 0, 0, {SCOPE_ID, 0, 7}},
+        {"band at the top", [](CVox_Scope &s) { s.SetBandGain(7, 20); }, Up, point(7), 0, 200, {SCOPE_ID, 0, 7}},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.what);

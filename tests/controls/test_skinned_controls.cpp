@@ -69,7 +69,7 @@ protected:
     }
 };
 
-const QColor kGrey(240, 240, 240);
+const QColor GREY(240, 240, 240);
 
 // A horizontal strip of solid cells; an invalid colour leaves its cell transparent.
 QImage cellStrip(int cellWidth, int height, const std::vector<QColor> &colours)
@@ -128,14 +128,14 @@ void focusIn(QWidget *w)
 // ---------------------------------------------------------------------------------------------
 // Button
 
-const QColor kOffCell(255, 0, 0), kOnCell(0, 128, 0);
-constexpr unsigned kColourOff = 0xFF0000FF, kColourOn = 0xFFFFFF00;
+const QColor OFF_CELL(255, 0, 0), ON_CELL(0, 128, 0);
+constexpr unsigned COLOUR_OFF = 0xFF0000FF, COLOUR_ON = 0xFFFFFF00;
 
 // A 4-cell strip of width 188: red off, green on, hover cell opaque only in its left half,
 // disabled cell opaque only in its right half.
 QImage buttonStrip()
 {
-    QImage strip = cellStrip(47, 20, {kOffCell, kOnCell, QColor(), QColor()});
+    QImage strip = cellStrip(47, 20, {OFF_CELL, ON_CELL, QColor(), QColor()});
     QPainter p(&strip);
     p.fillRect(94, 0, 23, 20, Qt::magenta);
     p.fillRect(141 + 24, 0, 23, 20, Qt::cyan);
@@ -149,7 +149,7 @@ struct ButtonFixture : ::testing::Test {
     {
         button->setGeometry(10, 10, 47, 20);
         button->SetImage(buttonStrip(), nullptr);
-        button->SetTextStyle(16, QStringLiteral("Arial Bold"), 0x25, kColourOff, kColourOn);
+        button->SetTextStyle(16, QStringLiteral("Arial Bold"), 0x25, COLOUR_OFF, COLOUR_ON);
         button->SetWindowText(QStringLiteral("MMMM"));
         button->SetUserValue(3);
     }
@@ -160,10 +160,10 @@ TEST_F(ButtonFixture, FourCellStripOfWidth188Uses47PixelCells)
     button->SetWindowText(QString());
     button->SetState(BUTTON_OFF);
     for (int x = 0; x < 47; ++x)
-        ASSERT_EQ(button->Frame().pixelColor(x, 10), kOffCell) << "column " << x;
+        ASSERT_EQ(button->Frame().pixelColor(x, 10), OFF_CELL) << "column " << x;
     button->SetState(BUTTON_ON);
     for (int x = 0; x < 47; ++x)
-        ASSERT_EQ(button->Frame().pixelColor(x, 10), kOnCell) << "column " << x;
+        ASSERT_EQ(button->Frame().pixelColor(x, 10), ON_CELL) << "column " << x;
 }
 
 TEST_F(ButtonFixture, ClickTogglesOffAndOnAndPostsOneMessage)
@@ -174,8 +174,8 @@ TEST_F(ButtonFixture, ClickTogglesOffAndOnAndPostsOneMessage)
         unsigned colour;
     };
     for (const Case &c :
-         {Case{BUTTON_OFF, BUTTON_ON, kOnCell, kColourOn}, Case{BUTTON_ON, BUTTON_OFF, kOffCell, kColourOff},
-          Case{BUTTON_PLAIN, BUTTON_PLAIN, kOffCell, kColourOff}}) {
+         {Case{BUTTON_OFF, BUTTON_ON, ON_CELL, COLOUR_ON}, Case{BUTTON_ON, BUTTON_OFF, OFF_CELL, COLOUR_OFF},
+          Case{BUTTON_PLAIN, BUTTON_PLAIN, OFF_CELL, COLOUR_OFF}}) {
         SCOPED_TRACE(c.before);
         parent.messages.clear();
         button->SetState(c.before);
@@ -185,7 +185,7 @@ TEST_F(ButtonFixture, ClickTogglesOffAndOnAndPostsOneMessage)
         const QImage &frame = button->Frame();
         EXPECT_EQ(frame.pixelColor(1, 1), c.cell);
         EXPECT_TRUE(contains(frame, QColor::fromRgba(c.colour)));
-        EXPECT_FALSE(contains(frame, QColor::fromRgba(c.colour == kColourOn ? kColourOff : kColourOn)));
+        EXPECT_FALSE(contains(frame, QColor::fromRgba(c.colour == COLOUR_ON ? COLOUR_OFF : COLOUR_ON)));
     }
 }
 
@@ -208,7 +208,7 @@ TEST_F(ButtonFixture, HoverLaysCell2OverAndDisabledLaysCell3OverAndIgnoresClicks
     EXPECT_EQ(button->Frame().pixelColor(5, 10), QColor(Qt::magenta));
     mouse(button, QEvent::MouseMove, {30, 40});
     EXPECT_FALSE(button->Hovering());
-    EXPECT_EQ(button->Frame().pixelColor(5, 10), kOffCell);
+    EXPECT_EQ(button->Frame().pixelColor(5, 10), OFF_CELL);
 
     button->SetButtonEnabled(0);
     EXPECT_EQ(button->Frame().pixelColor(40, 10), QColor(Qt::cyan));
@@ -295,13 +295,13 @@ TEST(Composition, ControlsShowTheSkinUnderThemAndRenderAtTheirTopLevelPlace)
             auto *page = new QWidget(&top);
             page->setGeometry(30, 20, 200, 150);
             const Render render = make(page, owner);
-            const QColor expected = owner ? skin.Image().pixelColor(40, 25) : kGrey;
+            const QColor expected = owner ? skin.Image().pixelColor(40, 25) : GREY;
 
             CMemDcClass target(QRect(0, 0, 300, 200));
             target.Image().fill(Qt::black);
             render(target);
             EXPECT_EQ(target.Image().pixelColor(40, 25), expected);
-            EXPECT_EQ(target.Image().pixelColor(45, 30), owner ? skin.Image().pixelColor(45, 30) : kGrey);
+            EXPECT_EQ(target.Image().pixelColor(45, 30), owner ? skin.Image().pixelColor(45, 30) : GREY);
             EXPECT_EQ(target.Image().pixelColor(39, 24), QColor(Qt::black)) << "nothing outside the control";
         }
     }
@@ -347,7 +347,7 @@ struct FaderFixture : ::testing::Test {
     // looks for them.
     static QImage sprite(int style, bool vertical)
     {
-        const FaderStyle &s = kFaderStyles[style];
+        const FaderStyle &s = FADER_STYLES[style];
         QImage image(200, 300, QImage::Format_ARGB32_Premultiplied);
         image.fill(Qt::transparent);
         QPainter p(&image);
@@ -496,7 +496,7 @@ TEST_F(FaderFixture, TrackSplitsAtTheKnob)
         fader->SetFocused(1);
         EXPECT_EQ(fader->Frame().pixelColor(c.knob), QColor(Qt::yellow));
         fader->SetShown(0);
-        EXPECT_EQ(fader->Frame().pixelColor(c.knob), kGrey);
+        EXPECT_EQ(fader->Frame().pixelColor(c.knob), GREY);
         fader->SetShown(1);
     }
 }
@@ -591,7 +591,7 @@ TEST(Label, FillsOnlyWhenTheFillColourHasAlpha)
     for (const auto &[colour, filled] : {std::pair{0x00FF0000u, false}, std::pair{0x0000FF00u, false},
                                          std::pair{0x01FF0000u, true}, std::pair{0xFFFF0000u, true}}) {
         label->SetFillColour(colour);
-        EXPECT_EQ(label->Frame().pixelColor(20, 10) != kGrey, filled) << std::hex << colour;
+        EXPECT_EQ(label->Frame().pixelColor(20, 10) != GREY, filled) << std::hex << colour;
     }
 }
 
@@ -686,11 +686,11 @@ TEST(Artwork, EveryPictureHasItsSize)
 TEST(Artwork, FaderSpritesHoldTheirKnobsWhereTheStylesLookForThem)
 {
     for (const auto &[png, style] :
-         {std::pair{ART_LEVEL_FADER, kFaderStyleLevel}, std::pair{ART_DELAY_FADER, kFaderStyleDelay},
-          std::pair{ART_EQUALISER_FADER, kFaderStyleEqualiser}}) {
+         {std::pair{ART_LEVEL_FADER, FADER_STYLE_LEVEL}, std::pair{ART_DELAY_FADER, FADER_STYLE_DELAY},
+          std::pair{ART_EQUALISER_FADER, FADER_STYLE_EQUALISER}}) {
         QImage sprite;
         ASSERT_TRUE(LoadPngResource(png, sprite));
-        const FaderStyle &s = kFaderStyles[style];
+        const FaderStyle &s = FADER_STYLES[style];
         for (const FaderKnobRect &k : {s.knobNormal, s.knobFocused}) {
             const QColor centre = sprite.pixelColor((k.left + k.right) / 2, (k.top + k.bottom) / 2);
             EXPECT_EQ(centre.alpha(), 255) << png << " knob at " << k.left << "," << k.top;
