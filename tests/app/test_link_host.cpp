@@ -1,6 +1,7 @@
 // The main window's side of the link: calls from the link thread reach the window in order,
 // the progress window ends on the newest position, a cancel releases a waiting link thread, and
 // only another holder blocks the channel.
+#include "RecordingWindow.h"
 #include "UnusableRuntime.h"
 #include "app/CJinDuTiao.h"
 #include "app/MainLinkHost.h"
@@ -18,19 +19,6 @@
 #include <vector>
 
 namespace {
-
-class RecordingWindow : public MessageWindow {
-public:
-    std::vector<std::pair<WPARAM, LPARAM>> link;
-
-protected:
-    LRESULT onMessage(unsigned message, WPARAM wParam, LPARAM lParam) override
-    {
-        if (message == WM_USER + 1)
-            link.emplace_back(wParam, lParam);
-        return 0;
-    }
-};
 
 void pumpUntil(const std::atomic<bool> &done)
 {
@@ -58,8 +46,8 @@ TEST(MainLinkHost, ProgressFromTheLinkThreadEndsOnTheNewestPosition)
     pumpUntil(done);
     EXPECT_EQ(progress.ShownText(), QStringLiteral("Read Device Data:  100 %"));
     EXPECT_TRUE(progress.isVisible());
-    ASSERT_EQ(window.link.size(), 1u);
-    EXPECT_EQ(window.link[0], (std::pair<WPARAM, LPARAM>(0, 48)));
+    ASSERT_EQ(window.of(WM_USER + 1).size(), 1u);
+    EXPECT_EQ(window.of(WM_USER + 1)[0], (Message{WM_USER + 1, 0, 48}));
 
     host.Progress().Hide();
     QCoreApplication::processEvents();
@@ -77,8 +65,8 @@ TEST(MainLinkHost, ConnectionStateWaitsForTheWindowUnlessCancelled)
     });
     pumpUntil(done);
     link.join();
-    ASSERT_EQ(window.link.size(), 1u);
-    EXPECT_EQ(window.link[0], (std::pair<WPARAM, LPARAM>(4, 0)));
+    ASSERT_EQ(window.of(WM_USER + 1).size(), 1u);
+    EXPECT_EQ(window.of(WM_USER + 1)[0], (Message{WM_USER + 1, 4, 0}));
 
     // At shutdown the window waits for the link thread without running its event loop.
     done = false;
@@ -92,7 +80,7 @@ TEST(MainLinkHost, ConnectionStateWaitsForTheWindowUnlessCancelled)
     }
     stuck.join();
     QCoreApplication::processEvents();
-    EXPECT_EQ(window.link.size(), 1u) << "a cancelled notification is never delivered later";
+    EXPECT_EQ(window.of(WM_USER + 1).size(), 1u) << "a cancelled notification is never delivered later";
     ResumeLinkMessages();
 }
 

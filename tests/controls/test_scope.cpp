@@ -1,5 +1,6 @@
 // The response graph: the owner's setters, editing with the mouse, the wheel and the keys, the
 // reports to the owner, the value text and what the frame shows.
+#include "RecordingWindow.h"
 #include "controls/CVox_Scope.h"
 #include "controls/ScopeGeometry.h"
 #include "device/ValueTables.h"
@@ -21,31 +22,6 @@ namespace {
 
 constexpr unsigned SCOPE_ID = 6024;
 constexpr unsigned CURVE = 0xFF00B400;
-
-struct Message {
-    unsigned message;
-    WPARAM wParam;
-    LPARAM lParam;
-    bool operator==(const Message &) const = default;
-};
-
-std::ostream &operator<<(std::ostream &out, const Message &m)
-{
-    return out << "{" << m.message << ", " << m.wParam << ", " << m.lParam << "}";
-}
-
-// The equaliser page's part: owns the graph and records its reports.
-class Owner : public MessageWindow {
-public:
-    std::vector<Message> messages;
-
-protected:
-    LRESULT onMessage(unsigned message, WPARAM wParam, LPARAM lParam) override
-    {
-        messages.push_back({message, wParam, lParam});
-        return 0;
-    }
-};
 
 void mouse(QWidget *w, QEvent::Type type, QPoint pos, Qt::MouseButtons buttons = Qt::LeftButton)
 {
@@ -123,7 +99,7 @@ protected:
     }
     void release(QPoint at) { mouse(scope, QEvent::MouseButtonRelease, at, Qt::NoButton); }
 
-    Owner owner;
+    RecordingWindow owner;
     CVox_Scope *scope = nullptr;
     ScopeGeometry axis; // column <-> frequency on the graph's plot
 };

@@ -1,6 +1,7 @@
 // Skinned controls, checked on the pictures they paint: button cells, states, hover and click
 // messages; fader mapping, track presses, dragging, wheel and keys; the drop-down list's face
 // and reports; the label's fill and text placement; fonts; the artwork's sizes and layouts.
+#include "RecordingWindow.h"
 #include "controls/CEQ_G_1.h"
 #include "controls/CGDI_Button.h"
 #include "controls/CVox_ComboBox.h"
@@ -28,13 +29,6 @@
 
 namespace {
 
-struct Message {
-    unsigned message;
-    WPARAM wParam;
-    LPARAM lParam;
-    bool operator==(const Message &) const = default;
-};
-
 } // namespace
 
 void PrintTo(const QColor &c, std::ostream *out)
@@ -44,29 +38,10 @@ void PrintTo(const QColor &c, std::ostream *out)
 
 namespace {
 
-std::ostream &operator<<(std::ostream &out, const Message &m)
-{
-    return out << "{" << m.message << ", " << m.wParam << ", " << m.lParam << "}";
-}
-
 // The parent of the controls under test: a top-level window that records its messages.
-class Recorder : public MessageWindow {
+class Recorder : public RecordingWindow {
 public:
     Recorder() { resize(300, 200); }
-    std::vector<Message> messages;
-    // Delivers posted messages first.
-    const std::vector<Message> &received()
-    {
-        QCoreApplication::sendPostedEvents(this);
-        return messages;
-    }
-
-protected:
-    LRESULT onMessage(unsigned message, WPARAM wParam, LPARAM lParam) override
-    {
-        messages.push_back({message, wParam, lParam});
-        return 0;
-    }
 };
 
 const QColor GREY(240, 240, 240);

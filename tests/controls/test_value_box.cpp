@@ -2,6 +2,7 @@
 // boxes and composition into an owner's picture.
 #include "controls/CMy_Edit_0.h"
 
+#include "RecordingWindow.h"
 #include "device/ValueTables.h"
 #include "platform/CMemDcClass.h"
 #include "platform/WindowMessages.h"
@@ -21,24 +22,6 @@ namespace {
 
 constexpr unsigned BOX_ID = 8024;
 constexpr int BOX_INDEX = 3;
-
-struct Report {
-    unsigned message;
-    WPARAM index;
-    LPARAM position;
-};
-
-class RecordingParent : public MessageWindow {
-public:
-    std::vector<Report> reports;
-
-protected:
-    LRESULT onMessage(unsigned message, WPARAM wParam, LPARAM lParam) override
-    {
-        reports.push_back({message, wParam, lParam});
-        return 0;
-    }
-};
 
 struct Scale {
     int type;
@@ -101,15 +84,15 @@ protected:
     std::vector<LPARAM> reportedPositions() const
     {
         std::vector<LPARAM> positions;
-        for (const Report &r : parent.reports) {
+        for (const Message &r : parent.messages) {
             EXPECT_EQ(r.message, BOX_ID);
-            EXPECT_EQ(r.index, static_cast<WPARAM>(BOX_INDEX));
-            positions.push_back(r.position);
+            EXPECT_EQ(r.wParam, static_cast<WPARAM>(BOX_INDEX));
+            positions.push_back(r.lParam);
         }
         return positions;
     }
 
-    RecordingParent parent;
+    RecordingWindow parent;
     CMy_Edit_0 *box = nullptr;
 };
 
@@ -167,7 +150,7 @@ TEST_F(ValueBoxTest, TextOfEveryType)
 
     box->SetFormat("");
     EXPECT_EQ(box->Text(), QString()) << "an empty format shows no text";
-    EXPECT_TRUE(parent.reports.empty()) << "settings of the owner are never reported";
+    EXPECT_TRUE(parent.messages.empty()) << "settings of the owner are never reported";
 }
 
 TEST_F(ValueBoxTest, TypedTextLandsOnAPosition)
@@ -204,7 +187,7 @@ TEST_F(ValueBoxTest, TypedTextLandsOnAPosition)
     };
     for (const Case &c : cases) {
         configure(c.scale, c.scale.minimum == c.position ? c.scale.maximum : c.scale.minimum);
-        parent.reports.clear();
+        parent.messages.clear();
         type(c.typed);
         EXPECT_EQ(box->Position(), c.position) << c.typed;
         EXPECT_EQ(box->Text().toStdString(), c.shown) << c.typed;
@@ -236,10 +219,10 @@ TEST_F(ValueBoxTest, WheelAndKeysStepFromTheTextAndReportEveryStep)
     EXPECT_EQ(reportedPositions(), (std::vector<LPARAM>{101, 100, 99, 100, 99, 99}));
 
     // Left and Right belong to the line edit (and to the page's navigation), not to the box.
-    parent.reports.clear();
+    parent.messages.clear();
     key(Qt::Key_Left);
     key(Qt::Key_Right);
-    EXPECT_TRUE(parent.reports.empty());
+    EXPECT_TRUE(parent.messages.empty());
 
     // A step starts from what is typed, not from the stored position.
     edit()->setText("1000");
@@ -248,7 +231,7 @@ TEST_F(ValueBoxTest, WheelAndKeysStepFromTheTextAndReportEveryStep)
     EXPECT_EQ(box->Text(), "1020");
 
     // At the end of the range the step is clamped and still reported.
-    parent.reports.clear();
+    parent.messages.clear();
     box->SetPosition(362);
     wheel(120);
     EXPECT_EQ(reportedPositions(), std::vector<LPARAM>{362});
@@ -263,7 +246,7 @@ TEST_F(ValueBoxTest, ReadOnlyBoxIgnoresWheelKeysAndTyping)
     key(Qt::Key_Up);
     key(Qt::Key_Return);
     type("5");
-    EXPECT_TRUE(parent.reports.empty());
+    EXPECT_TRUE(parent.messages.empty());
     EXPECT_EQ(box->Position(), 19);
     EXPECT_EQ(box->Text(), "1.19");
     EXPECT_TRUE(edit()->isReadOnly());
@@ -289,7 +272,7 @@ TEST_F(ValueBoxTest, FocusGainedReportsOnceAndLeavingReportsOnlyAChange)
 
     other.setFocus(Qt::TabFocusReason);
     EXPECT_FALSE(box->IsFocused());
-    EXPECT_EQ(parent.reports.size(), 1u) << "leaving without a change reports nothing";
+    EXPECT_EQ(parent.messages.size(), 1u) << "leaving without a change reports nothing";
 
     // Clicking the box's border also gives the line edit the focus.
     QTest::mouseClick(box, Qt::LeftButton, Qt::NoModifier, QPoint(0, 0));

@@ -1,4 +1,5 @@
 // Window messages, message boxes with their language identifiers, named locks and resources.
+#include "RecordingWindow.h"
 #include "UnusableRuntime.h"
 #include "platform/ArtworkIds.h"
 #include "platform/MessageBox.h"
@@ -23,22 +24,16 @@
 
 namespace {
 
-struct Received {
-    unsigned message;
-    WPARAM wParam;
-    LPARAM lParam;
-    bool onGuiThread;
-};
-
-class RecordingWindow : public MessageWindow {
+// Answers wParam + 1 and notes the thread each message arrives on.
+class AnsweringWindow : public RecordingWindow {
 public:
-    std::vector<Received> received;
+    std::vector<bool> onGuiThread;
 
 protected:
-    LRESULT onMessage(unsigned message, WPARAM wParam, LPARAM lParam) override
+    LRESULT answer(const Message &m) override
     {
-        received.push_back({message, wParam, lParam, QThread::currentThread() == qApp->thread()});
-        return LRESULT(wParam + 1);
+        onGuiThread.push_back(QThread::currentThread() == qApp->thread());
+        return LRESULT(m.wParam + 1);
     }
 };
 
@@ -65,22 +60,22 @@ public:
 
 TEST(WindowMessages, SendIsDirectAndPostArrivesInOrderFromAnyThread)
 {
-    RecordingWindow window;
+    AnsweringWindow window;
     EXPECT_EQ(window.sendMessage(0x5734, 4, 2), 5);
-    ASSERT_EQ(window.received.size(), 1u);
+    ASSERT_EQ(window.messages.size(), 1u);
 
     std::thread poster([&] {
         for (int i = 0; i < 100; ++i)
             window.postMessage(WM_USER + 1, 0, i);
     });
     poster.join();
-    EXPECT_EQ(window.received.size(), 1u) << "posted messages wait for the event loop";
+    EXPECT_EQ(window.messages.size(), 1u) << "posted messages wait for the event loop";
     QCoreApplication::sendPostedEvents(&window);
-    ASSERT_EQ(window.received.size(), 101u);
+    ASSERT_EQ(window.messages.size(), 101u);
     for (int i = 0; i < 100; ++i) {
-        EXPECT_EQ(window.received[1 + i].message, WM_USER + 1);
-        EXPECT_EQ(window.received[1 + i].lParam, i);
-        EXPECT_TRUE(window.received[1 + i].onGuiThread);
+        EXPECT_EQ(window.messages[1 + i].message, WM_USER + 1);
+        EXPECT_EQ(window.messages[1 + i].lParam, i);
+        EXPECT_TRUE(window.onGuiThread[1 + i]);
     }
 }
 

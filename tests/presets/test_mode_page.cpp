@@ -6,6 +6,7 @@
 
 #include "QuietLinkHost.h"
 #include "RecordingLinkHost.h"
+#include "RecordingWindow.h"
 #include "link/DeviceLink.h"
 #include "link/LinkState.h"
 #include "link/RegisterImage.h"
@@ -46,19 +47,6 @@
 namespace fs = std::filesystem;
 
 namespace {
-
-// Stands in for the main window: records the messages posted to it.
-class RecordingWindow : public MessageWindow {
-public:
-    std::vector<std::pair<unsigned, WPARAM>> received;
-
-protected:
-    LRESULT onMessage(unsigned message, WPARAM wParam, LPARAM) override
-    {
-        received.emplace_back(message, wParam);
-        return 0;
-    }
-};
 
 QString Row(int row, int language)
 {
@@ -360,9 +348,9 @@ TEST_F(ModePage, LanguageSwitchesEverythingAtOnceAndIsStored)
 
     // The main window is asked to relabel itself, with the index in the message.
     QApplication::processEvents();
-    ASSERT_EQ(mainWindow.received.size(), 1u);
-    EXPECT_EQ(mainWindow.received[0].first, 0x5860u);
-    EXPECT_EQ(mainWindow.received[0].second, WPARAM{LANG_TRADITIONAL});
+    ASSERT_EQ(mainWindow.messages.size(), 1u);
+    EXPECT_EQ(mainWindow.messages[0].message, 0x5860u);
+    EXPECT_EQ(mainWindow.messages[0].wParam, WPARAM{LANG_TRADITIONAL});
 
     // The next start reads the choice; a dialog opened later opens in it.
     EXPECT_EQ(CZB_FileData(files / "work", files / "data" / "mvt330" / "CP950").ReadLanguageSetting(),

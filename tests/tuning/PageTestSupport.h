@@ -3,8 +3,8 @@
 // them.
 #pragma once
 
+#include "RecordingWindow.h"
 #include "platform/CMemDcClass.h"
-#include "platform/WindowMessages.h"
 #include "tuning/EditRoad.h"
 #include "tuning/TuningPage.h"
 
@@ -19,53 +19,32 @@
 
 namespace pagetest {
 
-// One message as the main window received it.
-struct Message {
-    unsigned message;
-    WPARAM wParam;
-    LPARAM lParam;
-    bool operator==(const Message &) const = default;
-};
-
-inline std::ostream &operator<<(std::ostream &out, const Message &m)
-{
-    return out << "{0x" << std::hex << m.message << std::dec << ", " << m.wParam << ", " << m.lParam << "}";
-}
-
 // Stands in for the main window: its size, the skin the pages are drawn over, and a record of
-// every message the pages send and post to it.
-class MainWindowStandIn : public MessageWindow {
+// every message the pages send and post to it (received() delivers the buttons' posted clicks
+// first).
+class MainWindowStandIn : public RecordingWindow {
 public:
     MainWindowStandIn() { resize(1229, 680); }
-    // Posted messages (the buttons' clicks) are delivered first.
-    const std::vector<Message> &received()
-    {
-        QCoreApplication::sendPostedEvents();
-        return messages;
-    }
 
     CMemDcClass skin{CMemDcClass::Skin{}};
     // A parameter-changed report is recorded with its parameter number as lParam; the value it
     // carried goes to `values`. The brackets of actions go to `actions`: 1 begin, 0 end.
-    std::vector<Message> messages;
     std::vector<int> values;
     std::vector<int> actions;
 
 protected:
-    LRESULT onMessage(unsigned message, WPARAM wParam, LPARAM lParam) override
+    bool record(Message &m) override
     {
-        if (message == MSG_EDIT_ACTION) {
-            actions.push_back(int(wParam));
-            return 0;
+        if (m.message == MSG_EDIT_ACTION) {
+            actions.push_back(int(m.wParam));
+            return false;
         }
-        if (message == MSG_PARAMETER_CHANGED) {
-            const auto *edit = reinterpret_cast<const ParameterEdit *>(lParam);
-            messages.push_back({message, wParam, LPARAM(edit->parameter)});
+        if (m.message == MSG_PARAMETER_CHANGED) {
+            const auto *edit = reinterpret_cast<const ParameterEdit *>(m.lParam);
+            m.lParam = LPARAM(edit->parameter);
             values.push_back(edit->value);
-            return 0;
         }
-        messages.push_back({message, wParam, lParam});
-        return 0;
+        return true;
     }
 };
 
