@@ -5,6 +5,7 @@
 #include "presets/PresetFileStore.h"
 #include "sim/SimulatedHidBackend.h"
 
+#include "QuickLinkTiming.h"
 #include "TempDir.h"
 
 #include <gtest/gtest.h>
@@ -228,20 +229,6 @@ private:
     bool holding_ = false;
 };
 
-// Waits that the tests do not examine are shortened; reply waits and the write give-up rule
-// keep their protocol values.
-LinkTiming fastTiming()
-{
-    LinkTiming t;
-    t.threadStart = 5;
-    t.beforeIdle = 20;
-    t.pacingLong = 40;
-    t.keepAlivePause = 20;
-    t.modelWrongPause = 50;
-    t.channelBlockedRetry = 50;
-    return t;
-}
-
 class LinkThreadTest : public ::testing::Test {
 protected:
     void SetUp() override { makeLink(); }
@@ -295,7 +282,7 @@ protected:
     RegisterImage image;
     LinkState state;
     RecordingHost host;
-    LinkTiming timing = fastTiming();
+    LinkTiming timing = QuickLinkTiming();
     SimulatedHidBackend *device = nullptr;
     GateBackend *gate = nullptr;
     std::unique_ptr<DeviceLink> link;
@@ -355,11 +342,17 @@ TEST_F(LinkThreadTest, UnansweredWriteIsGivenUpAfterEleventhTransmission)
     device->SetRepliesEnabled(false);
     device->Processor().ClearReceivedFrames();
     image.SetRegister(700, 1234, true);
-    ASSERT_TRUE(waitUntil([&] { return image.Slot(700).writePending.load() == 0; }, 20s));
-    int writes = 0;
-    for (const ReceivedFrame &frame : device->ReceivedFrames())
-        writes += frame.command == CMD_WRITE ? 1 : 0;
-    EXPECT_EQ(writes, WRITE_TRANSMISSIONS_MAX);
+    const auto writes = [&] {
+        int count = 0;
+        for (const ReceivedFrame &frame : device->ReceivedFrames())
+            count += frame.command == CMD_WRITE ? 1 : 0;
+        return count;
+    };
+    // The give-up clears the pending flag as the last transmission is taken, just before it is
+    // sent: the wait is for both.
+    ASSERT_TRUE(waitUntil(
+        [&] { return image.Slot(700).writePending.load() == 0 && writes() >= WRITE_TRANSMISSIONS_MAX; }, 20s));
+    EXPECT_EQ(writes(), WRITE_TRANSMISSIONS_MAX);
 }
 
 // A pause holds wherever the link is when it comes: in the idle loop, while it searches (and a

@@ -1,10 +1,8 @@
 // For tests that start the link thread: a LinkHost that records the registers that arrived and
-// the notices the thread gives and lets the test wait for them, and the link's waits shortened
-// where the tests do not look at them.
+// the notices the thread gives and lets the test wait for them.
 #pragma once
 
 #include "QuietLinkHost.h"
-#include "link/LinkTiming.h"
 
 #include <chrono>
 #include <condition_variable>
@@ -54,14 +52,3 @@ public:
     std::set<int> arrived_;
     std::vector<std::pair<LinkNotice, std::string>> notices_;
 };
-
-inline LinkTiming QuickLinkTiming()
-{
-    LinkTiming timing;
-    timing.threadStart = 5;
-    timing.beforeIdle = 20;
-    timing.pacingShort = 5;
-    timing.pacingLong = 40;
-    timing.keepAlivePause = 20;
-    return timing;
-}

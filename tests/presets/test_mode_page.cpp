@@ -4,6 +4,7 @@
 #include "presets/CWin_Mode.h"
 #include "presets/CWin_Save.h"
 
+#include "QuickLinkTiming.h"
 #include "QuietLinkHost.h"
 #include "RecordingLinkHost.h"
 #include "RecordingWindow.h"

@@ -3,6 +3,7 @@
 #include "presets/CWin_Save.h"
 #include "presets/PresetFileStore.h"
 
+#include "QuickLinkTiming.h"
 #include "RecordingLinkHost.h"
 #include "TempDir.h"
 #include "device/RegisterLayout.h"
