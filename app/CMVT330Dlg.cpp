@@ -85,8 +85,8 @@ constexpr std::array<ButtonLook, BUTTON_COUNT> BUTTON_LOOKS{{
 }};
 
 // The captions of the buttons of the compared tunings; the same in every language.
-const char *const kTuningCaptions[] = {"A", "B", "A→B", "B→A"};
-const char *const kTuningNames[] = {"A", "B"};
+const char *const TUNING_CAPTIONS[] = {"A", "B", "A→B", "B→A"};
+const char *const TUNING_NAMES[] = {"A", "B"};
 } // namespace
 
 CMVT330Dlg::CMVT330Dlg() : MessageWindow(nullptr, Qt::Window | Qt::FramelessWindowHint), road_(Registers())
@@ -260,7 +260,7 @@ void CMVT330Dlg::createControls()
     buttons_[BUTTON_CONNECTION]->SetState(BUTTON_OFF);
     buttons_[BUTTON_CONNECTION]->SetWindowText(UiText(TXT_SEARCH));
     for (int i = BUTTON_TUNING_A; i <= BUTTON_B_TO_A; ++i)
-        buttons_[size_t(i)]->SetWindowText(QString::fromUtf8(kTuningCaptions[i - BUTTON_TUNING_A]));
+        buttons_[size_t(i)]->SetWindowText(QString::fromUtf8(TUNING_CAPTIONS[i - BUTTON_TUNING_A]));
     showTunings();
     historyChanged();
 
@@ -736,7 +736,7 @@ QString CMVT330Dlg::StepCaption(const EditStep &step)
 {
     const auto text = [](int row, auto... values) { return QString::asprintf(Text(row), values...); };
     if (step.tuningAfter >= 0)
-        return text(TXT_SWITCH_TO_TUNING, kTuningNames[step.tuningAfter]);
+        return text(TXT_SWITCH_TO_TUNING, TUNING_NAMES[step.tuningAfter]);
     const StepSubject subject = SubjectOf(step);
     const int channel = subject.channel + 1;
     if (subject.parameters == 1) {
@@ -878,8 +878,8 @@ void CMVT330Dlg::showTunings()
         return;
     for (int t = 0; t < 2; ++t) {
         CGDI_Button *button = buttons_[size_t(BUTTON_TUNING_A + t)];
-        button->SetState(t == activeTuning_ ? 2 : 1);
-        button->setToolTip(QString::asprintf(Text(TXT_SWITCH_TO_TUNING), kTuningNames[t]));
+        button->SetState(t == activeTuning_ ? BUTTON_ON : BUTTON_OFF);
+        button->setToolTip(QString::asprintf(Text(TXT_SWITCH_TO_TUNING), TUNING_NAMES[t]));
     }
     buttons_[BUTTON_A_TO_B]->setToolTip(QString::asprintf(Text(TXT_COPY_TUNING), "A", "B"));
     buttons_[BUTTON_B_TO_A]->setToolTip(QString::asprintf(Text(TXT_COPY_TUNING), "B", "A"));
