@@ -1,6 +1,8 @@
-// mvt330-preset: shows a preset file as JSON and writes a preset file from JSON, through the
-// console's own reader and writer. Only QtCore's JSON parser is used from Qt.
+// mvt330-preset: shows a preset file as JSON, writes a preset file from JSON and lists the
+// differences between two preset files, through the console's own reader and writer. Only
+// QtCore's JSON parser and writer are used from Qt.
 #include "presets/CZB_FileData.h"
+#include "presets/PresetDiff.h"
 
 #include <QByteArray>
 #include <QJsonArray>
@@ -26,6 +28,7 @@ namespace {
 
 constexpr char kUsage[] = "usage: mvt330-preset show FILE\n"
                           "       mvt330-preset write FILE [--force]\n"
+                          "       mvt330-preset diff FILE1 FILE2 [--json]\n"
                           "\n"
                           "show   prints the preset file as one JSON object:\n"
                           "       {\"model\": N, \"locked\": N, \"time\": \"YYYY-MM-DD hh:mm:ss\", \"offset\": N,\n"
@@ -33,12 +36,18 @@ constexpr char kUsage[] = "usage: mvt330-preset show FILE\n"
                           "write  reads such an object from standard input and writes a new preset file.\n"
                           "       \"time\" is optional (now when absent); \"offset\" and \"count\" are optional and\n"
                           "       must be 512 and 1513; \"values\" holds exactly 1513 integers 0..65535.\n"
-                          "       An existing file is replaced only with --force.\n";
+                          "       An existing file is replaced only with --force.\n"
+                          "diff   lists every setting that differs between the two files, one line each:\n"
+                          "       \"CH2 Front-Right band 5: 721 Hz +7.2 dB Q 1.19 → 630 Hz +3.0 dB Q 2.00\".\n"
+                          "       With --json a JSON array of {\"key\", \"label\", \"before\", \"after\"} objects.\n"
+                          "       Exit status 0 when the files hold the same values, 1 when they differ,\n"
+                          "       2 for bad usage or a file that cannot be read.\n";
 
 // JSON input of one preset is about 10 KiB; far more is not a preset.
 constexpr size_t kMaxInput = size_t{1} << 20;
 
-// Thrown for every refusal; main prints it as one line and exits with 1.
+// Thrown for every refusal; main prints it as one line and exits with 1 (2 for diff, whose 1
+// means "the files differ").
 struct Failure {
     std::string message;
 };
@@ -125,6 +134,34 @@ int show(const std::string &name)
     return std::fflush(stdout) == 0 ? 0 : 1;
 }
 
+int diff(const std::string &firstName, const std::string &secondName, bool json)
+{
+    CZB_FileData first, second;
+    checkResult(first.ReadModeFile(fs::path(firstName)), "read", firstName);
+    checkResult(second.ReadModeFile(fs::path(secondName)), "read", secondName);
+    const std::vector<PresetDifference> lines = DiffRegisterValues(first.Values(), second.Values());
+    std::string out;
+    if (json) {
+        QJsonArray array;
+        for (const PresetDifference &line : lines) {
+            QJsonObject object;
+            object.insert(QLatin1String("key"), QString::fromStdString(line.key));
+            object.insert(QLatin1String("label"), QString::fromStdString(line.label));
+            object.insert(QLatin1String("before"), QString::fromStdString(line.before));
+            object.insert(QLatin1String("after"), QString::fromStdString(line.after));
+            array.append(object);
+        }
+        out = QJsonDocument(array).toJson(QJsonDocument::Indented).toStdString();
+    } else {
+        for (const PresetDifference &line : lines)
+            out += line.label + ": " + line.before + " → " + line.after + "\n";
+    }
+    std::fwrite(out.data(), 1, out.size(), stdout);
+    if (std::fflush(stdout) != 0)
+        throw Failure{"cannot write the differences to standard output"};
+    return lines.empty() ? 0 : 1;
+}
+
 QJsonObject readInput()
 {
     std::string input;
@@ -203,7 +240,9 @@ int main(int argc, char **argv)
 {
     std::string command;
     std::string name;
+    std::string secondName;
     bool force = false;
+    bool json = false;
     bool usageError = false;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
@@ -213,27 +252,36 @@ int main(int argc, char **argv)
         }
         if (arg == "--force")
             force = true;
+        else if (arg == "--json")
+            json = true;
         else if (arg.size() > 1 && arg[0] == '-')
             usageError = true;
         else if (command.empty())
             command = arg;
         else if (name.empty())
             name = arg;
+        else if (secondName.empty() && command == "diff")
+            secondName = arg;
         else
             usageError = true;
     }
-    if (command != "show" && command != "write")
+    const bool diffing = command == "diff";
+    if (command != "show" && command != "write" && !diffing)
         usageError = true;
-    if (name.empty() || (force && command != "write"))
+    if (name.empty() || (force && command != "write") || (json && !diffing) || (diffing && secondName.empty()))
         usageError = true;
+    // diff answers "differ" with 1, so its failures take 2.
+    const int failed = diffing ? 2 : 1;
     if (usageError) {
         std::fputs("mvt330-preset: bad usage; try mvt330-preset --help\n", stderr);
-        return 1;
+        return failed;
     }
     try {
+        if (diffing)
+            return diff(name, secondName, json);
         return command == "show" ? show(name) : write(name, force);
     } catch (const Failure &failure) {
         std::fprintf(stderr, "mvt330-preset: %s\n", failure.message.c_str());
-        return 1;
+        return failed;
     }
 }

@@ -1,5 +1,11 @@
 // The mvt330-preset tool, run as a separate process in a directory of its own.
+#include "PresetValues.h"
 #include "presets/CZB_FileData.h"
+#include "presets/PresetDiff.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 
 #include <gtest/gtest.h>
 
@@ -286,6 +292,68 @@ TEST_F(PresetTool, RefusesBadInputAndBadUsageWithOneLine)
     const Result help = run("--help");
     EXPECT_EQ(help.status, 0);
     EXPECT_TRUE(help.out.starts_with("usage: mvt330-preset show FILE")) << help.out;
+}
+
+TEST_F(PresetTool, DiffListsWhatDiffers)
+{
+    writeSample("a.vxb", factoryValues());
+    writeSample("b.vxb", tunedValues());
+
+    const Result same = run("diff a.vxb a.vxb");
+    EXPECT_EQ(same.status, 0) << same.err;
+    EXPECT_EQ(same.out, "");
+
+    const Result differ = run("diff b.vxb a.vxb");
+    EXPECT_EQ(differ.status, 1) << differ.err;
+    EXPECT_EQ(differ.out, "CH2 Front-Right band 5: 721 Hz +7.2 dB Q 1.19 → 630 Hz 0.0 dB Q 1.19\n"
+                          "CH5 Left_Bass high-pass: Butter 12 dB/Oct 80.3 Hz → OFF\n");
+    EXPECT_EQ(differ.err, "");
+
+    // The same lines for scripts.
+    const Result json = run("diff --json b.vxb a.vxb");
+    EXPECT_EQ(json.status, 1) << json.err;
+    const QJsonDocument document = QJsonDocument::fromJson(QByteArray::fromStdString(json.out));
+    ASSERT_TRUE(document.isArray()) << json.out;
+    const std::vector<PresetDifference> expected = DiffRegisterValues(tunedValues(), factoryValues());
+    ASSERT_EQ(document.array().size(), qsizetype(expected.size()));
+    for (size_t i = 0; i < expected.size(); ++i) {
+        const QJsonObject line = document.array().at(qsizetype(i)).toObject();
+        EXPECT_EQ(line.size(), 4);
+        EXPECT_EQ(line.value("key").toString().toStdString(), expected[i].key);
+        EXPECT_EQ(line.value("label").toString().toStdString(), expected[i].label);
+        EXPECT_EQ(line.value("before").toString().toStdString(), expected[i].before);
+        EXPECT_EQ(line.value("after").toString().toStdString(), expected[i].after);
+    }
+    const Result sameJson = run("diff a.vxb a.vxb --json");
+    EXPECT_EQ(sameJson.status, 0);
+    EXPECT_EQ(QJsonDocument::fromJson(QByteArray::fromStdString(sameJson.out)), QJsonDocument(QJsonArray()));
+}
+
+// 1 means "the files differ", so diff fails with 2 and one line that names the file.
+TEST_F(PresetTool, DiffFailsWithTwo)
+{
+    writeSample("a.vxb", factoryValues());
+    std::string bytes = readText(dir / "run" / "a.vxb");
+    bytes[3] ^= 0x40;
+    std::ofstream(dir / "run" / "bad.vxb", std::ios::binary) << bytes;
+
+    struct Case {
+        const char *arguments, *err;
+    } cases[] = {
+        {"diff a.vxb none.vxb", "mvt330-preset: cannot read none.vxb: result code 4 (cannot open)\n"},
+        {"diff bad.vxb a.vxb", "mvt330-preset: cannot read bad.vxb: result code 6 (checksum mismatch)\n"},
+        {"diff a.vxb", "mvt330-preset: bad usage; try mvt330-preset --help\n"},
+        {"diff a.vxb a.vxb a.vxb", "mvt330-preset: bad usage; try mvt330-preset --help\n"},
+        {"diff a.vxb a.vxb --force", "mvt330-preset: bad usage; try mvt330-preset --help\n"},
+    };
+    for (const Case &c : cases) {
+        const Result result = run(c.arguments);
+        EXPECT_EQ(result.status, 2) << c.arguments;
+        EXPECT_EQ(result.err, c.err) << c.arguments;
+        EXPECT_EQ(result.out, "") << c.arguments;
+    }
+    // --json belongs to diff; show keeps its 1.
+    EXPECT_EQ(run("show a.vxb --json").status, 1);
 }
 
 } // namespace
