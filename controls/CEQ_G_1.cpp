@@ -130,6 +130,16 @@ void CEQ_G_1::stepDown()
     invalidateFrame();
 }
 
+void CEQ_G_1::step(bool up, bool page)
+{
+    if (!page || pageStep_ <= 0) {
+        up ? stepUp() : stepDown();
+        return;
+    }
+    value_ += up ? pageStep_ : -pageStep_;
+    invalidateFrame();
+}
+
 void CEQ_G_1::notify()
 {
     value_ = clampedValue();
@@ -166,7 +176,8 @@ void CEQ_G_1::drawFace(QImage &frame)
 
 // The knob's hit box is the style's knob size, unscaled, around the knob centre; the track
 // answers within the same distance of the centre line, from half a knob beyond one end of the
-// travel to half a knob beyond the other.
+// travel to half a knob beyond the other. A horizontal fader draws "−" and "+" beyond that, at
+// its ends: they answer like the track up to the fader's edges.
 void CEQ_G_1::press(const QPointF &pos)
 {
     if (shown_ != 1 || splitTrack_ != 1)
@@ -184,8 +195,8 @@ void CEQ_G_1::press(const QPointF &pos)
         setCursor(Qt::PointingHandCursor);
         notify();
     } else if (nearCentre) {
-        const double low = std::min(posMin_, posMax_) - knobAlong / 2;
-        const double high = std::max(posMin_, posMax_) + knobAlong / 2;
+        const double low = vertical_ ? std::min(posMin_, posMax_) - knobAlong / 2 : 0;
+        const double high = vertical_ ? std::max(posMin_, posMax_) + knobAlong / 2 : width();
         if (along >= low && along < p) {
             stepDown();
             notify();
@@ -236,18 +247,26 @@ void CEQ_G_1::wheelEvent(QWheelEvent *event)
         event->ignore();
         return;
     }
-    delta > 0 ? stepUp() : stepDown();
+    step(delta > 0, event->modifiers() & Qt::ControlModifier);
     notify();
     invalidateFrame();
 }
 
 void CEQ_G_1::keyPressEvent(QKeyEvent *event)
 {
-    if (event->key() != Qt::Key_Up && event->key() != Qt::Key_Down) {
+    switch (event->key()) {
+    case Qt::Key_Up:
+    case Qt::Key_Down:
+        step(event->key() == Qt::Key_Up, false);
+        break;
+    case Qt::Key_PageUp:
+    case Qt::Key_PageDown:
+        step(event->key() == Qt::Key_PageUp, true);
+        break;
+    default:
         QWidget::keyPressEvent(event);
         return;
     }
-    event->key() == Qt::Key_Up ? stepUp() : stepDown();
     notify();
     invalidateFrame();
 }

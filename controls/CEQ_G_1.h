@@ -6,7 +6,9 @@
 //
 // Mouse: a press on the knob starts a drag in which the knob follows the cursor; a press on
 // the track before the knob (above it, or left of it) takes one step down, after it one step
-// up. The wheel and the Up and Down keys step up and down.
+// up; on a horizontal fader that holds for the "−" and "+" drawn beyond the ends of the track
+// too. The wheel and the Up and Down keys step up and down, Ctrl+wheel and Page Up/Page Down by
+// the page step.
 #pragma once
 
 #include "controls/FaderStyles.h"
@@ -45,6 +47,8 @@ public:
     // steps are ten times as large.
     void SetStep(double step) { step_ = step; }
     void SetCoarseThreshold(int threshold) { coarseThreshold_ = threshold; }
+    // Values that Ctrl+wheel and Page Up/Page Down move at once; 0 (the default) takes one step.
+    void SetPageStep(int values) { pageStep_ = values; }
     // Sent as wParam of every report.
     void SetUserValue(int value) { userValue_ = value; }
     int UserValue() const { return userValue_; }
@@ -84,6 +88,8 @@ private:
     int clampedValue() const;
     void stepUp();
     void stepDown();
+    // One step, or the page step when `page` is set and the owner gave one.
+    void step(bool up, bool page);
     void notify();
     void updateAxis();
     void press(const QPointF &pos);
@@ -93,6 +99,7 @@ private:
     int multiplier_ = 10;
     double step_ = 1.0;
     int coarseThreshold_ = 30000;
+    int pageStep_ = 0;
     int userValue_ = 0;
     int vertical_ = 0;
     int style_ = 0;

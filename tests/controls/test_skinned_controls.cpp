@@ -80,11 +80,11 @@ void click(QWidget *w, QPointF pos)
     mouse(w, QEvent::MouseButtonRelease, pos);
 }
 
-void wheel(QWidget *w, int delta)
+void wheel(QWidget *w, int delta, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
 {
     const QPointF pos(w->width() / 2.0, w->height() / 2.0);
-    QWheelEvent event(pos, w->mapToGlobal(pos), QPoint(), QPoint(0, delta), Qt::NoButton, Qt::NoModifier,
-                      Qt::NoScrollPhase, false);
+    QWheelEvent event(pos, w->mapToGlobal(pos), QPoint(), QPoint(0, delta), Qt::NoButton, modifiers, Qt::NoScrollPhase,
+                      false);
     QCoreApplication::sendEvent(w, &event);
 }
 
@@ -405,6 +405,30 @@ TEST_F(FaderFixture, HorizontalPressLeftOfTheKnobLowersRightRaises)
     }
 }
 
+// The "−" and "+" drawn beyond the ends of a horizontal track (centred 11.5 and 120.5 track
+// pixels from the left in the artwork) step the value by one, like the track beside the knob;
+// at the end of the range the step is clamped and still reported.
+TEST_F(FaderFixture, HorizontalMinusAndPlusStepByOne)
+{
+    fader->SetVertical(0);
+    fader->setGeometry(5, 5, 132, 17);
+    fader->SetImage(9, nullptr, sprite(9, false));
+    fader->SetRange(-60, 0);
+    const struct {
+        double x;
+        int start;
+        LPARAM reported;
+    } cases[] = {{11.5, -30, -31}, {120.5, -30, -29}, {1, -30, -31}, {131, -30, -29}, {11.5, -60, -60}, {120.5, 0, 0}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(testing::Message() << c.x << " from " << c.start);
+        parent.messages.clear();
+        fader->SetPosition(c.start);
+        click(fader, {c.x, 8});
+        EXPECT_EQ(values(), std::vector<LPARAM>{c.reported});
+        EXPECT_EQ(fader->Position(), c.reported);
+    }
+}
+
 TEST_F(FaderFixture, DraggingFollowsTheCursorAndClampsAtTheEnds)
 {
     mouse(fader, QEvent::MouseButtonPress, {20, 37.5}, Qt::LeftButton);
@@ -432,7 +456,14 @@ TEST_F(FaderFixture, WheelAndArrowKeysStepAndReportClamped)
         {0, [&] { key(fader, Qt::Key_Down); }, -1},
         {200, [&] { key(fader, Qt::Key_Up); }, 200},
         {250, [&] { wheel(fader, -120); }, 200}, // set outside the range by the owner
+        // The page step: Ctrl+wheel and Page Up/Down.
+        {0, [&] { wheel(fader, 120, Qt::ControlModifier); }, 10},
+        {0, [&] { wheel(fader, -120, Qt::ControlModifier); }, -10},
+        {0, [&] { key(fader, Qt::Key_PageUp); }, 10},
+        {0, [&] { key(fader, Qt::Key_PageDown); }, -10},
+        {195, [&] { key(fader, Qt::Key_PageUp); }, 200},
     };
+    fader->SetPageStep(10);
     for (const Case &c : cases) {
         SCOPED_TRACE(c.start);
         parent.messages.clear();
@@ -441,6 +472,13 @@ TEST_F(FaderFixture, WheelAndArrowKeysStepAndReportClamped)
         EXPECT_EQ(values(), std::vector<LPARAM>{c.reported});
         EXPECT_EQ(fader->Position(), c.reported);
     }
+
+    // Without a page step Ctrl+wheel is a plain step.
+    parent.messages.clear();
+    fader->SetPageStep(0);
+    fader->SetPosition(0);
+    wheel(fader, 120, Qt::ControlModifier);
+    EXPECT_EQ(values(), std::vector<LPARAM>{1});
 }
 
 TEST_F(FaderFixture, TrackSplitsAtTheKnob)
