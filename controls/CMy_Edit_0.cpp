@@ -414,6 +414,12 @@ bool CMy_Edit_0::eventFilter(QObject *watched, QEvent *event)
         case Qt::Key_Down:
             step(-1);
             return true;
+        case Qt::Key_PageUp:
+            step(pageStep_);
+            return true;
+        case Qt::Key_PageDown:
+            step(-pageStep_);
+            return true;
         case Qt::Key_Return:
         case Qt::Key_Enter:
             step(0);
@@ -448,7 +454,8 @@ void CMy_Edit_0::wheelEvent(QWheelEvent *event)
     const int delta = event->angleDelta().y();
     if (delta == 0)
         return;
-    step(delta > 0 ? 1 : -1);
+    const int steps = event->modifiers() & Qt::ControlModifier ? pageStep_ : 1;
+    step(delta > 0 ? steps : -steps);
 }
 
 void CMy_Edit_0::mousePressEvent(QMouseEvent *event)

@@ -2,9 +2,10 @@
 // edit; its value is an integer position between a minimum and a maximum that a value type
 // turns into the real value (by a divisor or a value table) and into the text shown.
 //
-// The user changes the position with the wheel, Up/Down/Enter or by typing; each such change is
-// reported to the parent with the message numbered by the box's control id (wParam = index,
-// lParam = new position), sent synchronously. Values set by the owner are never reported.
+// The user changes the position with the wheel, Up/Down/Enter or by typing, and by the page
+// step with Ctrl+wheel and Page Up/Page Down; each such change is reported to the parent with the message numbered by
+// the box's control id (wParam = index, lParam = new position), sent synchronously. Values set by the owner are never
+// reported.
 #pragma once
 
 #include "controls/SkinnedControl.h"
@@ -12,6 +13,8 @@
 #include <QFont>
 #include <QImage>
 #include <QString>
+
+#include <algorithm>
 
 #include <cstdint>
 #include <string>
@@ -82,6 +85,10 @@ public:
     int Type() const { return scale_.type; }
     void SetFormat(const QString &format);
     QString Format() const { return QString::fromStdString(scale_.format); }
+    // Positions that Ctrl+wheel and Page Up/Page Down step at once; 1 unless the owner sets more
+    // (ten tenths of a dB on a gain box, ten samples on a delay box).
+    void SetPageStep(int positions) { pageStep_ = std::max(1, positions); }
+    int PageStep() const { return pageStep_; }
     // Read-only boxes ignore the wheel, keys, clicks and typing and show a grey veil.
     void SetEditable(bool editable);
     bool IsEditable() const { return editable_; }
@@ -127,6 +134,7 @@ private:
     int controlId_;
     int index_ = 0;
     int position_ = 50;
+    int pageStep_ = 1;
     ValueScale scale_;
     bool editable_ = true;
     bool focused_ = false;

@@ -20,6 +20,7 @@ constexpr int BUTTON_COUNT = 13;
 constexpr int UNIT_FIRST = 6;
 constexpr int GROUP_FIRST = 9;
 
+constexpr int DELAY_PAGE_STEP = 10; // samples a Ctrl+wheel or Page Up/Down step moves
 constexpr int VOLUME_MINIMUM = -60;
 constexpr int VOLUME_MAXIMUM = 0;
 
@@ -113,6 +114,7 @@ CWinDelay::CWinDelay(QWidget *parent) : TuningPage(parent, WINDOW_DELAY)
         box->SetRange(0, DELAY_SAMPLES_MAX);
         box->SetFormat(QStringLiteral("%0.3f"));
         box->SetPosition(0);
+        box->SetPageStep(DELAY_PAGE_STEP);
         delayBoxes_[c] = box;
     }
 

@@ -70,10 +70,10 @@ protected:
         edit()->setText(text);
         focusOut();
     }
-    void wheel(int delta, int horizontal = 0)
+    void wheel(int delta, int horizontal = 0, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
     {
         send(box, QWheelEvent(QPointF(5, 5), QPointF(15, 15), QPoint(), QPoint(horizontal, delta), Qt::NoButton,
-                              Qt::NoModifier, Qt::NoScrollPhase, false));
+                              modifiers, Qt::NoScrollPhase, false));
     }
     bool key(int key)
     {
@@ -235,6 +235,30 @@ TEST_F(ValueBoxTest, WheelAndKeysStepFromTheTextAndReportEveryStep)
     box->SetPosition(362);
     wheel(120);
     EXPECT_EQ(reportedPositions(), std::vector<LPARAM>{362});
+}
+
+// Ctrl+wheel and Page Up/Page Down step by the owner's page step (one position unless set), from
+// the text like every step, clamped and reported.
+TEST_F(ValueBoxTest, CtrlWheelAndPageKeysStepByThePageStep)
+{
+    configure(GAIN, 25);
+    wheel(120, 0, Qt::ControlModifier);
+    EXPECT_TRUE(key(Qt::Key_PageDown));
+    box->SetPageStep(10); // 1 dB on a box of tenths
+    wheel(120, 0, Qt::ControlModifier);
+    wheel(-120, 0, Qt::ControlModifier);
+    EXPECT_TRUE(key(Qt::Key_PageUp));
+    wheel(120); // the wheel alone keeps its step
+    box->SetPosition(195);
+    EXPECT_TRUE(key(Qt::Key_PageUp));
+    EXPECT_EQ(reportedPositions(), (std::vector<LPARAM>{26, 25, 35, 25, 35, 36, 200}));
+    EXPECT_EQ(box->Text(), "20.0");
+
+    parent.reports.clear();
+    configure(DELAY_MS, 0);
+    edit()->setText("1.000"); // 48 samples
+    wheel(120, 0, Qt::ControlModifier);
+    EXPECT_EQ(reportedPositions(), std::vector<LPARAM>{58});
 }
 
 TEST_F(ValueBoxTest, ReadOnlyBoxIgnoresWheelKeysAndTyping)

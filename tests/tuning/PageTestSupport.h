@@ -12,6 +12,7 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPointF>
+#include <QWheelEvent>
 #include <QWidget>
 
 #include <ostream>
@@ -67,9 +68,18 @@ inline void clickCentre(QWidget *w)
     click(w, QPointF(w->width() / 2.0, w->height() / 2.0));
 }
 
-inline void key(QWidget *w, int k)
+inline void key(QWidget *w, int k, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
 {
-    QKeyEvent event(QEvent::KeyPress, k, Qt::NoModifier);
+    QKeyEvent event(QEvent::KeyPress, k, modifiers);
+    QCoreApplication::sendEvent(w, &event);
+}
+
+// The wheel turned one notch away from the user (or towards, for a negative delta).
+inline void wheel(QWidget *w, int delta, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
+{
+    const QPointF pos(2, 2);
+    QWheelEvent event(pos, w->mapToGlobal(pos), QPoint(), QPoint(0, delta), Qt::NoButton, modifiers, Qt::NoScrollPhase,
+                      false);
     QCoreApplication::sendEvent(w, &event);
 }
 

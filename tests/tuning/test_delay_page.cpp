@@ -156,6 +156,25 @@ TEST_F(DelayPageTest, MainVolumeFollowsSliderAndBoxAndEncodes)
     EXPECT_EQ(page->Encode(-1), -1);
 }
 
+// Ctrl+wheel and Page Up/Page Down move a delay by ten samples, in whatever unit it shows; the
+// wheel alone keeps one sample. Each step reports its channel.
+TEST_F(DelayPageTest, CtrlWheelAndPageKeysStepADelayByTenSamples)
+{
+    CMy_Edit_0 *box = page->DelayBox(2);
+    wheel(box, 120, Qt::ControlModifier);
+    key(box->EditField(), Qt::Key_PageUp);
+    key(box->EditField(), Qt::Key_PageDown);
+    wheel(box, 120);
+    EXPECT_EQ(box->Position(), 11);
+    EXPECT_EQ(page->Encode(2), DelayMicroseconds(11));
+    EXPECT_EQ(main.messages, std::vector<Message>(4, changed(2)));
+
+    clickCentre(page->UnitButton(CM));
+    wheel(box, -120, Qt::ControlModifier);
+    EXPECT_EQ(box->Position(), 1);
+    EXPECT_EQ(box->Text(), "0.72");
+}
+
 TEST_F(DelayPageTest, LinkButtonsAskForPairingOrSelectTheGroupsChannel)
 {
     struct Case {
