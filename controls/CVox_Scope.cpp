@@ -1,5 +1,5 @@
 // The response graph: grid cache, sprites, curves, markers and the value text, and the editing
-// of the filters with the mouse, the wheel and the Up and Down keys.
+// of the filters with the mouse, the wheel and the keys.
 #include "controls/CVox_Scope.h"
 
 #include "controls/Fonts.h"
@@ -28,6 +28,8 @@ constexpr int CELL = ScopeGeometry::CELL;     // marker and handle sprite cells
 constexpr int SELECTED_COLUMN = 6;            // the selected marker while the animation is idle
 constexpr int CROSSOVER_MARKER_ROW = 67;      // at scale 1.0
 constexpr double BAND_LOWEST = 19.7;          // Hz
+constexpr double FINE_DRAG_RATE = 0.25;       // marker pixels per cursor pixel with Shift held
+constexpr int PAGE_STEPS = 10;                // Ctrl+wheel, Page Up/Down: 1 dB on a band
 constexpr unsigned FILL_COLOUR = 0x32FFFFFFu; // the selected point's own curve
 // The fill's outline: as much light as a 2-pixel line at 0x19, in one pixel, which the raster
 // engine draws several times faster than a wider line.
@@ -348,14 +350,25 @@ QPoint CVox_Scope::HandleCentre(bool left) const
     return qPoint(ScopeGeometry::HandleCentre(plot().MarkerCentre(p.x, p.y), qIndex, left));
 }
 
+void CVox_Scope::SetFilterTypeNames(const QStringList &names)
+{
+    typeNames_ = names;
+    invalidateFrame();
+}
+
 QString CVox_Scope::ValueText() const
 {
     const ResponsePoint &p = Point(labelPoint_);
     const bool decimal = p.frequency < 100 && !integerFrequency_;
     if (!isBand(labelPoint_)) {
-        if (p.frequency < BAND_LOWEST)
-            return QStringLiteral("F:OFF");
-        return QString::asprintf(decimal ? "F:%0.1f" : "F:%0.0f", p.frequency);
+        if (response_.CrossoverOff(labelPoint_))
+            return QStringLiteral("OFF");
+        const FilterSetting setting = *SplitFilterCode(labelPoint_ == POINT_HIGH_PASS ? HighPassCode() : LowPassCode());
+        const std::string_view slope = SLOPE_TEXTS[size_t(setting.slope)];
+        QString text = QString::fromLatin1(slope.data(), qsizetype(slope.size()));
+        if (setting.type < typeNames_.size())
+            text = typeNames_[setting.type] + QLatin1Char(' ') + text;
+        return text + QString::asprintf(decimal ? " F:%0.1f" : " F:%0.0f", p.frequency);
     }
     return QString::asprintf(decimal ? "F:%0.1f Q:%0.2f G:%0.1f" : "F:%0.0f Q:%0.2f G:%0.1f", p.frequency, p.q,
                              p.gain / 10.0);
@@ -751,6 +764,12 @@ void CVox_Scope::mousePressEvent(QMouseEvent *event)
     if (hit >= 0) {
         dragged_ = hit + 1;
         selected_ = labelPoint_ = hit;
+        // The marker keeps its offset from the cursor: it moves only as far as the cursor does.
+        dragStart_ = response_.points[hit];
+        dragOrigin_ = MarkerCentre(hit);
+        dragStartRow_ = plot().CursorRowExact(dragOrigin_.y());
+        dragAnchor_ = dragCursor_ = event->position();
+        dragFine_ = event->modifiers() & Qt::ShiftModifier;
         setPointer(Qt::PointingHandCursor);
         notify(hit, 0);
         response_.CalcPointCurve(hit);
@@ -773,34 +792,60 @@ void CVox_Scope::mousePressEvent(QMouseEvent *event)
     invalidateFrame();
 }
 
-void CVox_Scope::dragPointTo(const QPoint &pos)
+QPointF CVox_Scope::draggedCentre(const QPointF &cursor) const
 {
+    return dragOrigin_ + (cursor - dragAnchor_) * (dragFine_ ? FINE_DRAG_RATE : 1.0);
+}
+
+// The marker follows the cursor's way from the press. A column or row the marker had at the
+// press gives back the frequency or gain it had, so that a press and a move in place change
+// nothing; elsewhere the frequency snaps to the table and the gain is read from the fractional
+// row, which a fine drag places between pixels.
+void CVox_Scope::dragPointTo(const QPointF &pos, bool fine)
+{
+    const ScopeGeometry &g = plot();
+    if (fine != dragFine_) {
+        // The new rate counts from here; a marker held at the plot's edge starts from the edge.
+        const QPointF centre = draggedCentre(dragCursor_);
+        dragOrigin_ = QPointF(std::clamp(centre.x(), double(g.Left()), double(g.Right())),
+                              std::clamp(centre.y(), double(g.Top()), double(g.Bottom())));
+        dragAnchor_ = dragCursor_;
+        dragFine_ = fine;
+    }
+    dragCursor_ = pos;
+    const QPointF centre = draggedCentre(pos);
+
     const int i = dragged_ - 1;
     ResponsePoint &p = response_.points[i];
     const ResponsePoint before = p;
-    const ScopeGeometry &g = plot();
-    if (!(bandFrequencyLock_ && isBand(i)))
-        p.x = pos.x() - g.Left();
-    p.y = g.CursorRow(pos.y());
-
-    // Also when the column is locked: the frequency follows the marker's column.
-    p.frequency = snapFrequency(plot().ColumnFrequency(p.x));
     if (i == POINT_HIGH_PASS || i == POINT_LOW_PASS) {
         const bool high = i == POINT_HIGH_PASS;
         const int *columns = high ? highPassColumns_ : lowPassColumns_;
-        p.x = std::clamp(p.x, columns[0], columns[1]);
-        p.frequency = std::clamp(p.frequency, high ? response_.highPassLowest : response_.lowPassLowest,
-                                 high ? response_.highPassHighest : response_.lowPassHighest);
+        p.x = std::clamp(ScopeGeometry::Pixels(centre.x() - g.Left()), columns[0], columns[1]);
+        p.frequency =
+            std::clamp(snapFrequency(g.ColumnFrequency(p.x)), high ? response_.highPassLowest : response_.lowPassLowest,
+                       high ? response_.highPassHighest : response_.lowPassHighest);
         p.y = markerRow_;
     } else {
-        p.x = std::clamp(p.x, bandColumns_[0], bandColumns_[1]);
-        p.frequency = std::clamp(p.frequency, BAND_LOWEST, ScopeGeometry::HIGHEST_FREQUENCY);
+        if (!bandFrequencyLock_) {
+            p.x = std::clamp(ScopeGeometry::Pixels(centre.x() - g.Left()), bandColumns_[0], bandColumns_[1]);
+            p.frequency =
+                std::clamp(snapFrequency(g.ColumnFrequency(p.x)), BAND_LOWEST, ScopeGeometry::HIGHEST_FREQUENCY);
+        }
+        const double row = g.CursorRowExact(centre.y());
+        const bool startRow = row == dragStartRow_;
+        p.gain = startRow ? dragStart_.gain : g.RowGain(row);
+        p.y = startRow ? dragStart_.y : ScopeGeometry::Pixels(row);
     }
+    if (p.x == dragStart_.x)
+        p.frequency = dragStart_.frequency;
 
-    p.gain = g.RowGain(p.y);
-
+    const unsigned changed = differences(before, p);
+    if (changed == 0 && p.x == before.x && p.y == before.y)
+        return;
     response_.CalcPointCurve(i);
-    notify(i, differences(before, p));
+    if (changed != 0)
+        notify(i, changed);
     invalidateFrame();
 }
 
@@ -831,7 +876,7 @@ void CVox_Scope::mouseMoveEvent(QMouseEvent *event)
         return;
     const QPoint pos = event->position().toPoint();
     if (dragged_ != 0) {
-        dragPointTo(pos);
+        dragPointTo(event->position(), event->modifiers() & Qt::ShiftModifier);
         return;
     }
     // While a handle is dragged the label keeps to its band and the pointer stays a hand.
@@ -871,27 +916,47 @@ void CVox_Scope::mouseReleaseEvent(QMouseEvent *event)
         onGesture(false);
 }
 
-// Up (or the wheel turned away from the user) raises a band's gain by 0.1 dB and moves a
-// crossover corner one table step down; Down does the opposite.
-void CVox_Scope::stepSelected(bool up)
+void CVox_Scope::stepSelected(int steps)
+{
+    if (isBand(selected_))
+        nudgeSelected(0, 0, steps);
+    else
+        nudgeSelected(steps, 0, 0);
+}
+
+// A corner off the table steps first to the table entry on the side it goes to. Every step is
+// reported, also one held at the end of its range.
+void CVox_Scope::nudgeSelected(int frequencySteps, int qSteps, int gainTenths)
 {
     const int i = selected_;
     ResponsePoint &p = response_.points[i];
     const ResponsePoint before = p;
-    if (isBand(i)) {
-        SetBandGain(i - POINT_FIRST_BAND, (p.gain + (up ? 1 : -1)) / 10.0);
-        notify(i, differences(before, p));
-        return;
+    if (frequencySteps != 0) {
+        int step = FrequencyStep(p.frequency); // the first entry at or above the frequency
+        if (frequencySteps > 0 && FREQUENCY_STEPS[size_t(step)] > p.frequency)
+            --step;
+        const int lowest = isBand(i) ? FREQUENCY_STEP_FIRST_BAND : 0;
+        p.frequency = FREQUENCY_STEPS[size_t(std::clamp(step + frequencySteps, lowest, FREQUENCY_STEP_LAST))];
+        p.x = columnOf(p.frequency);
     }
-    int step = FrequencyStep(p.frequency); // the first entry at or above the corner
-    if (up)
-        step = std::max(0, step - 1);
-    else
-        step = std::min(step + 1, FREQUENCY_STEP_LAST);
-    p.frequency = FREQUENCY_STEPS[step];
-    p.x = columnOf(p.frequency);
+    if (qSteps != 0)
+        p.q = Q_STEPS[size_t(std::clamp(QStep(p.q) + qSteps, 0, Q_STEP_COUNT - 1))];
+    if (gainTenths != 0) {
+        p.gain = std::clamp(p.gain + gainTenths, int(ScopeGeometry::BOTTOM_GAIN), int(ScopeGeometry::TOP_GAIN));
+        p.y = plot().GainRow(p.gain);
+    }
     valueChanged(i);
     notify(i, differences(before, p));
+}
+
+void CVox_Scope::selectNeighbour(bool next)
+{
+    const int count = FilterResponse::POINT_COUNT;
+    const int i = (selected_ + (next ? 1 : count - 1)) % count;
+    selected_ = labelPoint_ = i;
+    response_.CalcPointCurve(i);
+    invalidateFrame();
+    notify(i, 0);
 }
 
 void CVox_Scope::wheelEvent(QWheelEvent *event)
@@ -903,17 +968,44 @@ void CVox_Scope::wheelEvent(QWheelEvent *event)
         event->ignore();
         return;
     }
-    stepSelected(delta > 0);
+    const int steps = event->modifiers() & Qt::ControlModifier ? PAGE_STEPS : 1;
+    stepSelected(delta > 0 ? steps : -steps);
     event->accept();
 }
 
+// Every key here is the graph's own: Left and Right never move the keyboard on to a value box.
 void CVox_Scope::keyPressEvent(QKeyEvent *event)
 {
-    if (event->key() != Qt::Key_Up && event->key() != Qt::Key_Down) {
+    const bool shift = event->modifiers() & Qt::ShiftModifier;
+    const bool band = isBand(selected_);
+    switch (event->key()) {
+    case Qt::Key_Up:
+    case Qt::Key_Down:
+        stepSelected(event->key() == Qt::Key_Up ? 1 : -1);
+        break;
+    case Qt::Key_PageUp:
+    case Qt::Key_PageDown:
+        stepSelected(event->key() == Qt::Key_PageUp ? PAGE_STEPS : -PAGE_STEPS);
+        break;
+    case Qt::Key_Left:
+    case Qt::Key_Right: {
+        const int step = event->key() == Qt::Key_Right ? 1 : -1;
+        if (shift && band && showQHandles_)
+            nudgeSelected(0, step, 0);
+        else if (!shift && !(band && bandFrequencyLock_))
+            nudgeSelected(step, 0, 0);
+        break;
+    }
+    case Qt::Key_BracketLeft:
+    case Qt::Key_BracketRight:
+        // Not while a marker or handle is held: the selection follows the hand then.
+        if (dragged_ == 0 && !handleDragging())
+            selectNeighbour(event->key() == Qt::Key_BracketRight);
+        break;
+    default:
         QWidget::keyPressEvent(event);
         return;
     }
-    stepSelected(event->key() == Qt::Key_Up);
     event->accept();
 }
 

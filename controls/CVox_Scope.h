@@ -1,7 +1,13 @@
 // The frequency-response graph of an equaliser page: a logarithmic frequency axis from 19 Hz to
 // 20600 Hz, a level axis from +20 dB to -20 dB, the response of a channel's high-pass and
 // low-pass filters and ten bands with their sum, one marker per filter, and the editing of the
-// filters on the graph (markers, Q handles, wheel and Up/Down keys).
+// filters on the graph (markers, Q handles, the wheel and the keys).
+//
+// Editing: a marker drag keeps the offset between the cursor and the marker, and with Shift
+// held the marker moves a quarter of the cursor's way. The wheel, Up/Down and (ten steps at a
+// time) Ctrl+wheel and Page Up/Page Down step the selected band's gain by 0.1 dB or a corner by a
+// table step; Left/Right step the selected point's frequency, Shift+Left/Right a band's Q by a
+// table step; [ and ] select the previous and the next marker.
 //
 // Every user change is sent synchronously to the parent as the message numbered by the control
 // id: wParam 1 for the high-pass point, 2 for the low-pass point, 0 for a band (lParam = band
@@ -18,6 +24,7 @@
 #include <QFont>
 #include <QImage>
 #include <QPointF>
+#include <QStringList>
 #include <QWidget>
 
 #include <functional>
@@ -63,10 +70,12 @@ public:
     // 0 draws "EQ PASS" over the plot.
     void SetEqualiserOn(bool on);
     bool EqualiserOn() const { return equaliserOn_; }
-    // Q handles beside the selected band (parametric mode); hidden ones answer no press.
+    // Q handles beside the selected band (parametric mode); hidden ones answer no press, and
+    // without them the keys leave a band's Q alone.
     void SetShowQHandles(bool on);
     bool ShowQHandles() const { return showQHandles_; }
-    // Band markers move only vertically while dragged (graphic mode).
+    // Band markers move only vertically while dragged, and the keys leave their frequency alone
+    // (graphic mode).
     void SetBandFrequencyLock(bool on);
     bool BandFrequencyLock() const { return bandFrequencyLock_; }
     // When off, presses, releases and moves are ignored.
@@ -93,7 +102,12 @@ public:
     // Centre of the selected band's left or right Q handle (whether shown or not); during a
     // handle drag, of the dragged band's handle at its dragged Q. ScopeGeometry places them.
     QPoint HandleCentre(bool left) const;
-    // The value text of the label point as drawn, e.g. "F:62.5 Q:1.19 G:0.0" or "F:OFF".
+    // The names of the crossover filter types (Butterworth, Bessel, Linkwitz) in the current
+    // language, as the owner's type lists show them; the value text of a crossover begins with one.
+    void SetFilterTypeNames(const QStringList &names);
+    // The value text of the label point as drawn: a band's "F:62.5 Q:1.19 G:0.0", a crossover's
+    // type, slope and corner "Butter 12dB/Oct F:80.3", or "OFF" for a crossover switched off by
+    // its slope or parked at the end of its range.
     QString ValueText() const;
 
     // Paints a fresh frame and copies it into the composed picture at the control's place in
@@ -148,9 +162,17 @@ private:
     void drawDynamicLayer(QPainter &painter);
     void drawPointFill(QPainter &painter);
     void drawValueText(QPainter &painter);
-    void dragPointTo(const QPoint &pos);
+    // The marker's centre for a cursor at `cursor` during a point drag, not yet clamped.
+    QPointF draggedCentre(const QPointF &cursor) const;
+    void dragPointTo(const QPointF &pos, bool fine);
     void dragHandleTo(int cursorX);
-    void stepSelected(bool up);
+    // Up/Down, the wheel, Page Up/Down: a band's gain by `steps` tenths of a dB, a crossover's
+    // corner by `steps` table steps.
+    void stepSelected(int steps);
+    // Moves the selected point by table steps of frequency and Q and by tenths of a dB, and
+    // reports it.
+    void nudgeSelected(int frequencySteps, int qSteps, int gainTenths);
+    void selectNeighbour(bool next);
 
     FilterResponse response_;
     QSize measuredSize_;
@@ -173,6 +195,14 @@ private:
     int handlePressIndex_ = 0;
     int handleIndex_ = 0;
     int animationFrame_ = 0;
+    // The point drag: the point as pressed, and the marker's centre `dragOrigin_` when the
+    // cursor was at `dragAnchor_`, taken afresh whenever Shift changes the rate; the cursor of
+    // the last move.
+    ResponsePoint dragStart_;
+    double dragStartRow_ = 0;
+    QPointF dragOrigin_, dragAnchor_, dragCursor_;
+    bool dragFine_ = false;
+    QStringList typeNames_;
     unsigned changed_ = 0;
     Qt::CursorShape pointer_ = Qt::ArrowCursor;
     QImage background_, gridCache_, markers_, handles_, caption_, frame_;

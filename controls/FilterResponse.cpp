@@ -60,14 +60,11 @@ void FilterResponse::SetPlot(const ScopeGeometry &plot)
     }
 }
 
-void FilterResponse::crossoverSection(int k, double *row) const
+bool FilterResponse::CrossoverOff(int k) const
 {
     const int code = k == HIGH_PASS_POINT ? highPassCode : lowPassCode;
-    const int multiplier = SlopeMultiplier(code);
-    if (multiplier == 0) { // "OFF" codes and codes that are no filter
-        std::fill(row, row + width_, 0.0);
-        return;
-    }
+    if (SlopeMultiplier(code) == 0) // "OFF" codes and codes that are no filter
+        return true;
     const FilterSetting setting = *SplitFilterCode(code);
     // The corner belongs to the code's side, whichever row holds the code: a low-pass code in
     // the high-pass register still turns at the low-pass point.
@@ -75,10 +72,19 @@ void FilterResponse::crossoverSection(int k, double *row) const
     const double lowest = setting.lowPass ? lowPassLowest : highPassLowest;
     const double highest = setting.lowPass ? lowPassHighest : highPassHighest;
     // A corner parked at either end of the axis counts as off.
-    if (point.frequency <= lowest || point.frequency >= highest) {
+    return point.frequency <= lowest || point.frequency >= highest;
+}
+
+void FilterResponse::crossoverSection(int k, double *row) const
+{
+    if (CrossoverOff(k)) {
         std::fill(row, row + width_, 0.0);
         return;
     }
+    const int code = k == HIGH_PASS_POINT ? highPassCode : lowPassCode;
+    const FilterSetting setting = *SplitFilterCode(code);
+    const int multiplier = SlopeMultiplier(code);
+    const ResponsePoint &point = points[setting.lowPass ? LOW_PASS_POINT : HIGH_PASS_POINT];
 
     const double w0 = omega(plot_.ColumnFrequency(point.x));
     const double sinW0 = std::sin(w0);

@@ -51,6 +51,10 @@ public:
     // All twelve rows in index order, as after a resize; the point curve then shows point 11.
     void CalcAllCurves();
 
+    // Whether crossover k (0 high-pass, 1 low-pass) is off and its row flat: an "OFF" slope, no
+    // filter code, or a corner parked at or beyond its side's limits.
+    bool CrossoverOff(int k) const;
+
     // Row k: one pixel offset per column, kept at full precision.
     const double *Row(int k) const { return rows_.data() + static_cast<std::size_t>(k) * width_; }
     // The row computed last and the sum of all rows, truncated towards zero to whole pixels.

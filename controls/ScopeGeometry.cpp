@@ -56,12 +56,12 @@ int ScopeGeometry::GainRow(double tenths) const
     return -truncated(height_ / GAIN_RANGE * tenths);
 }
 
-double ScopeGeometry::RowGainExact(int row) const
+double ScopeGeometry::RowGainExact(double row) const
 {
     return height_ > 1 ? -row * GAIN_RANGE / (height_ - 1) : 0.0;
 }
 
-int ScopeGeometry::RowGain(int row) const
+int ScopeGeometry::RowGain(double row) const
 {
     if (row <= -height_ / 2)
         return static_cast<int>(TOP_GAIN);
@@ -72,7 +72,12 @@ int ScopeGeometry::RowGain(int row) const
 
 int ScopeGeometry::CursorRow(int y) const
 {
-    return truncated(std::clamp(y, top_, bottom_) - (top_ + std::abs(TOP_GAIN) * height_ / GAIN_RANGE));
+    return truncated(CursorRowExact(y));
+}
+
+double ScopeGeometry::CursorRowExact(double y) const
+{
+    return std::clamp(y, double(top_), double(bottom_)) - (top_ + std::abs(TOP_GAIN) * height_ / GAIN_RANGE);
 }
 
 int ScopeGeometry::QHandleOffset(int qIndex)

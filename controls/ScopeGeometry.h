@@ -69,14 +69,16 @@ public:
     int GainRow(double tenths) const;
     // The gain a row reads, -row · range / (Hp - 1), neither clamped nor rounded; 0 on a plot
     // one row high. Against Hp - 1, so the plot's top row reads slightly more than +20 dB.
-    double RowGainExact(int row) const;
+    // Rows may be fractional: a fine drag moves a marker by parts of a pixel.
+    double RowGainExact(double row) const;
     // The gain a dragged marker's row reports: RowGainExact clamped to the axis and rounded half
     // up; at or beyond half the plot's height from the 0 dB line exactly +20 or -20 dB, which the
     // rounding alone would miss at the bottom (-19.9).
-    int RowGain(int row) const;
+    int RowGain(double row) const;
     // The row of a cursor at client row y: clamped to the plot, then measured from the exact
-    // (unrounded) 0 dB line.
+    // (unrounded) 0 dB line. CursorRowExact keeps the fraction.
     int CursorRow(int y) const;
+    double CursorRowExact(double y) const;
 
     // Whole pixels of an offset that may lie far outside the plot: truncated towards zero, held
     // within ±10^9 so that it fits an int, and 0 for a value that is not a number. Inline: the

@@ -53,6 +53,7 @@ constexpr int LIST_STYLE = 3;
 
 // Gains in tenths of a dB: the gain boxes' positions and the sliders' values.
 constexpr int GAIN_MIN = -200, GAIN_MAX = 200;
+constexpr int GAIN_PAGE_STEP = 10; // Ctrl+wheel, Page Up/Down: 1 dB
 constexpr int THRESHOLD_MIN = -300, THRESHOLD_MAX = 60;
 
 // Graph colours (ARGB).
@@ -136,6 +137,7 @@ CWin_EQ::CWin_EQ(QWidget *parent, int channel) : TuningPage(parent, WINDOW_FIRST
     createBandTable();
     createPanel();
     setUpGraph();
+    showGraphTypeNames();
 
     for (CMy_Edit_0 *box : frequencyBoxes_)
         watchKeys(box->EditField());
@@ -192,6 +194,7 @@ void CWin_EQ::createBandTable()
         gain->SetDivisor(10);
         gain->SetFormat(QStringLiteral("%0.1f"));
         gain->SetPosition(0);
+        gain->SetPageStep(GAIN_PAGE_STEP);
         gainBoxes_[size_t(b)] = gain;
 
         for (CMy_Edit_0 *box : {frequency, q, gain}) {
@@ -206,6 +209,7 @@ void CWin_EQ::createBandTable()
         slider->SetRange(GAIN_MIN, GAIN_MAX);
         slider->SetMultiplier(10); // ten steps per dB
         slider->SetStep(1.0);
+        slider->SetPageStep(GAIN_PAGE_STEP);
         slider->SetPosition(0);
         sliders_[size_t(b)] = slider;
 
@@ -416,6 +420,16 @@ void CWin_EQ::Retranslate()
     refreshModeCaption();
     fillTypeList(TypeList(0));
     fillTypeList(TypeList(1));
+    showGraphTypeNames();
+}
+
+// The graph names a crossover's type as the type lists do.
+void CWin_EQ::showGraphTypeNames()
+{
+    QStringList names;
+    for (int t = 0; t < TypeList(0)->count(); ++t)
+        names << TypeList(0)->itemText(t);
+    graph_->SetFilterTypeNames(names);
 }
 
 void CWin_EQ::showLabelTexts()
@@ -851,6 +865,9 @@ bool CWin_EQ::eventFilter(QObject *watched, QEvent *event)
     case QEvent::KeyPress: {
         const auto *key = static_cast<QKeyEvent *>(event);
         if (key->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier))
+            break;
+        // On the graph Left and Right move the selected point; Tab still walks the fields.
+        if (watched == graph_ && (key->key() == Qt::Key_Left || key->key() == Qt::Key_Right))
             break;
         switch (key->key()) {
         case Qt::Key_Tab:

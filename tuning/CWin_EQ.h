@@ -108,6 +108,7 @@ private:
     // Row titles, titles and panel labels in the current language.
     void showLabelTexts();
     void fillTypeList(CVox_ComboBox *list);
+    void showGraphTypeNames();
     void fitListFont(CVox_ComboBox *list);
     int filterCode(int side) const;
     // Keyboard navigation: the next (or previous) field that takes the keyboard.

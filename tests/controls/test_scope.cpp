@@ -23,24 +23,25 @@ namespace {
 constexpr unsigned SCOPE_ID = 6024;
 constexpr unsigned CURVE = 0xFF00B400;
 
-void mouse(QWidget *w, QEvent::Type type, QPoint pos, Qt::MouseButtons buttons = Qt::LeftButton)
+void mouse(QWidget *w, QEvent::Type type, QPoint pos, Qt::MouseButtons buttons = Qt::LeftButton,
+           Qt::KeyboardModifiers modifiers = Qt::NoModifier)
 {
     const Qt::MouseButton button = type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton;
-    QMouseEvent event(type, QPointF(pos), w->mapToGlobal(QPointF(pos)), button, buttons, Qt::NoModifier);
+    QMouseEvent event(type, QPointF(pos), w->mapToGlobal(QPointF(pos)), button, buttons, modifiers);
     QCoreApplication::sendEvent(w, &event);
 }
 
-void wheel(QWidget *w, int delta)
+void wheel(QWidget *w, int delta, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
 {
     const QPointF pos(5, 5); // the wheel acts on the selected point wherever the cursor is
-    QWheelEvent event(pos, w->mapToGlobal(pos), QPoint(), QPoint(0, delta), Qt::NoButton, Qt::NoModifier,
-                      Qt::NoScrollPhase, false);
+    QWheelEvent event(pos, w->mapToGlobal(pos), QPoint(), QPoint(0, delta), Qt::NoButton, modifiers, Qt::NoScrollPhase,
+                      false);
     QCoreApplication::sendEvent(w, &event);
 }
 
-void key(QWidget *w, int k)
+void key(QWidget *w, int k, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
 {
-    QKeyEvent event(QEvent::KeyPress, k, Qt::NoModifier);
+    QKeyEvent event(QEvent::KeyPress, k, modifiers);
     QCoreApplication::sendEvent(w, &event);
 }
 
@@ -53,6 +54,11 @@ int countPixels(const QImage &frame, const QRect &area, const std::function<bool
         for (int x = inside.left(); x <= inside.right(); ++x)
             n += test(frame.pixelColor(x, y)) ? 1 : 0;
     return n;
+}
+
+double snapToTable(double hz)
+{
+    return FREQUENCY_STEPS[size_t(FrequencyStep(hz))];
 }
 
 bool isCurveGreen(QColor c)
@@ -283,81 +289,199 @@ TEST_F(Scope, DraggedGainUsesThePlotHeightAndIsExactAtTheEdges)
     }
 }
 
+// A marker pressed away from its centre keeps that offset: a move to where it was pressed
+// changes and reports nothing, and the marker then moves as far as the cursor does. Back on the
+// column and row of the press it has the values of the press again.
+TEST_F(Scope, MarkerPressedOffItsCentreDoesNotJumpToTheCursor)
+{
+    scope->SetBandFreq(5, 1000);
+    scope->SetBandGain(5, -3);
+    const ResponsePoint before = scope->Point(point(5));
+    const QPoint centre = scope->MarkerCentre(point(5));
+    const QPoint press = centre + QPoint(9, -8);
+    owner.messages.clear();
+    mouse(scope, QEvent::MouseButtonPress, press);
+    ASSERT_EQ(scope->DraggedPoint(), point(5) + 1);
+    mouse(scope, QEvent::MouseMove, press);
+    EXPECT_EQ(owner.messages, std::vector<Message>{bandReport(5)}) << "the press alone";
+    EXPECT_EQ(scope->MarkerCentre(point(5)), centre);
+    EXPECT_DOUBLE_EQ(scope->Point(point(5)).frequency, 1000);
+    EXPECT_EQ(scope->Point(point(5)).gain, -30);
+
+    // 20 rows up from row 17 is row -3: 3 * 400 / 233 tenths, rounded half up.
+    mouse(scope, QEvent::MouseMove, press + QPoint(40, -20));
+    EXPECT_EQ(scope->MarkerCentre(point(5)), centre + QPoint(40, -20));
+    EXPECT_EQ(scope->Point(point(5)).gain, 5);
+    EXPECT_DOUBLE_EQ(scope->Point(point(5)).frequency, snapToTable(axis.ColumnFrequency(before.x + 40)));
+    EXPECT_EQ(scope->ChangedValues(), CVox_Scope::CHANGED_FREQUENCY | CVox_Scope::CHANGED_GAIN);
+
+    mouse(scope, QEvent::MouseMove, press);
+    EXPECT_DOUBLE_EQ(scope->Point(point(5)).frequency, 1000);
+    EXPECT_EQ(scope->Point(point(5)).gain, -30);
+    release(press);
+    EXPECT_EQ(scope->MarkerCentre(point(5)), centre);
+}
+
+// With Shift held the marker moves a quarter of the cursor's way from where Shift took effect,
+// and the gain is read between pixel rows: +3.0 dB, which full speed skips (rows 17 and 18 read
+// +2.9 and +3.1 dB), is reached. Without Shift the marker goes on at full speed from where it is.
+TEST_F(Scope, ShiftDragMovesAQuarterAsFar)
+{
+    scope->SetBandFreq(5, 1000);
+    const ResponsePoint before = scope->Point(point(5));
+    const QPoint press = scope->MarkerCentre(point(5));
+    const struct {
+        QPoint cursor; // from the press
+        bool shift;
+        int columns; // the marker's way sideways
+        int gain;
+    } moves[] = {
+        {{0, -17}, false, 0, 29},  {{0, -18}, false, 0, 31},
+        {{0, -17}, false, 0, 29},  {{0, -18}, true, 0, 30}, // row -17.25
+        {{80, -18}, true, 20, 30},                          // a quarter of 80 pixels sideways
+        {{80, 22}, true, 20, 12},                           // row -7.25
+        {{84, 22}, false, 24, 12},                          // full speed again from here
+    };
+    mouse(scope, QEvent::MouseButtonPress, press);
+    for (const auto &m : moves) {
+        SCOPED_TRACE(testing::Message() << m.cursor.x() << ", " << m.cursor.y() << (m.shift ? " with Shift" : ""));
+        mouse(scope, QEvent::MouseMove, press + m.cursor, Qt::LeftButton, m.shift ? Qt::ShiftModifier : Qt::NoModifier);
+        const ResponsePoint &p = scope->Point(point(5));
+        EXPECT_EQ(p.gain, m.gain);
+        EXPECT_EQ(p.x, before.x + m.columns);
+        EXPECT_DOUBLE_EQ(p.frequency, m.columns == 0 ? 1000 : snapToTable(axis.ColumnFrequency(p.x)));
+    }
+    release(press);
+}
+
+// Up, the wheel turned away and Page Up raise: a band's gain by 0.1 dB (1 dB with Ctrl or by the
+// page), a crossover's corner by one table step (ten). Left and Right step the frequency of any
+// point, Shift+Left and Shift+Right a band's Q. Every step is reported with the values it moved,
+// also one held at the end of its range; what the mode does not allow is not a step.
 TEST_F(Scope, WheelAndKeysStepTheSelectedPoint)
 {
-    enum Input { WheelAway, WheelTowards, Up, Down };
+    enum Input { WheelAway, WheelTowards, CtrlWheelAway, CtrlWheelTowards, Up, Down, PageUp, PageDown, Left, Right };
+    constexpr unsigned F = CVox_Scope::CHANGED_FREQUENCY, Q = CVox_Scope::CHANGED_Q, G = CVox_Scope::CHANGED_GAIN;
+    constexpr unsigned NO_REPORT = 8;
+    const auto highPass = [](double hz) { return [hz](CVox_Scope &s) { s.SetCrossoverFreq(0, hz); }; };
+    const auto lowPass = [](double hz) { return [hz](CVox_Scope &s) { s.SetCrossoverFreq(1, hz); }; };
+    const auto band7 = [](double db) { return [db](CVox_Scope &s) { s.SetBandGain(7, db); }; };
     const struct {
         const char *what;
         std::function<void(CVox_Scope &)> select;
         Input input;
-        int point;
-        double frequency; // crossovers
-        int gain;         // bands
-        Message report;
+        bool shift;
+        double frequency, q;
+        int gain;
+        unsigned changed; // or NO_REPORT
     } cases[] = {
-        {"parked high-pass, away",
-         [](CVox_Scope &s) { s.SetCrossoverFreq(0, 19); },
-         WheelAway,
-         0,
-         19.0,
-         0,
-         {SCOPE_ID, 1, 0}},
-        {"parked high-pass, towards",
-         [](CVox_Scope &s) { s.SetCrossoverFreq(0, 19); },
-         WheelTowards,
-         0,
-         19.7,
-         0,
-         {SCOPE_ID, 1, 0}},
-        {"high-pass, Up", [](CVox_Scope &s) { s.SetCrossoverFreq(0, 1000); }, Up, 0, 981, 0, {SCOPE_ID, 1, 0}},
-        {"high-pass, Down", [](CVox_Scope &s) { s.SetCrossoverFreq(0, 1000); }, Down, 0, 1020, 0, {SCOPE_ID, 1, 0}},
-        {"off-table corner, Up", [](CVox_Scope &s) { s.SetCrossoverFreq(1, 45.3); }, Up, 1, 45.1, 0, {SCOPE_ID, 2, 0}},
-        {"off-table corner, Down",
-         [](CVox_Scope &s) { s.SetCrossoverFreq(1, 45.3); },
-         Down,
-         1,
-         46.8,
-         0,
-         {SCOPE_ID, 2, 0}},
-        {"low-pass at the end",
-         [](CVox_Scope &s) { s.SetCrossoverFreq(1, 20600); },
-         Down,
-         1,
-         20600,
-         0,
-         {SCOPE_ID, 2, 0}},
-        {"band, Up", [](CVox_Scope &s) { s.SetBandGain(7, 3); }, Up, point(7), 0, 31, {SCOPE_ID, 0, 7}},
-        {"band, Down", [](CVox_Scope &s) { s.SetBandGain(7, 3); }, Down, point(7), 0, 29, {SCOPE_ID, 0, 7}},
-        {"band, away", [](CVox_Scope &s) { s.SetBandGain(7, -0.1); }, WheelAway, point(7), 0, 0, {SCOPE_ID, 0, 7}},
-        {"band at the top", [](CVox_Scope &s) { s.SetBandGain(7, 20); }, Up, point(7), 0, 200, {SCOPE_ID, 0, 7}},
+        {"parked high-pass, away", highPass(19), WheelAway, false, 19.7, 1.5, 0, F},
+        {"parked high-pass, towards", highPass(19), WheelTowards, false, 19.0, 1.5, 0, 0},
+        {"high-pass, Up raises", highPass(1000), Up, false, 1020, 1.5, 0, F},
+        {"high-pass, Down lowers", highPass(1000), Down, false, 981, 1.5, 0, F},
+        {"high-pass, Page Up", highPass(1000), PageUp, false, 1210, 1.5, 0, F},
+        {"high-pass, Page Down", highPass(1000), PageDown, false, 825, 1.5, 0, F},
+        {"high-pass, Right", highPass(1000), Right, false, 1020, 1.5, 0, F},
+        {"high-pass, Left", highPass(1000), Left, false, 981, 1.5, 0, F},
+        {"high-pass has no Q", highPass(1000), Right, true, 1000, 1.5, 0, NO_REPORT},
+        {"off-table corner, Up", lowPass(45.3), Up, false, 45.9, 1.5, 0, F},
+        {"off-table corner, Down", lowPass(45.3), Down, false, 45.1, 1.5, 0, F},
+        {"low-pass at the end", lowPass(20600), Up, false, 20600, 1.5, 0, 0},
+        {"band, Up", band7(3), Up, false, 8000, 1.19, 31, G},
+        {"band, Down", band7(3), Down, false, 8000, 1.19, 29, G},
+        {"band, away", band7(-0.1), WheelAway, false, 8000, 1.19, 0, G},
+        {"band at the top", band7(20), Up, false, 8000, 1.19, 200, 0},
+        {"band, Ctrl+wheel away", band7(2.5), CtrlWheelAway, false, 8000, 1.19, 35, G},
+        {"band, Ctrl+wheel towards", band7(2.5), CtrlWheelTowards, false, 8000, 1.19, 15, G},
+        {"band, Page Up to the top", band7(19.5), PageUp, false, 8000, 1.19, 200, G},
+        {"band, Page Down", band7(0), PageDown, false, 8000, 1.19, -10, G},
+        {"band, Right", band7(0), Right, false, 8160, 1.19, 0, F},
+        {"band, Left", band7(0), Left, false, 7850, 1.19, 0, F},
+        {"band, Shift+Right", band7(0), Right, true, 8000, 1.26, 0, Q},
+        {"band, Shift+Left", band7(0), Left, true, 8000, 1.12, 0, Q},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.what);
+        scope->SetBandFreq(7, 8000);
+        scope->SetBandQ(7, DEFAULT_BAND_Q);
         c.select(*scope);
+        const int point = scope->SelectedPoint();
         owner.messages.clear();
+        const Qt::KeyboardModifiers shift = c.shift ? Qt::ShiftModifier : Qt::NoModifier;
         switch (c.input) {
         case WheelAway:
-            wheel(scope, 120);
-            break;
         case WheelTowards:
-            wheel(scope, -120);
+            wheel(scope, c.input == WheelAway ? 120 : -120);
             break;
-        case Up:
-            key(scope, Qt::Key_Up);
+        case CtrlWheelAway:
+        case CtrlWheelTowards:
+            wheel(scope, c.input == CtrlWheelAway ? 120 : -120, Qt::ControlModifier);
             break;
-        case Down:
-            key(scope, Qt::Key_Down);
+        default: {
+            const int keys[] = {Qt::Key_Up,       Qt::Key_Down, Qt::Key_PageUp,
+                                Qt::Key_PageDown, Qt::Key_Left, Qt::Key_Right};
+            key(scope, keys[c.input - Up], shift);
             break;
         }
-        const ResponsePoint &p = scope->Point(c.point);
-        if (c.point < CVox_Scope::POINT_FIRST_BAND) {
-            EXPECT_DOUBLE_EQ(p.frequency, c.frequency);
-            EXPECT_EQ(p.x, axis.FrequencyColumn(c.frequency));
-        } else {
-            EXPECT_EQ(p.gain, c.gain);
         }
-        EXPECT_EQ(owner.messages, std::vector<Message>{c.report});
+        const ResponsePoint &p = scope->Point(point);
+        EXPECT_DOUBLE_EQ(p.frequency, c.frequency);
+        EXPECT_EQ(p.x, axis.FrequencyColumn(c.frequency));
+        EXPECT_DOUBLE_EQ(p.q, c.q);
+        EXPECT_EQ(p.gain, c.gain);
+        if (c.changed == NO_REPORT) {
+            EXPECT_TRUE(owner.messages.empty());
+            continue;
+        }
+        const Message report = point < CVox_Scope::POINT_FIRST_BAND ? Message{SCOPE_ID, WPARAM(point + 1), 0}
+                                                                    : bandReport(point - CVox_Scope::POINT_FIRST_BAND);
+        EXPECT_EQ(owner.messages, std::vector<Message>{report});
+        EXPECT_EQ(scope->ChangedValues(), c.changed);
     }
+
+    // Graphic mode: the keys leave a band's frequency and Q alone.
+    scope->SetBandFrequencyLock(true);
+    scope->SetShowQHandles(false);
+    scope->SetBandQ(7, DEFAULT_BAND_Q);
+    scope->SetBandGain(7, 0);
+    owner.messages.clear();
+    for (const auto shift : {Qt::NoModifier, Qt::ShiftModifier}) {
+        key(scope, Qt::Key_Right, shift);
+        key(scope, Qt::Key_Left, shift);
+    }
+    EXPECT_TRUE(owner.messages.empty());
+    EXPECT_DOUBLE_EQ(scope->Point(point(7)).frequency, 8000);
+    EXPECT_DOUBLE_EQ(scope->Point(point(7)).q, 1.19);
+}
+
+// [ and ] walk the markers in their order, round at either end; each selection is reported
+// without a change, so that the owner marks the band.
+TEST_F(Scope, BracketKeysSelectThePreviousAndTheNextMarker)
+{
+    scope->SetBandGain(9, 1); // the last marker
+    const struct {
+        int key;
+        int selected;
+        Message report;
+    } steps[] = {
+        {Qt::Key_BracketRight, CVox_Scope::POINT_HIGH_PASS, {SCOPE_ID, 1, 0}},
+        {Qt::Key_BracketRight, CVox_Scope::POINT_LOW_PASS, {SCOPE_ID, 2, 0}},
+        {Qt::Key_BracketRight, point(0), bandReport(0)},
+        {Qt::Key_BracketLeft, CVox_Scope::POINT_LOW_PASS, {SCOPE_ID, 2, 0}},
+        {Qt::Key_BracketLeft, CVox_Scope::POINT_HIGH_PASS, {SCOPE_ID, 1, 0}},
+        {Qt::Key_BracketLeft, point(9), bandReport(9)},
+    };
+    for (const auto &s : steps) {
+        owner.messages.clear();
+        key(scope, s.key);
+        EXPECT_EQ(scope->SelectedPoint(), s.selected);
+        EXPECT_EQ(scope->LabelPoint(), s.selected);
+        EXPECT_EQ(owner.messages, std::vector<Message>{s.report});
+        EXPECT_EQ(scope->ChangedValues(), 0u);
+    }
+    // The keys then act on the marker selected.
+    key(scope, Qt::Key_Up);
+    EXPECT_EQ(scope->Point(point(9)).gain, 11);
 }
 
 // A Q handle is dragged relative to where it was pressed: the band's Q index moves by the
@@ -458,16 +582,25 @@ TEST_F(Scope, OwnerValuesDuringADragAreStoredButNotSelected)
     EXPECT_EQ(scope->SelectedPoint(), point(6));
 }
 
+// A crossover reads its type, slope and corner, or "OFF" where the graph draws it flat: an
+// "OFF" slope or a corner parked at the end of its side's range.
 TEST_F(Scope, ValueTextOfTheLabelPoint)
 {
+    scope->SetFilterTypeNames({"Butter", "Bessel", "Link"});
     const struct {
         std::function<void(CVox_Scope &)> set;
         const char *text;
     } cases[] = {
-        {[](CVox_Scope &s) { s.SetCrossoverFreq(0, 19.0); }, "F:OFF"},
-        {[](CVox_Scope &s) { s.SetCrossoverFreq(0, 19.7); }, "F:19.7"},
-        {[](CVox_Scope &s) { s.SetCrossoverFreq(1, 20600); }, "F:20600"},
-        {[](CVox_Scope &s) { s.SetCrossoverFreq(1, 99.95); }, "F:100.0"},
+        {[](CVox_Scope &s) { s.SetCrossoverFreq(0, 19.0); }, "OFF"},
+        {[](CVox_Scope &s) { s.SetCrossoverFreq(0, 19.7); }, "Butter 12dB/Oct F:19.7"},
+        {[](CVox_Scope &s) { s.SetCrossoverFreq(1, 20600); }, "OFF"},
+        {[](CVox_Scope &s) { s.SetCrossoverFreq(1, 99.95); }, "Butter 12dB/Oct F:100.0"},
+        {[](CVox_Scope &s) { s.SetCrossoverCode(23); }, "Bessel 24dB/Oct F:100.0"},
+        {[](CVox_Scope &s) { s.SetCrossoverFreq(0, 80.3); }, "Butter 12dB/Oct F:80.3"},
+        {[](CVox_Scope &s) { s.SetCrossoverCode(46); }, "Butter 30dB/Oct F:80.3"},
+        {[](CVox_Scope &s) { s.SetCrossoverCode(68); }, "OFF"}, // Linkwitz, slope "OFF"
+        {[](CVox_Scope &s) { s.SetCrossoverCode(30); }, "Link 48dB/Oct F:80.3"},
+        {[](CVox_Scope &s) { s.SetCrossoverFreq(0, 1000); }, "Link 48dB/Oct F:1000"},
         {[](CVox_Scope &s) { s.SetBandFreq(0, 62.5); }, "F:62.5 Q:1.19 G:0.0"},
         {[](CVox_Scope &s) { s.SetBandFreq(0, 99); }, "F:99.0 Q:1.19 G:0.0"},
         {[](CVox_Scope &s) { s.SetBandFreq(0, 100); }, "F:101 Q:1.19 G:0.0"}, // the table has no 100

@@ -254,7 +254,7 @@ TEST_F(ValueBoxTest, CtrlWheelAndPageKeysStepByThePageStep)
     EXPECT_EQ(reportedPositions(), (std::vector<LPARAM>{26, 25, 35, 25, 35, 36, 200}));
     EXPECT_EQ(box->Text(), "20.0");
 
-    parent.reports.clear();
+    parent.messages.clear();
     configure(DELAY_MS, 0);
     edit()->setText("1.000"); // 48 samples
     wheel(120, 0, Qt::ControlModifier);

@@ -497,6 +497,76 @@ TEST_F(EqualiserPageTest, TabAndArrowsWalkTheFieldsSkippingReadOnlyBoxesAndWrapA
     EXPECT_EQ(page->FocusField(), EQ_BAND_GAIN);
 }
 
+// On the graph the keys edit the selected point and keep the keyboard: Left/Right step the
+// frequency, Shift+Left/Right the Q, Page Up the gain by 1 dB, Up a crossover's corner upwards;
+// [ and ] pick the marker. Each step reports only what it moved. Tab still walks the fields.
+TEST_F(EqualiserPageTest, GraphKeysEditTheSelectedPointWithoutLeavingTheGraph)
+{
+    showActive();
+    clickCentre(page->ModeButton()); // parametric: frequency and Q take edits
+    page->Decode(EQ_HIGH_PASS_CORNER, EncodeFrequency(80.3));
+    CVox_Scope *graph = page->Graph();
+    QTest::mouseClick(graph, Qt::LeftButton, Qt::NoModifier, graph->MarkerCentre(CVox_Scope::POINT_FIRST_BAND + 3));
+    ASSERT_EQ(QApplication::focusWidget(), graph);
+    reports();
+
+    const struct {
+        int key;
+        Qt::KeyboardModifiers modifiers;
+        std::vector<int> sent;
+        CMy_Edit_0 *box; // shows the new value
+        const char *text;
+    } steps[] = {
+        {Qt::Key_Right, Qt::NoModifier, {EQ_BAND_FREQUENCY + 3}, page->FrequencyBox(3), "321"},
+        {Qt::Key_Left, Qt::ShiftModifier, {EQ_BAND_Q + 3}, page->QBox(3), "1.12"},
+        {Qt::Key_PageUp, Qt::NoModifier, {EQ_BAND_GAIN + 3}, page->GainBox(3), "1.0"},
+        {Qt::Key_BracketRight, Qt::NoModifier, {}, page->GainBox(4), "0.0"},
+        {Qt::Key_Left, Qt::NoModifier, {EQ_BAND_FREQUENCY + 4}, page->FrequencyBox(4), "618"},
+        {Qt::Key_BracketLeft, Qt::NoModifier, {}, page->GainBox(3), "1.0"},
+        {Qt::Key_BracketLeft, Qt::NoModifier, {}, page->GainBox(2), "0.0"},
+        {Qt::Key_BracketLeft, Qt::NoModifier, {}, page->GainBox(1), "0.0"},
+        {Qt::Key_BracketLeft, Qt::NoModifier, {}, page->GainBox(0), "0.0"},
+        {Qt::Key_BracketLeft, Qt::NoModifier, {}, page->CornerBox(1), "20600"},
+        {Qt::Key_BracketLeft, Qt::NoModifier, {}, page->CornerBox(0), "80.3"},
+        {Qt::Key_Up, Qt::NoModifier, {EQ_HIGH_PASS_CORNER}, page->CornerBox(0), "81.8"},
+    };
+    for (const auto &s : steps) {
+        SCOPED_TRACE(testing::Message() << "key " << s.key << " modifiers " << s.modifiers.toInt());
+        key(graph, s.key, s.modifiers);
+        EXPECT_EQ(QApplication::focusWidget(), graph);
+        EXPECT_EQ(reports(), s.sent);
+        EXPECT_EQ(s.box->Text(), s.text);
+    }
+    EXPECT_EQ(page->Encode(EQ_BAND_GAIN + 3), 510);
+    EXPECT_EQ(page->Slider(3)->Position(), 10);
+    EXPECT_EQ(page->Encode(EQ_HIGH_PASS_CORNER), EncodeFrequency(81.8));
+
+    // A band picked with the brackets is marked like a clicked one.
+    key(graph, Qt::Key_BracketRight);
+    key(graph, Qt::Key_BracketRight);
+    EXPECT_EQ(page->NumberLabel(0)->TextColour(), 0xFFFF0000u);
+    key(graph, Qt::Key_Tab);
+    EXPECT_EQ(QApplication::focusWidget(), page->FieldWidget(EQ_BAND_GAIN + 1));
+}
+
+// Ctrl+wheel and Page Up/Page Down step a band's gain by 1 dB on its box and its slider; the wheel
+// alone keeps 0.1 dB.
+TEST_F(EqualiserPageTest, CtrlWheelAndPageKeysStepTheGainByOneDecibel)
+{
+    wheel(page->GainBox(6), 120, Qt::ControlModifier);
+    key(page->GainBox(6)->EditField(), Qt::Key_PageUp);
+    wheel(page->GainBox(6), -120);
+    EXPECT_EQ(page->GainBox(6)->Text(), "1.9");
+    wheel(page->Slider(6), -120, Qt::ControlModifier);
+    key(page->Slider(6), Qt::Key_PageDown);
+    key(page->Slider(6), Qt::Key_PageDown);
+    EXPECT_EQ(reports(), std::vector<int>(6, EQ_BAND_GAIN + 6));
+    EXPECT_EQ(page->GainBox(6)->Text(), "-1.1");
+    EXPECT_EQ(page->Slider(6)->Position(), -11);
+    EXPECT_EQ(page->Graph()->Point(CVox_Scope::POINT_FIRST_BAND + 6).gain, -11);
+    EXPECT_EQ(page->Encode(EQ_BAND_GAIN + 6), 489);
+}
+
 TEST_F(EqualiserPageTest, GraphicModeTakesTheKeyboardFromABoxItMakesReadOnlyWithoutReporting)
 {
     showActive();
@@ -608,10 +678,13 @@ TEST_F(EqualiserPageTest, LanguageUpdateReloadsTextsAndKeepsTheChosenFilterTypes
     EXPECT_EQ(fresh.PassButton()->GetWindowText(), "直通");
     EXPECT_EQ(fresh.TypeList(0)->itemText(1), "贝塞尔");
 
+    page->Decode(EQ_LOW_PASS_CORNER, 12000);
     page->Decode(EQ_HIGH_PASS_CODE, 22);
     page->Decode(EQ_LOW_PASS_CODE, 31);
     clickCentre(page->ModeButton());
     EXPECT_EQ(page->TypeList(0)->currentText(), "Bessel");
+    // The graph's value text names the low-pass filter as the lists do.
+    EXPECT_EQ(page->Graph()->ValueText(), "Link 48dB/Oct F:12000");
     reports();
 
     SetCurrentLanguage(LANG_SIMPLIFIED);
@@ -622,6 +695,7 @@ TEST_F(EqualiserPageTest, LanguageUpdateReloadsTextsAndKeepsTheChosenFilterTypes
     EXPECT_EQ(page->TypeList(0)->currentText(), "贝塞尔");
     EXPECT_EQ(page->TypeList(1)->currentText(), "宁克");
     EXPECT_EQ(page->SlopeList(0)->currentText(), "24dB/Oct");
+    EXPECT_EQ(page->Graph()->ValueText(), "宁克 48dB/Oct F:12000");
     EXPECT_EQ(page->Encode(EQ_HIGH_PASS_CODE), 22);
     EXPECT_EQ(page->Encode(EQ_LOW_PASS_CODE), 31);
 
@@ -630,6 +704,7 @@ TEST_F(EqualiserPageTest, LanguageUpdateReloadsTextsAndKeepsTheChosenFilterTypes
     EXPECT_EQ(page->TypeList(0)->currentText(), "貝塞爾");
     EXPECT_EQ(page->TypeList(1)->count(), 3);
     EXPECT_EQ(page->TypeList(1)->currentText(), "甯克");
+    EXPECT_EQ(page->Graph()->ValueText(), "甯克 48dB/Oct F:12000");
     EXPECT_TRUE(reports().empty()) << "refilling the lists sends nothing";
 }
 
