@@ -21,6 +21,7 @@
 #include "presets/CSystem.h"
 #include "presets/CZB_FileData.h"
 #include "presets/Language.h"
+#include "presets/PresetDiff.h"
 #include "presets/PresetFileStore.h"
 #include "tuning/CCH_Two.h"
 #include "tuning/CWinCH_n.h"
@@ -32,6 +33,8 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QContextMenuEvent>
+#include <QDateTime>
+#include <QFile>
 #include <QKeyEvent>
 #include <QKeySequence>
 #include <QMenu>
@@ -921,8 +924,68 @@ void CMVT330Dlg::contextMenuEvent(QContextMenuEvent *event)
     if (!inTitleStrip(event->pos()))
         return;
     QMenu menu(this);
+    // The compared tunings: kept only while the program runs, unless saved as preset files.
+    for (int t = 0; t < 2; ++t)
+        menu.addAction(QString::asprintf(Text(TXT_SAVE_TUNING), TUNING_NAMES[t]), this, [this, t] { SaveTuning(t); });
+    menu.addAction(UiText(TXT_COMPARE_TUNINGS), this, &CMVT330Dlg::showTuningDifferences);
+    menu.addSeparator();
     menu.addAction(UiText(TXT_ABOUT_MENU), this, &CMVT330Dlg::showAbout);
     menu.exec(event->globalPos());
+}
+
+std::vector<int32_t> CMVT330Dlg::TuningRegisters(int tuning) const
+{
+    std::vector<int32_t> values(kPresetRegisterCount);
+    for (int reg = 0; reg < kPresetRegisterCount; ++reg)
+        values[size_t(reg)] = Registers().GetRegister(reg);
+    const std::vector<int> &scene = SceneRegisters();
+    const std::vector<int32_t> tuned = TuningValues(tuning);
+    for (size_t i = 0; i < scene.size() && i < tuned.size(); ++i)
+        values[size_t(scene[i])] = tuned[i];
+    return values;
+}
+
+std::optional<std::filesystem::path> CMVT330Dlg::SaveTuning(int tuning)
+{
+    // A new file each time, beside the other preset files, so that nothing is overwritten.
+    const QString name = QStringLiteral("Tuning %1 %2.vxb")
+                             .arg(QString::fromUtf8(TUNING_NAMES[tuning == 1 ? 1 : 0]),
+                                  QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd HH-mm-ss")));
+    const std::vector<int32_t> values = TuningRegisters(tuning);
+    CZB_FileData file;
+    file.SetModelCode(PROCESSOR_MODEL);
+    const std::filesystem::path path = QFile::encodeName(name).toStdString();
+    if (file.SaveModeFile(path, std::span<const int32_t, kPresetRegisterCount>(values.data(), kPresetRegisterCount)) !=
+        0) {
+        ShowMessage(UiText(TXT_SAVE_FAILED), windowTitle());
+        return std::nullopt;
+    }
+    const std::filesystem::path saved =
+        std::filesystem::exists(path) ? std::filesystem::absolute(path) : file.GetStoreDirectory() / path;
+    ShowMessage(QString::fromStdString(saved.string()), UiText(TXT_SAVE_SUCCESSFULLY));
+    return saved;
+}
+
+QString CMVT330Dlg::TuningDifferences() const
+{
+    const std::vector<int32_t> a = TuningRegisters(0), b = TuningRegisters(1);
+    const std::vector<PresetDifference> differences = DiffRegisterValues(a, b);
+    if (differences.empty())
+        return UiText(TXT_TUNINGS_EQUAL);
+    constexpr size_t SHOWN = 24;
+    QStringList lines;
+    for (size_t i = 0; i < differences.size() && i < SHOWN; ++i) {
+        const PresetDifference &d = differences[i];
+        lines << QString::fromStdString(d.label + ": " + d.before + " → " + d.after);
+    }
+    if (differences.size() > SHOWN)
+        lines << QString::asprintf(Text(TXT_MORE_DIFFERENCES), int(differences.size() - SHOWN));
+    return lines.join(u'\n');
+}
+
+void CMVT330Dlg::showTuningDifferences()
+{
+    ShowMessage(TuningDifferences(), UiText(TXT_COMPARE_TUNINGS));
 }
 
 void CMVT330Dlg::showAbout()

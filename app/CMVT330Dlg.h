@@ -13,7 +13,9 @@
 
 #include <algorithm>
 #include <array>
+#include <filesystem>
 #include <memory>
+#include <optional>
 #include <vector>
 
 class CEQ_G_1;
@@ -108,6 +110,13 @@ public:
     void CopyTuning(int from, int to);
     // The scene values of a tuning (of the one in use: the image now).
     std::vector<int32_t> TuningValues(int tuning) const;
+    // All registers of a preset file holding a tuning: the image, with the tuning's scene.
+    std::vector<int32_t> TuningRegisters(int tuning) const;
+    // Saves a tuning as a new preset file beside the others and says where; the path, or
+    // nothing when it could not be written (the user is told).
+    std::optional<std::filesystem::path> SaveTuning(int tuning);
+    // What differs between A and B, one line each as the preset diff words it.
+    QString TuningDifferences() const;
 
     // Called when a later copy of the program asks this one to come forward.
     void ComeForward();
@@ -179,6 +188,7 @@ private:
     // Writes scene values into the image through the edit road and records the step.
     void writeTuning(const std::vector<int32_t> &values, int tuningBefore, int tuningAfter);
     void showTunings();
+    void showTuningDifferences();
     void selectMode(int mode);
 
     QIcon icon_;

@@ -242,6 +242,9 @@ inline constexpr int REG_KEEPALIVE = DeviceRegister(Parameter::Keepalive);
 inline constexpr int REG_INPUT_SOURCE = DeviceRegister(Parameter::InputSource);
 inline constexpr int REG_NOISE_GATE = DeviceRegister(Parameter::NoiseGate);
 
+// The identity a supported processor reports, and the model code its preset files carry.
+inline constexpr int PROCESSOR_MODEL = 146;
+
 // ---------------------------------------------------------------------------------------------
 // Derived from the table
 

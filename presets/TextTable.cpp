@@ -211,6 +211,11 @@ constexpr const char *kRows[][kColumns] = {
     /* TXT_STEP_SETTINGS       */ {"%d项设置", "%d項設置", "%d settings"},
     /* TXT_SWITCH_TO_TUNING    */ {"切换到调音%s", "切換到調音%s", "Switch to tuning %s"},
     /* TXT_COPY_TUNING         */ {"把调音%s复制到%s", "把調音%s複製到%s", "Copy tuning %s to %s"},
+    /* TXT_SAVE_TUNING         */
+    {"把调音%s保存为模式文件", "把調音%s保存為模式文件", "Save tuning %s as a preset file"},
+    /* TXT_COMPARE_TUNINGS     */ {"比较调音A和B", "比較調音A和B", "Differences between tunings A and B"},
+    /* TXT_TUNINGS_EQUAL       */ {"调音A和B相同。", "調音A和B相同。", "Tunings A and B are the same."},
+    /* TXT_MORE_DIFFERENCES    */ {"……另有%d项不同", "……另有%d項不同", "... and %d more"},
 };
 
 static_assert(std::size(kRows) == TXT_ROW_END - TXT_FIRST_COMMON,

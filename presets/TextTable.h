@@ -117,6 +117,10 @@ enum TextRow : int {
     // The comparison of two tunings (A and B).
     TXT_SWITCH_TO_TUNING, // "A" or "B"
     TXT_COPY_TUNING,      // from, to
+    TXT_SAVE_TUNING,      // "A" or "B"
+    TXT_COMPARE_TUNINGS,
+    TXT_TUNINGS_EQUAL,
+    TXT_MORE_DIFFERENCES, // how many more
     TXT_ROW_END
 };
 

@@ -9,6 +9,7 @@
 #include "controls/CVox_Scope.h"
 #include "link/DeviceLink.h"
 #include "link/Protocol.h"
+#include "presets/CZB_FileData.h"
 #include "sim/SimulatedHidBackend.h"
 #include "tuning/CCH_Two.h"
 #include "tuning/CWinCH_n.h"
@@ -661,6 +662,34 @@ TEST_F(MainWindowTest, SwitchingBetweenTuningsWritesOnlyWhatDiffers)
     click(dialog->Button(BUTTON_B_TO_A));
     click(dialog->Button(BUTTON_TUNING_A));
     EXPECT_EQ(Registers().GetRegister(ch3.BandGain(2)), gainA + 30);
+}
+
+// The compared tunings are lost on exit unless saved: each can be saved as a preset file, and
+// what differs between them reads as the preset diff words it.
+TEST_F(MainWindowTest, TuningsCanBeComparedAndSavedAsPresetFiles)
+{
+    start();
+    const ChannelRegisters ch0 = RegistersOfChannel(0);
+    arrive(ch0.BandGain(2), EncodeGain(1.5));
+    EXPECT_EQ(dialog->TuningDifferences(), "Tunings A and B are the same.");
+    click(dialog->Button(BUTTON_TUNING_B));
+    const ParameterEdit edit{WINDOW_FIRST_EQUALISER, EQ_BAND_GAIN + 2, EncodeGain(-3)};
+    dialog->sendMessage(MSG_PARAMETER_CHANGED, WPARAM(edit.window), reinterpret_cast<LPARAM>(&edit));
+    const QStringList lines = dialog->TuningDifferences().split(u'\n');
+    ASSERT_EQ(lines.size(), 1) << lines.join(u'|').toStdString();
+    EXPECT_TRUE(lines[0].startsWith("CH1 Front-Left band 3: ")) << lines[0].toStdString();
+    EXPECT_TRUE(lines[0].contains("+1.5 dB") && lines[0].contains("-3.0 dB")) << lines[0].toStdString();
+
+    for (int tuning : {0, 1}) {
+        const std::optional<std::filesystem::path> saved = dialog->SaveTuning(tuning);
+        ASSERT_TRUE(saved) << tuning;
+        CZB_FileData file;
+        ASSERT_EQ(file.ReadModeFile(*saved), 0);
+        EXPECT_EQ(file.ModelCode(), PROCESSOR_MODEL);
+        EXPECT_EQ(file.Values(), dialog->TuningRegisters(tuning)) << tuning;
+        EXPECT_EQ(file.Values()[size_t(ch0.BandGain(2))], tuning == 0 ? EncodeGain(1.5) : EncodeGain(-3));
+    }
+    EXPECT_EQ(Registers().GetRegister(ch0.BandGain(2)), EncodeGain(-3)) << "saving changes nothing";
 }
 
 // The connection button pressed while the link searches: a processor that appears then is left
