@@ -277,6 +277,16 @@ void CMVT330Dlg::createControls()
     volumeLabel_ = label(6035);
 
     volumeFader_ = new CEQ_G_1(this, int(MSG_MAIN_VOLUME_FADER));
+    // A drag of the fader is one step back, however long it takes.
+    volumeFader_->onGesture = [this](bool pressed) {
+        if (pressed == volumeGesture_)
+            return;
+        volumeGesture_ = pressed;
+        if (pressed)
+            road_.BeginAction();
+        else
+            road_.EndAction();
+    };
     volumeFader_->SetVertical(0);
     volumeFader_->SetImage(FADER_STYLE_LEVEL, &skin_, ART_LEVEL_FADER);
     volumeFader_->SetRange(-60, 0);

@@ -195,6 +195,7 @@ private:
     EditRoad road_;
     EditHistory history_;
     int activeTuning_ = 0;
+    bool volumeGesture_ = false; // the main volume fader is pressed
     // The tuning not in use, by index; empty until first switched away from or copied into.
     std::array<std::vector<int32_t>, 2> tunings_;
     LinkConnection connectionState_ = LinkConnection::Starting;

@@ -211,8 +211,11 @@ void CEQ_G_1::press(const QPointF &pos)
 
 void CEQ_G_1::mousePressEvent(QMouseEvent *event)
 {
-    if (event->button() == Qt::LeftButton)
-        press(event->position());
+    if (event->button() != Qt::LeftButton)
+        return;
+    if (onGesture)
+        onGesture(true);
+    press(event->position());
 }
 
 void CEQ_G_1::mouseDoubleClickEvent(QMouseEvent *event)
@@ -232,12 +235,16 @@ void CEQ_G_1::mouseMoveEvent(QMouseEvent *event)
 
 void CEQ_G_1::mouseReleaseEvent(QMouseEvent *event)
 {
-    if (event->button() != Qt::LeftButton || !dragging_)
+    if (event->button() != Qt::LeftButton)
         return;
-    invalidateFrame();
-    unsetCursor();
-    notify();
-    dragging_ = 0;
+    if (dragging_) {
+        invalidateFrame();
+        unsetCursor();
+        notify();
+        dragging_ = 0;
+    }
+    if (onGesture)
+        onGesture(false);
 }
 
 void CEQ_G_1::wheelEvent(QWheelEvent *event)

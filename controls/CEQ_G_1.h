@@ -16,10 +16,16 @@
 
 #include <QImage>
 
+#include <functional>
+
 class CMemDcClass;
 
 class CEQ_G_1 : public SkinnedControl<QWidget> {
 public:
+    // Told when a left press on the fader begins (true) and when its release ends (false): the
+    // moves reported in between are one gesture of the user.
+    std::function<void(bool pressed)> onGesture;
+
     explicit CEQ_G_1(QWidget *parent = nullptr, int controlId = 0);
 
     int ControlId() const { return controlId_; }

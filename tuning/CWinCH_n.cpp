@@ -60,6 +60,7 @@ CWinCH_n::CWinCH_n(QWidget *parent, int channel) : TuningPage(parent, channel)
     levelBox_->SetPosition(LEVEL_MAX);
 
     levelSlider_ = new CEQ_G_1(this, ID_LEVEL_SLIDER);
+    levelSlider_->onGesture = [this](bool pressed) { gesture(pressed); };
     levelSlider_->SetVertical(0);
     levelSlider_->SetRange(LEVEL_MIN, LEVEL_MAX);
     levelSlider_->SetMultiplier(1);

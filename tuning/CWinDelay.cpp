@@ -133,6 +133,7 @@ CWinDelay::CWinDelay(QWidget *parent) : TuningPage(parent, WINDOW_DELAY)
     }
 
     volumeSlider_ = new CEQ_G_1(this, int(VOLUME_SLIDER));
+    volumeSlider_->onGesture = [this](bool pressed) { gesture(pressed); };
     volumeSlider_->SetUserValue(DELAY_MAIN_VOLUME);
     volumeSlider_->SetVertical(1);
     volumeSlider_->SetRange(VOLUME_MINIMUM, VOLUME_MAXIMUM);

@@ -124,16 +124,9 @@ CWin_EQ::CWin_EQ(QWidget *parent, int channel) : TuningPage(parent, WINDOW_FIRST
 
     // The graph first, so that it lies under everything else.
     graph_ = new CVox_Scope(this, int(ID_GRAPH));
-    // A press on the graph and its release bracket one action, however many moves lie between.
-    graph_->onGesture = [this](bool pressed) {
-        if (pressed == gestureOpen_)
-            return;
-        gestureOpen_ = pressed;
-        if (pressed)
-            beginAction();
-        else
-            endAction();
-    };
+    // A press on the graph or a slider and its release bracket one action, however many moves
+    // lie between.
+    graph_->onGesture = [this](bool pressed) { gesture(pressed); };
     createBandTable();
     createPanel();
     setUpGraph();
@@ -204,6 +197,7 @@ void CWin_EQ::createBandTable()
         }
 
         auto *slider = new CEQ_G_1(this, int(ID_SLIDER) + b);
+        slider->onGesture = [this](bool pressed) { gesture(pressed); };
         slider->SetUserValue(b);
         slider->SetVertical(1);
         slider->SetRange(GAIN_MIN, GAIN_MAX);

@@ -136,7 +136,6 @@ private:
     // The gain each band had before it was bypassed, in dB.
     std::array<double, 10> savedGains_{};
     int focusField_ = 0;
-    bool gestureOpen_ = false; // a press on the graph began an action its release has not ended
     // Set after navigation ran past either end: the next move in that direction starts
     // before the first (+1) or after the last field (-1), so the end field is reached again.
     int wrapped_ = 1;

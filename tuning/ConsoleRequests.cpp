@@ -1,8 +1,8 @@
 // The System dialog's requests on the edit road, the register image and the link.
 #include "tuning/ConsoleRequests.h"
 
-#include "link/LinkState.h"
 #include "link/DeviceLink.h"
+#include "link/LinkState.h"
 #include "link/RegisterImage.h"
 #include "tuning/EditRoad.h"
 

@@ -90,6 +90,17 @@ void TuningPage::endAction()
     sendToMain(MSG_EDIT_ACTION, 0, 0);
 }
 
+void TuningPage::gesture(bool pressed)
+{
+    if (pressed == gestureOpen_)
+        return;
+    gestureOpen_ = pressed;
+    if (pressed)
+        beginAction();
+    else
+        endAction();
+}
+
 LRESULT TuningPage::sendToMain(unsigned message, WPARAM wParam, LPARAM lParam)
 {
     return SendMessageTo(parentWidget(), message, wParam, lParam);

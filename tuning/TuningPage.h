@@ -68,6 +68,9 @@ protected:
     // window records the action as one.
     void beginAction();
     void endAction();
+    // A press (true) or release (false) on a control that drags: brackets the reports between
+    // them as one action; a release without its press, or a second press, is ignored.
+    void gesture(bool pressed);
     // Sends a message to the main window (the page's parent).
     LRESULT sendToMain(unsigned message, WPARAM wParam, LPARAM lParam);
 
@@ -91,6 +94,7 @@ private:
     const int windowNumber_;
     const CMemDcClass *skin_ = nullptr;
     double sx_ = 1.0, sy_ = 1.0, s_ = 1.0;
+    bool gestureOpen_ = false;   // a press began an action its release has not ended
     bool placing_ = false;       // Place is under way: one layout at its end
     bool layoutPending_ = false; // laid out while hidden: due when shown
 };

@@ -137,6 +137,7 @@ TEST_F(EditRoadTest, DeviceSettingsAndModeCommands)
     EXPECT_FALSE(road.SetDeviceSetting(Parameter::BandGain, 1));
     EXPECT_EQ(pendingRegisters(), (std::vector<int>{REG_INPUT_SOURCE, REG_NOISE_GATE}));
     EXPECT_EQ(image->GetRegister(REG_NOISE_GATE), 29);
+    EXPECT_EQ(actions.size(), 2u) << "each setting is a step of its own";
 
     // Commands are orders: the same one twice is sent twice, and none is an action.
     image->ClearFlags();

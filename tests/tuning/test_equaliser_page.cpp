@@ -403,6 +403,27 @@ TEST_F(EqualiserPageTest, DraggingABandMarkerReportsOnlyWhatItMovesAsOneActionAn
 // A click on one band's marker sends only that band, also where the marker lies on the Q handle
 // of the band selected before (hidden in graphic mode, shown in parametric mode), and also when
 // the marker is then dragged: the band selected before keeps its Q.
+// Whatever a press starts is one action up to its release: a slider drag, "RST", "Pass".
+TEST_F(EqualiserPageTest, AFaderDragAndEachButtonPressIsOneAction)
+{
+    reports();
+    CEQ_G_1 *slider = page->Slider(2);
+    const QPoint centre(slider->width() / 2, slider->height() / 2);
+    mouse(slider, QEvent::MouseButtonPress, centre, Qt::LeftButton, Qt::LeftButton);
+    for (int dy = 6; dy <= 24; dy += 6)
+        mouse(slider, QEvent::MouseMove, centre + QPoint(0, -dy), Qt::NoButton, Qt::LeftButton);
+    mouse(slider, QEvent::MouseButtonRelease, centre + QPoint(0, -24), Qt::LeftButton, Qt::NoButton);
+    EXPECT_EQ(main.actions, (std::vector<int>{1, 0}));
+    EXPECT_GE(reports().size(), 2u) << "the moves report as they go";
+
+    answer = IDYES;
+    clickCentre(page->ResetButton());
+    EXPECT_EQ(main.actions, (std::vector<int>{1, 0}));
+    reports();
+    clickCentre(page->PassButton());
+    EXPECT_EQ(main.actions, (std::vector<int>{1, 0}));
+}
+
 TEST_F(EqualiserPageTest, ClickingABandAfterAnotherSendsNothingForTheOneBefore)
 {
     CVox_Scope *graph = page->Graph();
