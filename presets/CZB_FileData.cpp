@@ -20,8 +20,8 @@
 // the file, so 1513 registers make 256 + 2 * (3542 - 256) + 2 = 6830 bytes.
 #include "presets/CZB_FileData.h"
 
-#include "platform/NewFile.h"
 #include "common/Crc16.h"
+#include "platform/NewFile.h"
 #include "presets/IniFile.h"
 
 #include <array>
@@ -122,6 +122,42 @@ int replaceWith(const fs::path &path, std::span<const uint8_t> bytes, std::mt199
     return MODE_FILE_OK;
 }
 
+// The content bytes of a file's bytes, which must reach the byte asked for.
+class ContentReader {
+public:
+    explicit ContentReader(const uint8_t *data) : data_(data)
+    {
+        // A byte that is none of the 16 symbols reads as nibble 15; when the table repeats a
+        // symbol, its first entry counts.
+        nibble_.fill(15);
+        for (size_t i = 16; i-- > 0;)
+            nibble_[data[kSymbolTable + i]] = static_cast<uint8_t>(i);
+    }
+    uint8_t At(size_t at) const
+    {
+        if (at < kPlainBytes)
+            return data_[at];
+        const uint8_t *pair = data_ + kPlainBytes + 2 * (at - kPlainBytes);
+        return static_cast<uint8_t>(nibble_[pair[0]] << 4 | nibble_[pair[1]]);
+    }
+
+private:
+    const uint8_t *data_;
+    std::array<uint8_t, 256> nibble_;
+};
+
+// Whether the first 16 symbols of a file's table are distinct: only then can they encode.
+bool symbolsDistinct(const uint8_t *data)
+{
+    std::array<bool, 256> seen{};
+    for (size_t i = 0; i < 16; ++i) {
+        if (seen[data[kSymbolTable + i]])
+            return false;
+        seen[data[kSymbolTable + i]] = true;
+    }
+    return true;
+}
+
 } // namespace
 
 const char *ModeFileResultName(int code)
@@ -178,18 +214,8 @@ int DecodePresetBytes(const uint8_t *data, size_t size, PresetHeader &header, st
     if (available < kHeaderEnd)
         return MODE_FILE_DAMAGED;
 
-    // A byte that is none of the 16 symbols reads as nibble 15; when the table repeats a
-    // symbol, its first entry counts.
-    std::array<uint8_t, 256> nibble;
-    nibble.fill(15);
-    for (size_t i = 16; i-- > 0;)
-        nibble[data[kSymbolTable + i]] = static_cast<uint8_t>(i);
-    auto byteAt = [&](size_t at) -> uint8_t {
-        if (at < kPlainBytes)
-            return data[at];
-        const uint8_t *pair = data + kPlainBytes + 2 * (at - kPlainBytes);
-        return static_cast<uint8_t>(nibble[pair[0]] << 4 | nibble[pair[1]]);
-    };
+    const ContentReader reader(data);
+    auto byteAt = [&](size_t at) { return reader.At(at); };
     auto int32At = [&](size_t at) {
         uint32_t value = 0;
         for (int i = 3; i >= 0; --i)
@@ -342,8 +368,15 @@ std::vector<uint8_t> CZB_FileData::encode(std::span<const int32_t, kPresetRegist
     const size_t dataEnd = kPresetDataOffset + 2 * size_t{kPresetRegisterCount};
     std::vector<uint8_t> content(dataEnd + 4);
     std::uniform_int_distribution<int> randomByte(0, 255);
-    for (size_t i = 0; i < kRandomHeader; ++i)
-        content[i] = static_cast<uint8_t>(randomByte(random_));
+    const bool keep = keepsLayout();
+    if (keep) {
+        const ContentReader kept(fileBytes_.data());
+        for (size_t i = 0; i < kRandomHeader; ++i)
+            content[i] = kept.At(i);
+    } else {
+        for (size_t i = 0; i < kRandomHeader; ++i)
+            content[i] = static_cast<uint8_t>(randomByte(random_));
+    }
 
     put32(content, AT_DATA_OFFSET, kPresetDataOffset);
     put32(content, AT_COUNT, kPresetRegisterCount);
@@ -357,7 +390,7 @@ std::vector<uint8_t> CZB_FileData::encode(std::span<const int32_t, kPresetRegist
         put32(content, AT_YEAR + i * kTimeStep, timeFields[i]);
 
     std::array<bool, 256> drawn{};
-    for (size_t kept = 0; kept < kSymbolCount;) {
+    for (size_t kept = keep ? kSymbolCount : 0; kept < kSymbolCount;) {
         const uint8_t symbol = static_cast<uint8_t>(randomByte(random_));
         if (drawn[symbol])
             continue;
@@ -380,8 +413,15 @@ std::vector<uint8_t> CZB_FileData::encode(std::span<const int32_t, kPresetRegist
         file.push_back(symbols[content[i] & 0xF]);
     }
     for (size_t i = 0; i < kTrailingBytes; ++i)
-        file.push_back(static_cast<uint8_t>(randomByte(random_)));
+        file.push_back(keep ? fileBytes_[kPresetFileSize - kTrailingBytes + i]
+                            : static_cast<uint8_t>(randomByte(random_)));
     return file;
+}
+
+bool CZB_FileData::keepsLayout() const
+{
+    return keepLayout_ && fileBytes_.size() == kPresetFileSize && dataOffset_ == kPresetDataOffset &&
+           count_ == kPresetRegisterCount && symbolsDistinct(fileBytes_.data());
 }
 
 int CZB_FileData::WriteModeFile(const fs::path &name, std::span<const int32_t, kPresetRegisterCount> values)
@@ -445,8 +485,12 @@ int CZB_FileData::ReadModeFile(const fs::path &name)
     lockFlag_ = header.lockFlag;
     reserved2_ = header.reserved2;
     fileTime_ = header.time;
-    if (result == MODE_FILE_OK)
+    if (result == MODE_FILE_OK) {
         values_ = std::move(values);
+        fileBytes_ = std::move(bytes);
+    } else {
+        fileBytes_.clear();
+    }
     return result;
 }
 

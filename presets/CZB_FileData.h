@@ -147,6 +147,13 @@ public:
     // directory if one is there, else the path under the name (where a save would put it).
     std::filesystem::path GetModeFilePath(const std::filesystem::path &name) const;
 
+    // Whether writes reuse the filler, symbol table and closing bytes of the file ReadModeFile
+    // last read whole, when it has the size and layout of the files written here: that file
+    // written back with the values and header fields it was read with is then the same file,
+    // byte for byte, and an edit changes only the bytes that hold what it changed. Off by
+    // default: every file written gets bytes drawn anew.
+    void SetKeepLayout(bool keep) { keepLayout_ = keep; }
+
     const std::string &Extension() const { return extension_; }
     const PresetTime &SaveTime() const { return saveTime_; }
     void SetSaveTime(const PresetTime &time) { saveTime_ = time; }
@@ -170,6 +177,7 @@ private:
     // The name inside the store directory; empty for an absolute name.
     std::filesystem::path storePath(const std::filesystem::path &name) const;
     std::vector<uint8_t> encode(std::span<const int32_t, kPresetRegisterCount> values);
+    bool keepsLayout() const;
 
     std::filesystem::path workingDirectory_;
     std::filesystem::path storeDirectory_;
@@ -185,4 +193,6 @@ private:
     int32_t lockFlag_ = 0;
     int32_t reserved1_ = 0;
     int32_t reserved2_ = 0;
+    bool keepLayout_ = false;
+    std::vector<uint8_t> fileBytes_; // of the file last read whole
 };
