@@ -88,6 +88,22 @@ int FactoryRegisterValue(int reg)
     return FactoryValue(LayoutOf(place->parameter), place->index);
 }
 
+bool HoldsSetting(int reg)
+{
+    const std::optional<RegisterPlace> place = PlaceOfRegister(reg);
+    if (!place)
+        return false;
+    switch (place->parameter) {
+    case Parameter::Probe:
+    case Parameter::CurrentMode:
+    case Parameter::ModeCommand:
+    case Parameter::Keepalive:
+        return false;
+    default:
+        return true;
+    }
+}
+
 const std::vector<int> &SceneRegisters()
 {
     static const std::vector<int> list = [] {

@@ -265,6 +265,10 @@ int EncodeValue(Encoding encoding, double value);
 int FactoryValue(const RegisterParameter &parameter, int index);
 int FactoryRegisterValue(int reg);
 
+// Whether the register holds a setting: a parameter's register other than the link's own (the
+// probe, the current mode, the mode command and the keepalive).
+bool HoldsSetting(int reg);
+
 // The registers an upload copies from a preset file into the device, in ascending order: every
 // register of the parameters the table marks as uploaded (632 of them).
 const std::vector<int> &SceneRegisters();

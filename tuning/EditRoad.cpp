@@ -45,6 +45,8 @@ bool EditRoad::store(int reg, int32_t value, bool announce)
     image_.SetRegister(reg, value, sending_);
     if (announce && show)
         show(reg);
+    if (edited)
+        edited();
     // Values stored without sending (start-up, the pages' values before a pairing) and values
     // put back are no new change.
     if (!sending_ || restoring_)
@@ -154,17 +156,6 @@ void EditRoad::Arrived(int reg)
     if (show)
         show(reg);
     // Replies about modes and the link's own registers are no settings.
-    const std::optional<RegisterPlace> place = PlaceOfRegister(reg);
-    if (place && deviceChanged) {
-        switch (place->parameter) {
-        case Parameter::Probe:
-        case Parameter::CurrentMode:
-        case Parameter::ModeCommand:
-        case Parameter::Keepalive:
-            break;
-        default:
-            deviceChanged();
-            break;
-        }
-    }
+    if (deviceChanged && HoldsSetting(reg))
+        deviceChanged();
 }

@@ -55,6 +55,10 @@ public:
     // `gesture` is true for an action the owner bracketed (a drag, "RST"), false for a single
     // edit (a typed value, a wheel step, a fader move).
     std::function<void(const std::vector<RegisterChange> &, bool gesture)> actionDone;
+    // The image took a value the road stored: an edit, a link copy, or a value put back (undo,
+    // redo, a switch between tunings). Called for each register the road changes, apart from
+    // the action that actionDone reports, so that the history keeps that observer to itself.
+    std::function<void()> edited;
     // A value of a setting the user edits arrived from the device (a full read, a recall, an
     // upload): what the history holds no longer describes the device.
     std::function<void()> deviceChanged;
