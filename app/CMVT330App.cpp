@@ -45,6 +45,11 @@ int CMVT330App::InitInstance(const QStringList &arguments)
                               QStringLiteral("Talk to a processor served over the report bridge (see mvt330-sim)."),
                               QStringLiteral("host:port"));
     parser.addOption(bridge);
+    QCommandLineOption open(QStringLiteral("open"),
+                            QStringLiteral("Edit a preset file without a processor: the built-in simulated processor "
+                                           "takes its values, and saving writes them back."),
+                            QStringLiteral("file.vxb"));
+    parser.addOption(open);
     parser.process(arguments);
     if (parser.isSet(answer))
         answerMessagesOnConsole(parser.value(answer));
@@ -59,6 +64,8 @@ int CMVT330App::InitInstance(const QStringList &arguments)
 
     CMVT330Dlg dialog;
     dialog.SetBackend(std::move(backend));
+    if (parser.isSet(open))
+        dialog.OpenOnStart(parser.value(open));
     if (!dialog.OnInitDialog())
         return 0;
     dialog.show();

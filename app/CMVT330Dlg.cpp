@@ -6,6 +6,7 @@
 #include "app/CJinDuTiao.h"
 #include "app/MainLinkHost.h"
 #include "app/MainUpdateHost.h"
+#include "app/OfflineFile.h"
 #include "app/SingleInstance.h"
 #include "controls/CEQ_G_1.h"
 #include "controls/CGDI_Button.h"
@@ -106,6 +107,7 @@ CMVT330Dlg::CMVT330Dlg() : MessageWindow(nullptr, Qt::Window | Qt::FramelessWind
         history_.Clear();
         historyChanged();
     };
+    road_.edited = [this] { fileEditsChanged(); };
     QImage picture;
     if (LoadPngResource(ART_APP_ICON, picture))
         icon_ = QIcon(QPixmap::fromImage(picture));
@@ -199,7 +201,9 @@ bool CMVT330Dlg::OnInitDialog()
     qApp->installEventFilter(this);
     // The progress window exists before the link thread that drives it.
     progress_ = new CJinDuTiao(this);
-    startLink();
+    // A file to open starts the link on the simulated processor loaded from it.
+    if (fileOnStart_.isEmpty() || !OpenFile(fileOnStart_))
+        startLink();
     postMessage(MSG_RETRANSLATE);
     postMessage(MSG_SELECT_CHANNEL, 0, 0);
     startUpdateCheck();
@@ -341,7 +345,7 @@ void CMVT330Dlg::layoutControls()
         button->setGeometry(designRect(look.left, look.top, look.right, look.bottom));
         button->SetTextStyle(float(look.fontSize * s), FACE, PAGE_TEXT_CENTRED, PAGE_CAPTION_COLOUR, PAGE_CAPTION_ON);
     }
-    titleLabel_->setGeometry(designRect(100, 0, 300, 30));
+    titleLabel_->setGeometry(designRect(100, 0, 780, 30)); // room for a preset file's name
     titleLabel_->SetTextStyle(int(15 * s + 0.5), FACE, PAGE_TEXT_LEFT, PAGE_CAPTION_COLOUR);
     connectLabel_->setGeometry(designRect(10, 76, 76, 100));
     connectLabel_->SetTextStyle(int(15 * s + 0.5), FACE, PAGE_TEXT_LEFT, PAGE_LABEL_COLOUR);
@@ -404,9 +408,11 @@ LRESULT CMVT330Dlg::onMessage(unsigned message, WPARAM wParam, LPARAM lParam)
     }
     switch (message) {
     case MSG_LINK:
-        if (wParam == 0)
+        if (wParam == 0) {
+            if (file_)
+                file_->Arrived(int(lParam));
             road_.Arrived(int(lParam));
-        else if (wParam == 4)
+        } else if (wParam == 4)
             showConnection(LinkConnection(lParam));
         break;
     case MSG_RETRANSLATE:
@@ -812,6 +818,10 @@ bool CMVT330Dlg::eventFilter(QObject *watched, QEvent *event)
                 Undo();
                 return true;
             }
+            if (pressed == QKeySequence(Qt::CTRL | Qt::Key_S) && file_) {
+                SaveFile();
+                return true;
+            }
             if (pressed == QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z) ||
                 pressed == QKeySequence(Qt::CTRL | Qt::Key_Y)) {
                 Redo();
@@ -934,13 +944,16 @@ void CMVT330Dlg::contextMenuEvent(QContextMenuEvent *event)
     if (!inTitleStrip(event->pos()))
         return;
     QMenu menu(this);
+    FillTitleMenu(menu);
+    menu.exec(event->globalPos());
+}
+
+void CMVT330Dlg::addTuningEntries(QMenu &menu)
+{
     // The compared tunings: kept only while the program runs, unless saved as preset files.
     for (int t = 0; t < 2; ++t)
         menu.addAction(QString::asprintf(Text(TXT_SAVE_TUNING), TUNING_NAMES[t]), this, [this, t] { SaveTuning(t); });
     menu.addAction(UiText(TXT_COMPARE_TUNINGS), this, &CMVT330Dlg::showTuningDifferences);
-    menu.addSeparator();
-    menu.addAction(UiText(TXT_ABOUT_MENU), this, &CMVT330Dlg::showAbout);
-    menu.exec(event->globalPos());
 }
 
 std::vector<int32_t> CMVT330Dlg::TuningRegisters(int tuning) const
@@ -1006,7 +1019,12 @@ void CMVT330Dlg::showAbout()
 
 void CMVT330Dlg::closeEvent(QCloseEvent *event)
 {
-    if (ShowMessage(UiText(TXT_EXIT_QUESTION), UiText(TXT_TIP), MB_YESNO | MB_ICONQUESTION) != IDYES) {
+    // Unsaved edits of a preset file are asked about instead: saving them or not ends the
+    // program, cancelling stays.
+    const bool leave =
+        fileEdited_ ? settleFileEdits()
+                    : ShowMessage(UiText(TXT_EXIT_QUESTION), UiText(TXT_TIP), MB_YESNO | MB_ICONQUESTION) == IDYES;
+    if (!leave) {
         event->ignore();
         return;
     }

@@ -28,6 +28,8 @@ class CWin_EQ;
 class Cvox_CStatic;
 class DeviceLink;
 class HidBackend;
+class OfflineFile;
+class QMenu;
 class SingleInstance;
 class TuningPage;
 
@@ -118,6 +120,23 @@ public:
     // What differs between A and B, one line each as the preset diff words it.
     QString TuningDifferences() const;
 
+    // A preset file edited without a processor: the link (re)starts on the simulated processor
+    // loaded from the file. A file that cannot be read, is locked or is of another model is
+    // refused with the link's messages and nothing changes; unsaved edits of the file open now
+    // are asked about first. True when the file is open.
+    bool OpenFile(const QString &path);
+    // The file to open at start-up instead of looking for a processor (--open).
+    void OpenOnStart(const QString &path) { fileOnStart_ = path; }
+    // Writes the edits back into the open file (Ctrl+S); false, after a message, when the file
+    // could not be written (it is then as it was).
+    bool SaveFile();
+    // The open file's full path (empty without one), and whether it has unsaved edits.
+    QString FilePath() const;
+    bool FileEdited() const { return fileEdited_; }
+    // The title strip's menu: "Open file..." while no processor is connected or a file is open,
+    // "Save file" with a file, and "About". The context menu shows it.
+    void FillTitleMenu(QMenu &menu);
+
     // Called when a later copy of the program asks this one to come forward.
     void ComeForward();
     // The last connection state the link reported.
@@ -151,6 +170,7 @@ protected:
     void mousePressEvent(QMouseEvent *event) override;
     void contextMenuEvent(QContextMenuEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
+    void changeEvent(QEvent *event) override;
 
 private:
     void createControls();
@@ -189,7 +209,15 @@ private:
     void writeTuning(const std::vector<int32_t> &values, int tuningBefore, int tuningAfter);
     void showTunings();
     void showTuningDifferences();
+    // The title strip menu's entries for the compared tunings.
+    void addTuningEntries(QMenu &menu);
     void selectMode(int mode);
+    // The open file: the title with its name and a mark while it has unsaved edits; the file
+    // dialog of "Open file..."; the question about unsaved edits (false: the user stays).
+    void fileEditsChanged();
+    void showFileTitle();
+    void chooseFile();
+    bool settleFileEdits();
 
     QIcon icon_;
     EditRoad road_;
@@ -209,6 +237,10 @@ private:
     std::optional<UpdatePublicKey> updateKey_ = BuiltInUpdatePublicKey();
     std::unique_ptr<UpdateChecker> update_;
     std::unique_ptr<SingleInstance> instance_;
+    std::unique_ptr<OfflineFile> file_;
+    QString fileOnStart_;
+    bool fileEdited_ = false;
+    QString linkTitle_; // the title the link gave, which the file's name goes in front of
 
     CMemDcClass skinSource_; // ART_SKIN as loaded
     CMemDcClass skin_;       // stretched to the client on every size change

@@ -92,19 +92,6 @@ std::vector<PresetEntry> presetFilesIn(const fs::path &directory)
     return entries;
 }
 
-// The file-open dialog's filter in the language.
-QString findFilter(int language)
-{
-    switch (language) {
-    case LANG_SIMPLIFIED:
-        return QStringLiteral("默认文件(*.vxb)|*.vxb|所有文件 (*.*)|*.*||");
-    case LANG_TRADITIONAL:
-        return QStringLiteral("默認文件(*.vxb)|*.vxb|所有文件 (*.*)|*.*||");
-    default:
-        return QStringLiteral("The default file(*.vxb)|*.vxb|All the files (*.*)|*.*||");
-    }
-}
-
 const char *kPageStyle = R"(
 CWin_Save { background: #1b1f24; }
 QLabel { color: #e6eaee; font-size: 13px; }
@@ -124,6 +111,18 @@ QPushButton:pressed { background: #2c8cd6; color: #ffffff; }
 )";
 
 } // namespace
+
+QString PresetFileFilter(int language)
+{
+    switch (language) {
+    case LANG_SIMPLIFIED:
+        return QStringLiteral("默认文件(*.vxb)|*.vxb|所有文件 (*.*)|*.*||");
+    case LANG_TRADITIONAL:
+        return QStringLiteral("默認文件(*.vxb)|*.vxb|所有文件 (*.*)|*.*||");
+    default:
+        return QStringLiteral("The default file(*.vxb)|*.vxb|All the files (*.*)|*.*||");
+    }
+}
 
 CWin_Save::CWin_Save(QWidget *parent, SystemRequests *requests) : MessageWindow(parent), requests_(requests)
 {
@@ -338,7 +337,7 @@ void CWin_Save::onUpdate()
 void CWin_Save::onFind()
 {
     FileDialogRequest request;
-    request.filter = findFilter(CurrentLanguage());
+    request.filter = PresetFileFilter(CurrentLanguage());
     request.defaultExtension = kExtension;
     request.languageId = CurrentLanguageIdentifier();
     request.owner = this;

@@ -17,6 +17,9 @@ class QLineEdit;
 class QListWidget;
 class QPushButton;
 
+// The file-open dialog's filter of preset files in the language (0..2).
+QString PresetFileFilter(int language);
+
 class CWin_Save : public MessageWindow {
 public:
     // link may be null: nothing is requested then.

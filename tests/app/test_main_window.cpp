@@ -9,6 +9,8 @@
 #include "controls/CVox_Scope.h"
 #include "link/DeviceLink.h"
 #include "link/Protocol.h"
+#include "platform/FileDialog.h"
+#include "platform/UiText.h"
 #include "presets/CZB_FileData.h"
 #include "sim/SimulatedHidBackend.h"
 #include "tuning/CCH_Two.h"
@@ -20,6 +22,7 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QLineEdit>
+#include <QMenu>
 #include <QMouseEvent>
 #include <QScreen>
 #include <QTest>
@@ -29,7 +32,10 @@
 
 #include <algorithm>
 #include <array>
+#include <filesystem>
+#include <fstream>
 #include <functional>
+#include <iterator>
 
 namespace {
 
@@ -728,4 +734,213 @@ TEST_F(MainWindowTest, PauseWhileSearchingHoldsWhenAProcessorAppears)
     EXPECT_EQ(button->GetWindowText(), QStringLiteral("Successful"));
     EXPECT_TRUE(waitFor([&] { return dialog->Strip(2)->LevelBox()->Text() == QStringLiteral("-25dB"); }))
         << "read in full";
+}
+
+// ---------------------------------------------------------------------------------------------
+// A preset file edited without a processor
+
+namespace {
+
+const PresetTime FILE_TIME{.year = 2024, .month = 3, .day = 9, .hour = 8, .minute = 30, .second = 5};
+constexpr int FILE_BAND = 5;
+
+// The processor's factory values with a few of the file's own.
+std::vector<int32_t> presetValues()
+{
+    const auto factory = SimulatedProcessor::FactoryRegisters();
+    std::vector<int32_t> values(factory.begin(), factory.end());
+    values[size_t(RegistersOfChannel(0).BandGain(FILE_BAND))] = 560;
+    values[size_t(RegistersOfChannel(3).level)] = EncodeLevel(-12, false);
+    values[REG_NOISE_GATE] = 4;
+    return values;
+}
+
+// Writes a preset file in the working directory, saved at FILE_TIME; its full path.
+std::filesystem::path writePreset(const std::string &name, const std::vector<int32_t> &values,
+                                  int model = SimulatedProcessor::MODEL_ID, uint8_t lock = 0)
+{
+    const std::filesystem::path path = std::filesystem::absolute(name);
+    std::filesystem::remove(path);
+    CZB_FileData files;
+    files.SetModelCode(model);
+    files.SetLockFlag(lock);
+    files.SetSaveTime(FILE_TIME);
+    EXPECT_EQ(files.WriteModeFile(path, std::span<const int32_t, kPresetRegisterCount>(values.data(), values.size())),
+              MODE_FILE_OK);
+    return path;
+}
+
+std::vector<char> bytesOf(const std::filesystem::path &path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+QString shown(const std::filesystem::path &path)
+{
+    return QString::fromStdString(path.string());
+}
+
+} // namespace
+
+// --open: the pages show the file's values, brought from the processor loaded from it by the
+// link's first full read, and Ctrl+S without edits writes the file again byte for byte.
+TEST_F(MainWindowTest, AnOpenedFileShowsInThePagesAndSavesUneditedByteForByte)
+{
+    const std::filesystem::path path = writePreset("tuned.vxb", presetValues());
+    const std::vector<char> before = bytesOf(path);
+    dialog = std::make_unique<CMVT330Dlg>();
+    dialog->OpenOnStart(QStringLiteral("tuned.vxb"));
+    ASSERT_TRUE(dialog->OnInitDialog());
+    dialog->show();
+    ASSERT_TRUE(waitForFullRead());
+    EXPECT_EQ(dialog->FilePath(), shown(path));
+    EXPECT_EQ(dialog->Equaliser(0)->Encode(EQ_BAND_GAIN + FILE_BAND), 560);
+    EXPECT_EQ(dialog->Strip(3)->LevelBox()->Text(), QStringLiteral("-12dB"));
+    EXPECT_EQ(dialog->windowTitle(), QStringLiteral("tuned.vxb - DSP-Z3-USB"));
+
+    QTest::keyClick(dialog.get(), Qt::Key_S, Qt::ControlModifier);
+    EXPECT_TRUE(boxes.empty());
+    EXPECT_EQ(bytesOf(path), before);
+}
+
+// "Open file..." while no processor is found. An edit marks the title, undo back to the file's
+// values clears the mark, and a save writes the band while every other value and the header
+// stay; the file records the time of that save.
+TEST_F(MainWindowTest, AnEditedFileSavesTheBandAndKeepsEverythingElse)
+{
+    const std::vector<int32_t> values = presetValues();
+    const std::filesystem::path path = writePreset("tuned.vxb", values);
+    start();
+    std::vector<FileDialogRequest> asked;
+    SetFileDialogHook([&](const FileDialogRequest &request) {
+        asked.push_back(request);
+        return std::optional<QString>(shown(path));
+    });
+    QMenu menu;
+    dialog->FillTitleMenu(menu);
+    ASSERT_FALSE(menu.actions().isEmpty());
+    EXPECT_EQ(menu.actions()[0]->text(), QStringLiteral("&Open file..."));
+    menu.actions()[0]->trigger();
+    SetFileDialogHook(nullptr);
+    ASSERT_EQ(asked.size(), 1u);
+    EXPECT_EQ(asked[0].defaultExtension, QStringLiteral(".vxb"));
+    ASSERT_TRUE(waitForFullRead());
+    EXPECT_EQ(dialog->FilePath(), shown(path));
+
+    CWin_EQ *page = dialog->Equaliser(0);
+    CVox_Scope *graph = page->Graph();
+    const QPoint from = graph->MarkerCentre(CVox_Scope::POINT_FIRST_BAND + FILE_BAND);
+    QTest::mousePress(graph, Qt::LeftButton, Qt::NoModifier, from);
+    for (int dy = 8; dy <= 32; dy += 8)
+        QTest::mouseMove(graph, from + QPoint(0, -dy));
+    QTest::mouseRelease(graph, Qt::LeftButton, Qt::NoModifier, from + QPoint(0, -32));
+    const int gain = page->Encode(EQ_BAND_GAIN + FILE_BAND);
+    ASSERT_GT(gain, 560);
+    EXPECT_EQ(dialog->windowTitle(), QStringLiteral("tuned.vxb* - DSP-Z3-USB"));
+    QTest::keyClick(dialog.get(), Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(dialog->windowTitle(), QStringLiteral("tuned.vxb - DSP-Z3-USB")) << "back to the file's values";
+    QTest::keyClick(dialog.get(), Qt::Key_Y, Qt::ControlModifier);
+    EXPECT_EQ(dialog->windowTitle(), QStringLiteral("tuned.vxb* - DSP-Z3-USB"));
+
+    QTest::keyClick(dialog.get(), Qt::Key_S, Qt::ControlModifier);
+    EXPECT_TRUE(boxes.empty());
+    EXPECT_EQ(dialog->windowTitle(), QStringLiteral("tuned.vxb - DSP-Z3-USB"));
+    CZB_FileData saved;
+    ASSERT_EQ(saved.ReadModeFile(path), MODE_FILE_OK);
+    std::vector<int32_t> expected = values;
+    expected[size_t(RegistersOfChannel(0).BandGain(FILE_BAND))] = gain;
+    EXPECT_EQ(saved.Values(), expected);
+    EXPECT_EQ(saved.ModelCode(), SimulatedProcessor::MODEL_ID);
+    EXPECT_EQ(saved.LockFlag(), 0);
+    EXPECT_NE(saved.FileTime(), FILE_TIME);
+}
+
+// With a processor connected the title strip's menu offers no file: only the compared tunings
+// and the About entry.
+TEST_F(MainWindowTest, TheTitleMenuOffersNoFileWithAProcessor)
+{
+    start(std::make_shared<SimulatedProcessor>());
+    ASSERT_TRUE(waitForFullRead());
+    QMenu menu;
+    dialog->FillTitleMenu(menu);
+    QStringList entries;
+    for (const QAction *action : menu.actions())
+        if (!action->isSeparator())
+            entries << action->text();
+    EXPECT_EQ(entries, (QStringList{QStringLiteral("Save tuning A as a preset file"),
+                                    QStringLiteral("Save tuning B as a preset file"), UiText(TXT_COMPARE_TUNINGS),
+                                    UiText(TXT_ABOUT_MENU)}));
+}
+
+// A file of another model, a locked file and one that cannot be read are refused with the
+// link's messages; the file open before stays open on the same link with its values.
+TEST_F(MainWindowTest, FilesOfAnotherModelLockedOrUnreadableAreRefusedAndNothingChanges)
+{
+    const std::vector<int32_t> values = presetValues();
+    const std::filesystem::path good = writePreset("tuned.vxb", values);
+    const std::filesystem::path other = writePreset("other.vxb", values, SimulatedProcessor::MODEL_ID + 1);
+    const std::filesystem::path locked = writePreset("locked.vxb", values, SimulatedProcessor::MODEL_ID, 1);
+    const std::filesystem::path damaged = writePreset("damaged.vxb", values);
+    std::filesystem::resize_file(damaged, kPresetFileSize / 2);
+    dialog = std::make_unique<CMVT330Dlg>();
+    dialog->OpenOnStart(shown(good));
+    ASSERT_TRUE(dialog->OnInitDialog());
+    ASSERT_TRUE(waitForFullRead());
+    DeviceLink *link = dialog->Link();
+    const QString title = dialog->windowTitle();
+
+    const struct {
+        std::filesystem::path path;
+        int text;
+    } cases[] = {{other, TXT_WRONG_FILE_VERSION},
+                 {locked, TXT_PASSWORD},
+                 {damaged, TXT_NO_FILES},
+                 {std::filesystem::absolute("missing.vxb"), TXT_NO_FILES}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.path.filename().string());
+        boxes.clear();
+        EXPECT_FALSE(dialog->OpenFile(shown(c.path)));
+        ASSERT_EQ(boxes.size(), 1u);
+        EXPECT_EQ(boxes[0].text, UiText(c.text));
+        EXPECT_EQ(dialog->FilePath(), shown(good));
+        EXPECT_EQ(dialog->Link(), link);
+        EXPECT_EQ(dialog->windowTitle(), title);
+        EXPECT_EQ(dialog->Equaliser(0)->Encode(EQ_BAND_GAIN + FILE_BAND), 560);
+    }
+}
+
+// Closing with unsaved edits asks whether to save them instead of whether to exit: Cancel
+// stays, No closes and leaves the file as it was, Yes saves and closes.
+TEST_F(MainWindowTest, ClosingWithUnsavedEditsAsksToSaveThem)
+{
+    const struct {
+        int answer;
+        bool closes;
+        bool saves;
+    } cases[] = {{IDCANCEL, false, false}, {IDNO, true, false}, {IDYES, true, true}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.answer);
+        const std::filesystem::path path = writePreset("tuned.vxb", presetValues());
+        const std::vector<char> before = bytesOf(path);
+        dialog = std::make_unique<CMVT330Dlg>();
+        dialog->OpenOnStart(shown(path));
+        ASSERT_TRUE(dialog->OnInitDialog());
+        dialog->show();
+        ASSERT_TRUE(waitForFullRead());
+        dialog->Strip(2)->LevelSlider()->SetPosition(-7);
+        dialog->Strip(2)->sendMessage(6524, 0, -7);
+        ASSERT_TRUE(dialog->FileEdited());
+
+        boxes.clear();
+        answer = c.answer;
+        dialog->close();
+        ASSERT_EQ(boxes.size(), 1u);
+        EXPECT_EQ(boxes[0].text, QStringLiteral("tuned.vxb has unsaved changes. Save them?"));
+        EXPECT_EQ(boxes[0].type, unsigned(MB_YESNOCANCEL | MB_ICONQUESTION));
+        EXPECT_EQ(dialog->isVisible(), !c.closes);
+        EXPECT_EQ(bytesOf(path) != before, c.saves);
+        dialog.reset();
+        ResumeLinkMessages();
+    }
 }
