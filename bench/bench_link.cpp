@@ -2,7 +2,10 @@
 // program's own waits (LinkTiming defaults):
 //   (a) start of the link thread → end of the first full read and refresh;
 //   (b) operation 11 uploading a 632-register scene, from the request to its end;
-//   (c) SetRegister → the write frame reaching the device.
+//   (c) SetRegister → the write frame reaching the device;
+//   (d) a burst of 300 edits at once (an undo of a long drag, an A/B switch of a whole tuning):
+//       the first write frame at the device, every register acknowledged, and the smallest gap
+//       between two consecutive write frames at the device.
 // Each is run several times; the median is printed with the wire floor it compares with.
 #include "device/RegisterLayout.h"
 #include "link/DeviceLink.h"
@@ -17,6 +20,7 @@
 #include <filesystem>
 #include <functional>
 #include <mutex>
+#include <optional>
 #include <thread>
 
 namespace {
@@ -121,7 +125,7 @@ int main(int argc, char **argv)
     const int runs = argc > 1 ? std::max(1, std::atoi(argv[1])) : 5;
     const std::filesystem::path dir = std::filesystem::temp_directory_path() / "mvt330-bench-link";
     std::filesystem::create_directories(dir);
-    std::vector<double> startup, upload, writeLatency;
+    std::vector<double> startup, upload, writeLatency, burstFirst, burstDone, burstGap;
 
     for (int run = 0; run < runs; ++run) {
         Session s(dir);
@@ -140,6 +144,34 @@ int main(int argc, char **argv)
             waitUntil([&] { return s.device->FramesReceived(CMD_WRITE) > writes; });
             writeLatency.push_back(ms(Clock::now() - edited));
         }
+
+        // A burst of 300 tuning registers changed at once, after the link has been idle a while.
+        std::this_thread::sleep_for(500ms);
+        const std::vector<int> burst(SceneRegisters().begin(), SceneRegisters().begin() + 300);
+        s.device->Processor().ClearReceivedFrames();
+        const uint64_t writes = s.device->FramesReceived(CMD_WRITE);
+        const auto edited = Clock::now();
+        for (int reg : burst)
+            s.image.SetRegister(reg, (s.image.GetRegister(reg) + 1 + run) & 0xFFFF, true);
+        waitUntil([&] { return s.device->FramesReceived(CMD_WRITE) > writes; });
+        burstFirst.push_back(ms(Clock::now() - edited));
+        waitUntil([&] {
+            return std::all_of(burst.begin(), burst.end(), [&](int reg) {
+                return s.image.Slot(reg).writePending.load() == 0 &&
+                       s.device->Processor().Register(reg) == s.image.GetRegister(reg);
+            });
+        });
+        burstDone.push_back(ms(Clock::now() - edited));
+        std::optional<Clock::time_point> previous;
+        double smallest = 1e9;
+        for (const ReceivedFrame &frame : s.device->ReceivedFrames()) {
+            if (frame.command != CMD_WRITE)
+                continue;
+            if (previous)
+                smallest = std::min(smallest, ms(frame.at - *previous));
+            previous = frame.at;
+        }
+        burstGap.push_back(smallest);
 
         // Upload the 632-register scene with every value changed.
         std::vector<int32_t> values(REGISTER_COUNT);
@@ -169,7 +201,9 @@ int main(int argc, char **argv)
     //      = 131 ms.
     //  (c) one 9-byte write frame in one report = 1 ms; the idle loop visits the write pass every
     //      10 ms + 40..100 ms, so half a cycle (about 25 ms) is the expected wait.
-    const double floorA = 721 + 133, floorB = 322 + 108 + 131, floorC = 1 + 25;
+    //  (d) 300 registers in 13 write packets of 2 reports out and 2 in, at least 10 ms apart:
+    //      12 gaps of 10 ms + 4 ms = 124 ms.
+    const double floorA = 721 + 133, floorB = 322 + 108 + 131, floorC = 1 + 25, floorD = 12 * 10 + 4;
     std::printf("runs: %d\n", runs);
     std::printf("(a) start -> first full read and refresh: median %.1f ms, floor %.0f ms, ratio %.2f\n",
                 median(startup), floorA, median(startup) / floorA);
@@ -177,5 +211,10 @@ int main(int argc, char **argv)
                 floorB, median(upload) / floorB);
     std::printf("(c) SetRegister -> write frame at device: median %.1f ms, floor %.0f ms, ratio %.2f\n",
                 median(writeLatency), floorC, median(writeLatency) / floorC);
+    std::printf("(d) burst of 300 edits: first write frame median %.1f ms; all acknowledged median %.1f ms, floor %.0f "
+                "ms, ratio %.2f;\n    smallest gap between write frames at the device: lowest %.1f ms, median %.1f "
+                "ms\n",
+                median(burstFirst), median(burstDone), floorD, median(burstDone) / floorD,
+                *std::min_element(burstGap.begin(), burstGap.end()), median(burstGap));
     return 0;
 }

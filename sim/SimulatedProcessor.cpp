@@ -91,7 +91,8 @@ std::vector<std::vector<uint8_t>> SimulatedProcessor::HandleFrame(const uint8_t 
     ++framesTotal_;
     ++framesByCommand_[command];
     lastCommand_ = command;
-    ReceivedFrame entry{command, std::vector<uint8_t>(view.data, view.data + view.length)};
+    ReceivedFrame entry{command, std::vector<uint8_t>(view.data, view.data + view.length),
+                        std::chrono::steady_clock::now()};
     if (log_.size() < FRAME_LOG_CAPACITY) {
         log_.push_back(std::move(entry));
     } else {

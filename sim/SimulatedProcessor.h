@@ -1,6 +1,7 @@
 // An MVT330 in process: 1513 registers with factory values, sixteen stored modes with names, a
 // locked-mode mask, and the device's side of the protocol: every command and its reply. Frames,
-// envelopes and reports are the console's own codec (link/FrameCodec.h). It does no timing;
+// envelopes and reports are the console's own codec (link/FrameCodec.h). It does no timing (its
+// frame log only notes when each frame came in);
 // SimulatedHidBackend paces its reports.
 //
 // Threads: every public member may be called from any thread; one internal mutex guards all state.
@@ -10,16 +11,18 @@
 #include "link/RegisterImage.h"
 
 #include <array>
+#include <chrono>
 #include <cstddef>
 #include <cstdint>
 #include <mutex>
 #include <string>
 #include <vector>
 
-// A frame the device received intact (checksum correct).
+// A frame the device received intact (checksum correct), and when its last byte came in.
 struct ReceivedFrame {
     uint8_t command = 0;
     std::vector<uint8_t> data;
+    std::chrono::steady_clock::time_point at{};
 };
 
 class SimulatedProcessor {
