@@ -50,8 +50,10 @@ bool DeviceLink::Start()
 
 void DeviceLink::Core::wake()
 {
-    // The reply wait and every sleep look at linkRunning; these wake them to look now.
+    // The reply wait, the idle pauses and every sleep look at linkRunning; these wake them to
+    // look now.
     state_.replySemaphore.Release();
+    image_.writeWake.Release();
     clock_.WakeAll();
 }
 
@@ -345,9 +347,12 @@ void DeviceLink::Core::ModeNamePass(int currentMode)
     transport_.SendFrame(CMD_READ, ReadRegisterData(REG_CURRENT_MODE));
 }
 
+// One idle cycle. Its pauses end as soon as a window marks a register, so an edit goes out at
+// once; while registers are marked, cycles follow each other with write frames the write gap
+// apart. A pause or a stop holds the loop as before.
 void DeviceLink::Core::idleLoop()
 {
-    clock_.Sleep(timing_.idleStep);
+    idlePause(timing_.idleStep);
     while (state_.linkPaused.load() && state_.linkRunning.load())
         clock_.Sleep(timing_.pauseStep);
     if (!state_.linkUp.load() || !state_.linkRunning.load())
@@ -390,12 +395,17 @@ bool DeviceLink::Core::writePass()
         writeScan_ = 0;
         return false;
     }
+    // Edits made during the gap join this packet.
+    keepWriteGap();
+    if (!state_.linkRunning.load() || paused())
+        return false;
     writeScan_ = reg;
     writeCursor_ = reg;
     const WritePacket packet = BuildWritePacket(image_, writeCursor_);
     if (packet.empty())
         return false;
     const bool replied = transport_.RequestAndWait(packet.command, packet.data, timing_.writeReply);
+    lastWrite_ = std::chrono::steady_clock::now();
     if (!replied && !transport_.IsOpen()) {
         progressHide();
         state_.linkUp = 0;
@@ -454,11 +464,44 @@ void DeviceLink::Core::keepAlive()
 {
     if (idleCounter_ < 15) {
         ++idleCounter_;
-        clock_.Sleep(idleCounter_ < 10 ? timing_.pacingShort : timing_.pacingLong);
+        idlePause(idleCounter_ < 10 ? timing_.pacingShort : timing_.pacingLong);
         return;
     }
     idleCounter_ = 10;
     transport_.SendFrame(CMD_READ, ReadRegisterData(REG_KEEPALIVE));
+    // The keep-alive's reply comes in undisturbed: a write sent now would take it for its own.
     clock_.Sleep(timing_.keepAliveAfter);
-    clock_.Sleep(timing_.keepAlivePause);
+    idlePause(timing_.keepAlivePause);
+}
+
+void DeviceLink::Core::idlePause(int ms)
+{
+    // SetRegister marks before it releases the wake, so a mark made after the look below leaves
+    // the wake released and the wait ends at once. A release whose register has already gone out
+    // (or a stale one) only costs another look.
+    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+    while (state_.linkRunning.load() && !writeWanted()) {
+        const auto left = end - std::chrono::steady_clock::now();
+        if (left <= std::chrono::steady_clock::duration::zero())
+            return;
+        image_.writeWake.Wait(std::chrono::ceil<std::chrono::milliseconds>(left), state_.linkRunning);
+    }
+}
+
+bool DeviceLink::Core::writeWanted() const
+{
+    for (int reg = 0; reg < REGISTER_COUNT; ++reg)
+        if (image_.Slot(reg).writePending.load())
+            return true;
+    return false;
+}
+
+void DeviceLink::Core::keepWriteGap()
+{
+    if (!lastWrite_)
+        return;
+    const auto due = *lastWrite_ + std::chrono::milliseconds(timing_.writeGap);
+    for (auto now = std::chrono::steady_clock::now(); now < due && state_.linkRunning.load();
+         now = std::chrono::steady_clock::now())
+        clock_.Sleep(int(std::chrono::ceil<std::chrono::milliseconds>(due - now).count()));
 }

@@ -60,6 +60,12 @@ private:
     void dispatchOperations();
     void showWifiConfirmations();
     void keepAlive();
+    // The pauses of the idle loop: up to `ms`, ended early (or at once) by a register marked to
+    // send, and by the stop.
+    void idlePause(int ms);
+    bool writeWanted() const;
+    // Waits until the write gap since the last write frame of the idle loop has passed.
+    void keepWriteGap();
 
     // The operations (LinkOperations.cpp).
     void saveToFile(const FileRequest &request);
@@ -83,5 +89,6 @@ private:
     int writeCursor_ = 0;
     int readCursor_ = 0;
     int idleCounter_ = 0;
+    std::optional<std::chrono::steady_clock::time_point> lastWrite_; // reply to the last write frame
     bool progressVisible_ = false;
 };

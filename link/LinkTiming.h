@@ -41,6 +41,7 @@ struct LinkTiming {
     int pacingLong = 100;
     int keepAliveAfter = 50;
     int keepAlivePause = 100;
+    int writeGap = 10; // from one write frame's reply to the next write frame of the idle loop
 
     // Operations.
     int operationDelay = 100;

@@ -20,8 +20,11 @@ void RegisterImage::SetRegister(int reg, int32_t value, bool send)
         return;
     RegisterSlot &slot = slots_[reg];
     slot.value.store(value);
-    if (send)
+    if (send) {
+        // Marked before the wake: the link thread looks for marks after each wake.
         slot.writePending.store(1);
+        writeWake.Release();
+    }
 }
 
 int32_t RegisterImage::GetRegister(int reg) const

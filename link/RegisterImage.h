@@ -8,6 +8,7 @@
 #pragma once
 
 #include "device/RegisterLayout.h"
+#include "link/ReplySemaphore.h"
 
 #include <array>
 #include <atomic>
@@ -56,8 +57,9 @@ public:
     RegisterImage(const RegisterImage &) = delete;
     RegisterImage &operator=(const RegisterImage &) = delete;
 
-    // Stores value when reg < 1513 and, when send is true, marks it for the next write pass.
-    // Windows pass the main window's initialised flag as send. Larger numbers change nothing.
+    // Stores value when reg < 1513 and, when send is true, marks it for the write pass and wakes
+    // the link thread (writeWake). Windows pass the main window's initialised flag as send.
+    // Larger numbers change nothing.
     void SetRegister(int reg, int32_t value, bool send);
     // The stored value; 0 for a number outside the image.
     int32_t GetRegister(int reg) const;
@@ -104,6 +106,12 @@ public:
     char16_t ModeNameBufferUnit(int index) const;
 
     DeviceStatus status;
+
+    // Released each time SetRegister marks a register to send: the idle pauses of the link
+    // thread end on it, so an edit goes out without waiting for the next idle cycle. A counter
+    // capped at 1, like the reply semaphore: releasing it never waits for the link thread, and a
+    // burst of edits leaves one release.
+    ReplySemaphore writeWake;
 
     // Test seam: called with the register number just before AcknowledgeWrite or a give-up in
     // TakeForWrite clears writePending, after the value has been looked at. Tests store a new

@@ -336,6 +336,53 @@ TEST_F(LinkThreadTest, PendingRegistersGoIn24And6ThenSettle)
     }
 }
 
+// An edit wakes the write pass. Every pause of the idle loop lasts ten minutes here, yet each
+// edit reaches the processor long before the pause the thread sleeps in would have ended: the
+// first, one made after it (the thread asleep again), and one below the register the previous
+// packet started at. The stop still ends such a pause at once.
+TEST_F(LinkThreadTest, EditWakesTheWritePassInsteadOfWaitingForTheIdlePause)
+{
+    timing.idleStep = timing.pacingShort = timing.pacingLong = timing.keepAlivePause = 600'000;
+    makeLink();
+    connect();
+    for (const auto &[reg, value] : {std::pair{700, 1234}, std::pair{701, 4321}, std::pair{50, 555}}) {
+        SCOPED_TRACE(reg);
+        image.SetRegister(reg, value, true);
+        ASSERT_TRUE(waitUntil([&] {
+            return device->Processor().Register(reg) == value && image.Slot(reg).writePending.load() == 0;
+        })) << "the edit waited for the idle pause";
+    }
+    EXPECT_TRUE(link->StopLink(1000ms)) << "the stop did not end the idle pause";
+}
+
+// Edits in quick succession do not flood the device: consecutive write frames come in at least
+// the write gap apart, within a burst larger than one packet and for an edit made just after a
+// frame went out; every value arrives.
+TEST_F(LinkThreadTest, WriteFramesKeepTheWriteGap)
+{
+    timing.writeGap = 150;
+    makeLink();
+    connect();
+    device->Processor().ClearReceivedFrames();
+    for (int reg = 300; reg < 330; ++reg)
+        image.SetRegister(reg, 4000 + reg, true);
+    ASSERT_TRUE(waitUntil([&] { return framesOf(CMD_WRITE) >= 1; }));
+    image.SetRegister(700, 1234, true);
+    ASSERT_TRUE(waitUntil([&] {
+        for (int reg = 300; reg < 330; ++reg)
+            if (device->Processor().Register(reg) != 4000 + reg || image.Slot(reg).writePending.load())
+                return false;
+        return device->Processor().Register(700) == 1234 && image.Slot(700).writePending.load() == 0;
+    }));
+    std::vector<std::chrono::steady_clock::time_point> writes;
+    for (const ReceivedFrame &frame : device->ReceivedFrames())
+        if (frame.command == CMD_WRITE)
+            writes.push_back(frame.at);
+    ASSERT_GE(writes.size(), 2u);
+    for (size_t k = 1; k < writes.size(); ++k)
+        EXPECT_GE(writes[k] - writes[k - 1], std::chrono::milliseconds(timing.writeGap)) << "frame " << k;
+}
+
 TEST_F(LinkThreadTest, UnansweredWriteIsGivenUpAfterEleventhTransmission)
 {
     connect();
