@@ -395,8 +395,9 @@ bool DeviceLink::Core::writePass()
         writeScan_ = 0;
         return false;
     }
-    // Edits made during the gap join this packet.
-    keepWriteGap();
+    // One edit marks its registers one after the other (a band's frequency, gain and Q, its linked
+    // partners, a whole tuning): they go together, and with edits made during the gap.
+    gatherWrites();
     if (!state_.linkRunning.load() || paused())
         return false;
     writeScan_ = reg;
@@ -496,11 +497,11 @@ bool DeviceLink::Core::writeWanted() const
     return false;
 }
 
-void DeviceLink::Core::keepWriteGap()
+void DeviceLink::Core::gatherWrites()
 {
-    if (!lastWrite_)
-        return;
-    const auto due = *lastWrite_ + std::chrono::milliseconds(timing_.writeGap);
+    auto due = std::chrono::steady_clock::now() + std::chrono::milliseconds(timing_.writeGather);
+    if (lastWrite_)
+        due = std::max(due, *lastWrite_ + std::chrono::milliseconds(timing_.writeGap));
     for (auto now = std::chrono::steady_clock::now(); now < due && state_.linkRunning.load();
          now = std::chrono::steady_clock::now())
         clock_.Sleep(int(std::chrono::ceil<std::chrono::milliseconds>(due - now).count()));

@@ -64,8 +64,9 @@ private:
     // send, and by the stop.
     void idlePause(int ms);
     bool writeWanted() const;
-    // Waits until the write gap since the last write frame of the idle loop has passed.
-    void keepWriteGap();
+    // Waits until the write gap since the last write frame of the idle loop has passed, and at
+    // least the gather time.
+    void gatherWrites();
 
     // The operations (LinkOperations.cpp).
     void saveToFile(const FileRequest &request);

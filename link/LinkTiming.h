@@ -41,7 +41,8 @@ struct LinkTiming {
     int pacingLong = 100;
     int keepAliveAfter = 50;
     int keepAlivePause = 100;
-    int writeGap = 10; // from one write frame's reply to the next write frame of the idle loop
+    int writeGap = 10;   // from one write frame's reply to the next write frame of the idle loop
+    int writeGather = 2; // from finding a marked register to sending it: the rest of its edit joins
 
     // Operations.
     int operationDelay = 100;

@@ -318,6 +318,8 @@ TEST_F(LinkThreadTest, ConnectsIdentifiesAndReadsEverything)
 
 TEST_F(LinkThreadTest, PendingRegistersGoIn24And6ThenSettle)
 {
+    timing.writeGather = 500; // the edit below is marked long before its registers go
+    makeLink();
     connect();
     device->Processor().ClearReceivedFrames();
     for (int reg = 300; reg < 330; ++reg)
@@ -353,6 +355,29 @@ TEST_F(LinkThreadTest, EditWakesTheWritePassInsteadOfWaitingForTheIdlePause)
         })) << "the edit waited for the idle pause";
     }
     EXPECT_TRUE(link->StopLink(1000ms)) << "the stop did not end the idle pause";
+}
+
+// The registers one edit marks one after the other go in one packet, also when the marking takes
+// a while, rather than the first alone as soon as it wakes the write pass.
+TEST_F(LinkThreadTest, RegistersOfOneEditGoTogether)
+{
+    timing.writeGather = 500;
+    makeLink();
+    connect();
+    device->Processor().ClearReceivedFrames();
+    image.SetRegister(300, 1300, true);
+    std::this_thread::sleep_for(20ms);
+    image.SetRegister(301, 1301, true);
+    ASSERT_TRUE(waitUntil(
+        [&] { return image.Slot(300).writePending.load() == 0 && image.Slot(301).writePending.load() == 0; }));
+    std::vector<std::vector<uint8_t>> writes;
+    for (const ReceivedFrame &frame : device->ReceivedFrames())
+        if (frame.command == CMD_WRITE)
+            writes.push_back(frame.data);
+    std::vector<uint8_t> both;
+    for (int word : {300, 1300, 301, 1301})
+        PutWord(both, word);
+    EXPECT_EQ(writes, std::vector<std::vector<uint8_t>>{both});
 }
 
 // Edits in quick succession do not flood the device: consecutive write frames come in at least
