@@ -199,12 +199,13 @@ int main(int argc, char **argv)
     //  (b) pauses 100 (dispatch) + 10 (file) + 1 (scan end) + 100 (before the read) + 10 + 1
     //      + 100 = 322 ms; reports: 27 write packets of 2 out + 2 in = 108, the read-back 1+2+128
     //      = 131 ms.
-    //  (c) one 9-byte write frame in one report = 1 ms: an edit wakes the write pass, which sends
-    //      at once unless the previous write frame is less than the write gap (10 ms) ago. (The
-    //      simulated device takes a frame as its report is written, early in that 1 ms slot.)
+    //  (c) one 9-byte write frame in one report = 1 ms: an edit wakes the write pass, which lets
+    //      the rest of the edit come in for 2 ms and sends, unless the previous write frame is
+    //      less than the write gap (10 ms) ago. (The simulated device takes a frame as its report
+    //      is written, early in that 1 ms slot.)
     //  (d) 300 registers in 13 write packets of 2 reports out and 2 in, at least 10 ms apart:
     //      12 gaps of 10 ms + 4 ms = 124 ms.
-    const double floorA = 721 + 133, floorB = 322 + 108 + 131, floorC = 1, floorD = 12 * 10 + 4;
+    const double floorA = 721 + 133, floorB = 322 + 108 + 131, floorC = 1 + 2, floorD = 12 * 10 + 4;
     std::printf("runs: %d\n", runs);
     std::printf("(a) start -> first full read and refresh: median %.1f ms, floor %.0f ms, ratio %.2f\n",
                 median(startup), floorA, median(startup) / floorA);
