@@ -4,10 +4,6 @@
 
 #include <algorithm>
 
-namespace {
-constexpr int DEVICE_MODEL = 146;
-} // namespace
-
 DeviceLink::Core::Core(RegisterImage &image, LinkState &state, std::unique_ptr<HidBackend> backend, LinkHost &host,
                        std::shared_ptr<LinkHost> ownedHost, std::shared_ptr<PresetStore> presets, LinkTiming timing)
     : image_(image), state_(state), ownedHost_(std::move(ownedHost)), host_(host), presets_(std::move(presets)),
@@ -221,7 +217,7 @@ bool DeviceLink::Core::probe()
             clock_.Sleep(timing_.modelWrongPause);
             return false;
         }
-        if (image_.status.deviceId.load() == DEVICE_MODEL)
+        if (image_.status.deviceId.load() == PROCESSOR_MODEL)
             return true;
         if (!transport_.IsOpen())
             return false;

@@ -7,6 +7,7 @@
 // Threads: every public member may be called from any thread; one internal mutex guards all state.
 #pragma once
 
+#include "device/RegisterLayout.h"
 #include "link/FrameCodec.h"
 #include "link/RegisterImage.h"
 
@@ -27,7 +28,7 @@ struct ReceivedFrame {
 
 class SimulatedProcessor {
 public:
-    static constexpr uint16_t MODEL_ID = 146;
+    static constexpr uint16_t MODEL_ID = PROCESSOR_MODEL;
     static constexpr int MODE_NAME_BYTES = 20;
     // Registers per 0x06 frame of the send-everything burst: 12 x 4 data bytes + 5 frame bytes +
     // 5 envelope bytes = 58, so each frame fits one report.
