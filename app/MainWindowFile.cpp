@@ -30,7 +30,7 @@ bool CMVT330Dlg::OpenFile(const QString &path)
     };
     auto file = std::make_unique<OfflineFile>();
     const QByteArray name = QFile::encodeName(QFileInfo(path).absoluteFilePath());
-    switch (file->Open(std::filesystem::path(name.toStdString()), SimulatedProcessor::MODEL_ID)) {
+    switch (file->Open(std::filesystem::path(name.toStdString()), PROCESSOR_MODEL)) {
     case OfflineFile::Opened::Ok:
         break;
     case OfflineFile::Opened::NotRead:

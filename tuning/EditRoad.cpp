@@ -27,12 +27,22 @@ void EditRoad::finishIfOutside()
         return;
     std::vector<RegisterChange> done;
     done.swap(action_);
+    noticeEdits();
     const bool gesture = bracketed_;
     bracketed_ = false;
     // A register the action moved and brought back is no change.
     std::erase_if(done, [](const RegisterChange &c) { return c.before == c.after; });
     if (!done.empty() && actionDone)
         actionDone(done, gesture);
+}
+
+void EditRoad::noticeEdits()
+{
+    if (!storedSinceNotice_)
+        return;
+    storedSinceNotice_ = false;
+    if (edited)
+        edited();
 }
 
 bool EditRoad::store(int reg, int32_t value, bool announce)
@@ -45,8 +55,7 @@ bool EditRoad::store(int reg, int32_t value, bool announce)
     image_.SetRegister(reg, value, sending_);
     if (announce && show)
         show(reg);
-    if (edited)
-        edited();
+    storedSinceNotice_ = true;
     // Values stored without sending (start-up, the pages' values before a pairing) and values
     // put back are no new change.
     if (!sending_ || restoring_)
@@ -145,6 +154,7 @@ int EditRoad::Restore(const std::vector<std::pair<int, int32_t>> &values)
     for (const auto &[reg, value] : values)
         written += store(reg, value, true) ? 1 : 0;
     restoring_ = false;
+    noticeEdits();
     return written;
 }
 

@@ -56,8 +56,8 @@ public:
     // edit (a typed value, a wheel step, a fader move).
     std::function<void(const std::vector<RegisterChange> &, bool gesture)> actionDone;
     // The image took a value the road stored: an edit, a link copy, or a value put back (undo,
-    // redo, a switch between tunings). Called for each register the road changes, apart from
-    // the action that actionDone reports, so that the history keeps that observer to itself.
+    // redo, a switch between tunings). Called once when such an edit (or a bracketed action) is
+    // complete, apart from actionDone, so that the history keeps that observer to itself.
     std::function<void()> edited;
     // A value of a setting the user edits arrived from the device (a full read, a recall, an
     // upload): what the history holds no longer describes the device.
@@ -114,6 +114,8 @@ private:
     // control does not show). False when the register already held the value.
     bool store(int reg, int32_t value, bool announce);
     void finishIfOutside();
+    // Tells `edited` once after an operation that stored values, not once per register.
+    void noticeEdits();
 
     RegisterImage &image_;
     bool sending_ = false;
@@ -121,5 +123,6 @@ private:
     int depth_ = 0;
     bool bracketed_ = false; // the action under way was begun by the owner
     bool restoring_ = false;
+    bool storedSinceNotice_ = false;
     std::vector<RegisterChange> action_;
 };
