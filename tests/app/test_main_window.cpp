@@ -100,13 +100,16 @@ protected:
         dialog->sendMessage(MSG_LINK, 0, reg);
     }
     // Connected, and the first full read and its refresh of the windows are over: an edit made
-    // now does not cross a read of the same register.
+    // now does not cross a read of the same register. A full read in the thread-sanitizer build,
+    // beside other tests, can take longer than the usual wait.
     bool waitForFullRead()
     {
-        return waitFor([&] {
-            return dialog->ConnectionState() == LinkConnection::Connected && dialog->Edits().HoldsDeviceValues() &&
-                   Registers().CountReceived() == 0 && !dialog->Progress()->isVisible();
-        });
+        return waitFor(
+            [&] {
+                return dialog->ConnectionState() == LinkConnection::Connected && dialog->Edits().HoldsDeviceValues() &&
+                       Registers().CountReceived() == 0 && !dialog->Progress()->isVisible();
+            },
+            120000);
     }
     static int pendingCount()
     {
