@@ -93,6 +93,45 @@ int QStep(double q)
     return LookupStep(std::span<const double>(Q_STEPS).first(Q_STEP_COUNT - 1), q);
 }
 
+namespace {
+int nearestOnLogScale(std::span<const double> table, int first, double value)
+{
+    const int last = static_cast<int>(table.size()) - 1;
+    if (!(value > 0) || value <= table[first])
+        return first;
+    if (value >= table[last])
+        return last;
+    int best = first;
+    double bestDistance = std::abs(std::log(value / table[first]));
+    for (int i = first + 1; i <= last; ++i) {
+        const double distance = std::abs(std::log(value / table[i]));
+        if (distance < bestDistance) {
+            best = i;
+            bestDistance = distance;
+        }
+    }
+    return best;
+}
+} // namespace
+
+int NearestBandFrequencyStep(double hz)
+{
+    return nearestOnLogScale(FREQUENCY_STEPS, FREQUENCY_STEP_FIRST_BAND, hz);
+}
+
+int NearestQStep(double q)
+{
+    return nearestOnLogScale(std::span<const double>(Q_STEPS).first(Q_STEP_COUNT - 1), 0, q);
+}
+
+double SnapBandGain(double db)
+{
+    if (std::isnan(db))
+        return 0.0;
+    const double held = std::clamp(db, -BAND_GAIN_LIMIT, BAND_GAIN_LIMIT);
+    return std::round(held * 10.0) / 10.0;
+}
+
 int AttackStep(double ms)
 {
     if (ms <= ATTACK_TIMES[0])

@@ -46,6 +46,16 @@ int LookupStep(std::span<const double> table, double value);
 int FrequencyStep(double hz);
 int QStep(double q);
 int AttackStep(double ms);
+// The entry nearest to a value on a logarithmic scale (a ratio, as the ear and the filters see
+// it), for values that come from outside (a filter file, a fit): band frequencies from entry 1
+// (19.7 Hz) to the last, Q from entry 0 to 100. Values that are not positive numbers take the
+// first of those entries, values beyond the table its last.
+int NearestBandFrequencyStep(double hz);
+int NearestQStep(double q);
+// A band gain as the device holds it: rounded to 0.1 dB and held within ±20 dB; 0 for a value
+// that is not a number.
+double SnapBandGain(double db);
+inline constexpr double BAND_GAIN_LIMIT = 20.0;
 
 // ---------------------------------------------------------------------------------------------
 // Register encodings (value -> 16-bit register value and back)

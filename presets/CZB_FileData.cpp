@@ -339,6 +339,18 @@ int CZB_FileData::ReadLanguageSetting() const
     return language;
 }
 
+std::optional<std::string> CZB_FileData::ReadSettingString(std::string_view key, const fs::path &stem) const
+{
+    fs::path fileName = stem;
+    fileName += ".ini";
+    if (auto value = ReadProfileString(resolve(fileName), kSettingsSection, key))
+        return value;
+    const fs::path copy = storePath(fileName);
+    if (copy.empty())
+        return std::nullopt;
+    return ReadProfileString(copy, kSettingsSection, key);
+}
+
 bool CZB_FileData::WriteSettingString(std::string_view key, const fs::path &stem, std::string_view value) const
 {
     fs::path fileName = stem;

@@ -8,6 +8,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
+#include <optional>
 #include <random>
 #include <span>
 #include <string>
@@ -108,6 +109,9 @@ public:
     // is written all the same, creating the store directory, so that the value is not lost.
     // Returns whether at least one file now holds the value.
     bool WriteSettingString(std::string_view key, const std::filesystem::path &stem, std::string_view value) const;
+    // The value of a key in "<stem>.ini", section "CP950": the working directory's file first,
+    // then the store directory's copy; nothing when neither holds the key.
+    std::optional<std::string> ReadSettingString(std::string_view key, const std::filesystem::path &stem) const;
     bool WriteSettingInt(std::string_view key, const std::filesystem::path &stem, int value) const;
 
     // Preset files. Names are relative (to the working directory) or absolute. A relative name

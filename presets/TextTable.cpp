@@ -220,6 +220,11 @@ constexpr const char *kRows[][kColumns] = {
     /* TXT_SAVE_FILE_MENU      */ {"保存文件(&S)", "儲存檔案(&S)", "&Save file"},
     /* TXT_UNSAVED_EDITS       */
     {"%s 有未保存的修改。是否保存？", "%s 有未儲存的修改。是否儲存？", "%s has unsaved changes. Save them?"},
+    /* TXT_EQ_TOOLS            */ {"工具", "工具", "Tools"},
+    /* TXT_IMPORT_FILTERS      */ {"导入滤波器...", "匯入濾波器...", "Import filters..."},
+    /* TXT_EXPORT_FILTERS      */ {"导出滤波器...", "匯出濾波器...", "Export filters..."},
+    /* TXT_LOAD_MEASUREMENT    */ {"载入测量曲线...", "載入量測曲線...", "Load measurement..."},
+    /* TXT_REMOVE_MEASUREMENT  */ {"移除测量曲线", "移除量測曲線", "Remove measurement"},
 };
 
 static_assert(std::size(kRows) == TXT_ROW_END - TXT_FIRST_COMMON,

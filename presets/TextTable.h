@@ -125,6 +125,12 @@ enum TextRow : int {
     TXT_OPEN_FILE_MENU,
     TXT_SAVE_FILE_MENU,
     TXT_UNSAVED_EDITS, // file name
+    // The equaliser page's tools: filter text files and the measurement overlay.
+    TXT_EQ_TOOLS,
+    TXT_IMPORT_FILTERS,
+    TXT_EXPORT_FILTERS,
+    TXT_LOAD_MEASUREMENT,
+    TXT_REMOVE_MEASUREMENT,
     TXT_ROW_END
 };
 

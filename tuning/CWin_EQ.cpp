@@ -19,6 +19,7 @@
 #include <QFontMetricsF>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QMenu>
 
 #include <algorithm>
 #include <cmath>
@@ -32,7 +33,7 @@ constexpr unsigned ID_FREQUENCY = 8024;   // + band
 constexpr unsigned ID_Q = 9024;           // + band
 constexpr unsigned ID_GAIN = 10024;       // + band
 constexpr unsigned ID_SLIDER = 11024;     // + band
-constexpr unsigned ID_BUTTON = 13024;     // "RST", "Pass", mode switch
+constexpr unsigned ID_BUTTON = 13024;     // "RST", "Pass", mode switch, "Tools"
 constexpr unsigned ID_BYPASS = 14024;     // + band
 constexpr unsigned ID_PANEL_BOX = 16024;  // high-pass, low-pass corner, threshold, attack
 constexpr unsigned ID_PANEL_LIST = 16124; // high-pass type, slope, low-pass type, slope, release
@@ -40,6 +41,7 @@ constexpr unsigned ID_PANEL_LIST = 16124; // high-pass type, slope, low-pass typ
 constexpr int BUTTON_RESET = 0;
 constexpr int BUTTON_PASS = 1;
 constexpr int BUTTON_MODE = 2;
+constexpr int BUTTON_TOOLS = 3;
 constexpr int PANEL_BOX_COUNT = 4;
 constexpr int LIST_COUNT = 5;
 constexpr int BOX_HIGH_PASS = 0, BOX_LOW_PASS = 1, BOX_THRESHOLD = 2, BOX_ATTACK = 3;
@@ -91,7 +93,7 @@ constexpr std::array<double, 4> BAND_ROW_TOPS{326, 346, 366, 386}; // number, fr
 constexpr double SLIDER_LEFT = 276, SLIDER_TOP = 406, SLIDER_WIDTH = 40, SLIDER_HEIGHT = 75;
 constexpr double SWITCH_LEFT = 288, SWITCH_TOP = 483, SWITCH_SIZE = 14;
 constexpr double ROW_TITLE_LEFT = 232, ROW_TITLE_RIGHT = 267;
-constexpr std::array<double, 3> BUTTON_LEFTS{542, 631, 720};
+constexpr std::array<double, 4> BUTTON_LEFTS{542, 631, 720, 453};
 constexpr double BUTTON_TOP = 294, BUTTON_BOTTOM = 319, BUTTON_WIDTH = 82;
 
 // Panel: three columns 70 wide; the limiter's lies left of the page at every scale.
@@ -229,6 +231,8 @@ void CWin_EQ::createBandTable()
     PassButton()->SetWindowText(QStringLiteral("直通"));
     ModeButton()->SetState(BUTTON_OFF);
     ModeButton()->SetWindowText(QStringLiteral("GEQ Mode"));
+    ToolsButton()->SetState(BUTTON_PLAIN);
+    ToolsButton()->SetWindowText(UiText(TXT_EQ_TOOLS));
 
     for (Cvox_CStatic *&title : titles_)
         title = new Cvox_CStatic(this);
@@ -411,6 +415,7 @@ void CWin_EQ::Retranslate()
     showLabelTexts();
     ResetButton()->SetWindowText(UiText(TXT_RESET));
     PassButton()->SetWindowText(UiText(TXT_PASS));
+    ToolsButton()->SetWindowText(UiText(TXT_EQ_TOOLS));
     refreshModeCaption();
     fillTypeList(TypeList(0));
     fillTypeList(TypeList(1));
@@ -518,9 +523,12 @@ LRESULT CWin_EQ::onMessage(unsigned message, WPARAM wParam, LPARAM lParam)
         case BUTTON_PASS:
             passPressed();
             break;
-        default:
+        case BUTTON_MODE:
             modePressed();
             break;
+        default:
+            toolsPressed();
+            return 0;
         }
         highlight(NO_BAND);
         return 0;
@@ -718,6 +726,22 @@ void CWin_EQ::passPressed()
     endAction();
 }
 
+void CWin_EQ::toolsPressed()
+{
+    QMenu menu(this);
+    FillToolsMenu(menu);
+    menu.exec(ToolsButton()->mapToGlobal(QPoint(0, ToolsButton()->height())));
+}
+
+void CWin_EQ::FillToolsMenu(QMenu &menu)
+{
+    menu.addAction(UiText(TXT_IMPORT_FILTERS), this, [this] { importFilters(); });
+    menu.addAction(UiText(TXT_EXPORT_FILTERS), this, [this] { exportFilters(); });
+    menu.addSeparator();
+    menu.addAction(UiText(TXT_LOAD_MEASUREMENT), this, [this] { loadMeasurement(); });
+    menu.addAction(UiText(TXT_REMOVE_MEASUREMENT), this, [this] { removeMeasurement(); })->setEnabled(hasMeasurement());
+}
+
 void CWin_EQ::modePressed()
 {
     const bool graphic = GraphicMode();
@@ -856,6 +880,14 @@ void CWin_EQ::navigate(bool forward)
 bool CWin_EQ::eventFilter(QObject *watched, QEvent *event)
 {
     switch (event->type()) {
+    case QEvent::ContextMenu:
+        if (watched == graph_) {
+            QMenu menu(this);
+            FillToolsMenu(menu);
+            menu.exec(static_cast<QContextMenuEvent *>(event)->globalPos());
+            return true;
+        }
+        break;
     case QEvent::KeyPress: {
         const auto *key = static_cast<QKeyEvent *>(event);
         if (key->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier))

@@ -22,6 +22,7 @@ class CMy_Edit_0;
 class CVox_ComboBox;
 class CVox_Scope;
 class Cvox_CStatic;
+class QMenu;
 
 class CWin_EQ : public TuningPage {
 public:
@@ -59,6 +60,10 @@ public:
     CGDI_Button *ResetButton() const { return buttons_[0]; }
     CGDI_Button *PassButton() const { return buttons_[1]; }
     CGDI_Button *ModeButton() const { return buttons_[2]; }
+    // "Tools": opens the menu of the filter files and the measurement overlay.
+    CGDI_Button *ToolsButton() const { return buttons_[3]; }
+    // The entries of the tools menu (the button's and the graph's right-click menu).
+    void FillToolsMenu(QMenu &menu);
     // Side 0 high-pass, 1 low-pass.
     CMy_Edit_0 *CornerBox(int side) const { return panelBoxes_[size_t(side)]; }
     CVox_ComboBox *TypeList(int side) const { return lists_[size_t(2 * side)]; }
@@ -92,6 +97,14 @@ private:
     void resetPressed();
     void passPressed();
     void modePressed();
+    void toolsPressed();
+    // Filter text files (EqualiserFilterFiles.cpp).
+    void importFilters();
+    void exportFilters();
+    // The measurement overlay (EqualiserMeasurement.cpp).
+    void loadMeasurement();
+    void removeMeasurement();
+    bool hasMeasurement() const;
 
     // b 0..9 marks band b; any other value clears the mark.
     void highlight(int band);
@@ -127,7 +140,7 @@ private:
     std::array<CEQ_G_1 *, 10> sliders_{};
     std::array<CGDI_Button *, 10> bypassSwitches_{};
     std::array<Cvox_CStatic *, 4> rowTitles_{};
-    std::array<CGDI_Button *, 3> buttons_{}; // "RST", "Pass", mode switch
+    std::array<CGDI_Button *, 4> buttons_{}; // "RST", "Pass", mode switch, "Tools"
     std::array<Cvox_CStatic *, 2> titles_{}; // "Equalizer", "X Over"
     std::array<Cvox_CStatic *, 12> panelLabels_{};
     std::array<CMy_Edit_0 *, 4> panelBoxes_{}; // high-pass, low-pass corner, threshold, attack

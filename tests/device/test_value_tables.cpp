@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <set>
 
 namespace {
@@ -63,6 +64,40 @@ TEST(ValueTables, LookupLandsOnFirstEntryNotBelowTheValue)
     };
     for (const Case &c : cases)
         EXPECT_EQ(c.step(c.value), c.index) << c.value;
+}
+
+// Values from outside (a filter file, a fit) go to the nearest entry by ratio, not the next one up.
+TEST(ValueTables, OutsideValuesSnapToTheNearestEntry)
+{
+    struct Case {
+        int (*step)(double);
+        double value;
+        int index;
+    };
+    const Case cases[] = {
+        {NearestQStep, 1.414, 22},
+        {NearestQStep, 1.46, 23},
+        {NearestQStep, 0.0, 0},
+        {NearestQStep, -3.0, 0},
+        {NearestQStep, 1e9, 100},
+        {NearestQStep, std::nan(""), 0},
+        {NearestBandFrequencyStep, 5.0, FREQUENCY_STEP_FIRST_BAND},
+        {NearestBandFrequencyStep, 1e6, 362},
+        {NearestBandFrequencyStep, 1000.0, FrequencyStep(1000.0)},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(c.step(c.value), c.index) << c.value;
+    // A value between two entries goes to the nearer one on either side.
+    for (int i = FREQUENCY_STEP_FIRST_BAND; i < FREQUENCY_STEP_LAST; ++i) {
+        const double a = FREQUENCY_STEPS[i], b = FREQUENCY_STEPS[i + 1];
+        EXPECT_EQ(NearestBandFrequencyStep(a * 1.001), i) << a;
+        EXPECT_EQ(NearestBandFrequencyStep(b / 1.001), i + 1) << b;
+    }
+    EXPECT_EQ(SnapBandGain(-1.94), -1.9);
+    EXPECT_EQ(SnapBandGain(-1.96), -2.0);
+    EXPECT_EQ(SnapBandGain(25.0), 20.0);
+    EXPECT_EQ(SnapBandGain(-99.0), -20.0);
+    EXPECT_EQ(SnapBandGain(std::nan("")), 0.0);
 }
 
 // One table of (value, register, value decoded) rows per scalar encoding.

@@ -202,6 +202,16 @@ TEST_F(LanguageSetting, WritesThePrimaryFileAndACopyIntoAnExistingStoreDirectory
     EXPECT_EQ(CZB_FileData(dir.path() / "elsewhere", store()).ReadLanguageSetting(), 0);
 }
 
+TEST_F(LanguageSetting, OtherKeysAreReadFromThePrimaryFileThenTheCopy)
+{
+    EXPECT_EQ(data().ReadSettingString("Distances", "Language"), std::nullopt);
+    writeFile(store() / "Language.ini", "[CP950]\r\nDistances=1,2\r\n");
+    EXPECT_EQ(data().ReadSettingString("Distances", "Language"), "1,2");
+    EXPECT_TRUE(data().WriteSettingString("Distances", "Language", "3,4"));
+    EXPECT_EQ(data().ReadSettingString("Distances", "Language"), "3,4");
+    EXPECT_EQ(readFile(work() / "Language.ini"), "[CP950]\r\nDistances=3,4\r\n");
+}
+
 TEST_F(LanguageSetting, DoesNotCreateTheStoreDirectoryWhenThePrimaryWriteSucceeds)
 {
     fs::remove_all(store());
