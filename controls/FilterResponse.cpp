@@ -2,6 +2,7 @@
 // peakingEQ), evaluated column by column into pixel offsets.
 #include "controls/FilterResponse.h"
 
+#include "device/ChannelResponse.h"
 #include "device/ValueTables.h"
 
 #include <algorithm>
@@ -89,18 +90,7 @@ void FilterResponse::crossoverSection(int k, double *row) const
     const double w0 = omega(plot_.ColumnFrequency(point.x));
     const double sinW0 = std::sin(w0);
     const double cosW0 = std::cos(w0);
-    double alpha;
-    switch (setting.type) {
-    case FILTER_BESSEL:
-        alpha = sinW0 / (2 / std::sqrt(3.0));
-        break;
-    case FILTER_LINKWITZ:
-        alpha = 0.5 * sinW0 / std::sqrt(0.5);
-        break;
-    default:
-        alpha = sinW0 / (2 / std::sqrt(2.0));
-        break;
-    }
+    const double alpha = CrossoverAlpha(setting.type, sinW0);
     const double a0 = 1 + alpha, a1 = -2 * cosW0, a2 = 1 - alpha;
     const Section section = setting.lowPass ? Section((1 - cosW0) / 2, 1 - cosW0, (1 - cosW0) / 2, a0, a1, a2)
                                             : Section((1 + cosW0) / 2, -(1 + cosW0), (1 + cosW0) / 2, a0, a1, a2);

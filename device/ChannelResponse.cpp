@@ -47,6 +47,18 @@ double BandResponseDb(const BandSetting &band, double hz)
     return Section(1 + alpha * a, -2 * cosW0, 1 - alpha * a, 1 + alpha / a, -2 * cosW0, 1 - alpha / a).Db(hz);
 }
 
+double CrossoverAlpha(int type, double sinW0)
+{
+    switch (type) {
+    case FILTER_BESSEL:
+        return sinW0 / (2 / std::sqrt(3.0));
+    case FILTER_LINKWITZ:
+        return 0.5 * sinW0 / std::sqrt(0.5);
+    default:
+        return sinW0 / (2 / std::sqrt(2.0));
+    }
+}
+
 double CrossoverResponseDb(const CrossoverSetting &crossover, double hz)
 {
     const auto setting = SplitFilterCode(crossover.code);
@@ -56,18 +68,7 @@ double CrossoverResponseDb(const CrossoverSetting &crossover, double hz)
         return 0.0;
     const double w0 = omega(crossover.corner);
     const double sinW0 = std::sin(w0), cosW0 = std::cos(w0);
-    double alpha;
-    switch (setting->type) {
-    case FILTER_BESSEL:
-        alpha = sinW0 / (2 / std::sqrt(3.0));
-        break;
-    case FILTER_LINKWITZ:
-        alpha = 0.5 * sinW0 / std::sqrt(0.5);
-        break;
-    default:
-        alpha = sinW0 / (2 / std::sqrt(2.0));
-        break;
-    }
+    const double alpha = CrossoverAlpha(setting->type, sinW0);
     const double a0 = 1 + alpha, a1 = -2 * cosW0, a2 = 1 - alpha;
     const Section section = setting->lowPass ? Section((1 - cosW0) / 2, 1 - cosW0, (1 - cosW0) / 2, a0, a1, a2)
                                              : Section((1 + cosW0) / 2, -(1 + cosW0), (1 + cosW0) / 2, a0, a1, a2);

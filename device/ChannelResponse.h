@@ -39,6 +39,8 @@ double BandResponseDb(const BandSetting &band, double hz);
 // One crossover's gain in dB: 0 when it is off (an "OFF" slope, a code that is no filter, or a
 // corner parked at or beyond the axis ends, 19 Hz and 20600 Hz).
 double CrossoverResponseDb(const CrossoverSetting &crossover, double hz);
+// The bandwidth term α of a crossover section of a filter type, sin ω0 / 2Q.
+double CrossoverAlpha(int type, double sinW0);
 // The sum of all twelve.
 double ResponseDb(const ChannelFilters &filters, double hz);
 // The same at many frequencies: out[i] for hz[i]; out must be as long as hz.
