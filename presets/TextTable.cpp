@@ -225,6 +225,38 @@ constexpr const char *kRows[][kColumns] = {
     /* TXT_EXPORT_FILTERS      */ {"导出滤波器...", "匯出濾波器...", "Export filters..."},
     /* TXT_LOAD_MEASUREMENT    */ {"载入测量曲线...", "載入量測曲線...", "Load measurement..."},
     /* TXT_REMOVE_MEASUREMENT  */ {"移除测量曲线", "移除量測曲線", "Remove measurement"},
+    /* TXT_DISTANCES_BUTTON    */ {"距离...", "距離...", "Distances..."},
+    /* TXT_DISTANCES_TITLE     */ {"由距离计算延时", "由距離計算延時", "Distances to delays"},
+    /* TXT_DISTANCES_HINT      */
+    {"输入各扬声器到聆听位置的距离。最远的扬声器延时为 0，其余扬声器延时到声音同时到达；留空的扬声器保持原延时。",
+     "輸入各揚聲器到聆聽位置的距離。最遠的揚聲器延時為 0，其餘揚聲器延時到聲音同時到達；留空的揚聲器保持原延時。",
+     "Enter each speaker's distance to the listening position. The farthest speaker gets no delay, the others are "
+     "delayed so that all sound arrives together; a speaker left empty keeps its delay."},
+    /* TXT_DISTANCE_OUTPUT     */ {"输出", "輸出", "Output"},
+    /* TXT_DISTANCE_CM         */ {"距离 (厘米)", "距離 (厘米)", "Distance (cm)"},
+    /* TXT_DISTANCE_INCH       */ {"距离 (英寸)", "距離 (英寸)", "Distance (in)"},
+    /* TXT_DISTANCE_DELAY      */ {"延时 (毫秒)", "延時 (毫秒)", "Delay (ms)"},
+    /* TXT_DISTANCE_ROUNDED    */ {"设定值 (毫秒)", "設定值 (毫秒)", "Rounded (ms)"},
+    /* TXT_DISTANCE_ERROR      */ {"误差 (微秒)", "誤差 (微秒)", "Error (µs)"},
+    /* TXT_AIR_TEMPERATURE     */ {"气温 (°C)", "氣溫 (°C)", "Air temperature (°C)"},
+    /* TXT_SPEED_OF_SOUND      */ {"声速 %.1f 米/秒", "聲速 %.1f 米/秒", "Speed of sound %.1f m/s"},
+    /* TXT_DISTANCE_KEPT       */ {"保持原延时", "保持原延時", "keeps its delay"},
+    /* TXT_DISTANCE_BEYOND     */ {"超出最大延时", "超出最大延時", "beyond the limit"},
+    /* TXT_DISTANCE_REFUSED    */ {"无效距离", "無效距離", "not a distance"},
+    /* TXT_DISTANCE_BAD        */
+    {"%s：请输入不小于 0 的距离。", "%s：請輸入不小於 0 的距離。", "%s: enter a distance of 0 or more."},
+    /* TXT_TEMPERATURE_BAD     */
+    {"气温：请输入 %.0f 到 %.0f °C 之间的数值。", "氣溫：請輸入 %.0f 到 %.0f °C 之間的數值。",
+     "Air temperature: enter a value from %.0f to %.0f °C."},
+    /* TXT_DELAY_BEYOND_LIMIT  */
+    {"%s：所需延时超出设备的最大延时 %.3f 毫秒，无法应用。", "%s：所需延時超出設備的最大延時 %.3f 毫秒，無法套用。",
+     "%s: the delay needed is beyond the device's longest delay of %.3f\u00a0ms; nothing can be applied."},
+    /* TXT_DISTANCE_NONE       */ {"请至少输入一个距离。", "請至少輸入一個距離。", "Enter at least one distance."},
+    /* TXT_DISTANCES_READY     */
+    {"“应用”一次设定 %d 个延时，可撤销。", "「套用」一次設定 %d 個延時，可復原。",
+     "Apply sets %d delays in one step that can be undone."},
+    /* TXT_APPLY               */ {"应用", "套用", "Apply"},
+    /* TXT_CANCEL              */ {"取消", "取消", "Cancel"},
 };
 
 static_assert(std::size(kRows) == TXT_ROW_END - TXT_FIRST_COMMON,

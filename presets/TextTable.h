@@ -131,6 +131,28 @@ enum TextRow : int {
     TXT_EXPORT_FILTERS,
     TXT_LOAD_MEASUREMENT,
     TXT_REMOVE_MEASUREMENT,
+    // The delay page's distance dialog: speaker distances to delays.
+    TXT_DISTANCES_BUTTON,
+    TXT_DISTANCES_TITLE,
+    TXT_DISTANCES_HINT,
+    TXT_DISTANCE_OUTPUT,
+    TXT_DISTANCE_CM,
+    TXT_DISTANCE_INCH,
+    TXT_DISTANCE_DELAY,
+    TXT_DISTANCE_ROUNDED,
+    TXT_DISTANCE_ERROR,
+    TXT_AIR_TEMPERATURE,
+    TXT_SPEED_OF_SOUND, // metres per second
+    TXT_DISTANCE_KEPT,
+    TXT_DISTANCE_BEYOND,
+    TXT_DISTANCE_REFUSED,
+    TXT_DISTANCE_BAD,       // output name
+    TXT_TEMPERATURE_BAD,    // lowest, highest temperature
+    TXT_DELAY_BEYOND_LIMIT, // output names, longest delay in ms
+    TXT_DISTANCE_NONE,
+    TXT_DISTANCES_READY, // number of delays
+    TXT_APPLY,
+    TXT_CANCEL,
     TXT_ROW_END
 };
 

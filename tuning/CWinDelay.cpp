@@ -1,4 +1,5 @@
-// The delay page: speakers, delay boxes, display units, link groups and the main volume.
+// The delay page: speakers, delay boxes, display units, the distance dialog, link groups and the
+// main volume.
 #include "tuning/CWinDelay.h"
 
 #include "controls/CEQ_G_1.h"
@@ -7,7 +8,12 @@
 #include "controls/Cvox_CStatic.h"
 #include "controls/FaderStyles.h"
 #include "platform/ArtworkIds.h"
+#include "platform/Resources.h"
 #include "platform/UiText.h"
+#include "presets/CZB_FileData.h"
+#include "tuning/CDistanceDlg.h"
+
+#include <utility>
 
 namespace {
 
@@ -17,6 +23,7 @@ constexpr unsigned VOLUME_BOX = 8030;
 constexpr unsigned VOLUME_SLIDER = 9024;
 constexpr unsigned BUTTON_FIRST = 10024; // 10024..10036, button index 0..12
 constexpr int BUTTON_COUNT = 13;
+constexpr unsigned DISTANCES_BUTTON = 10037;
 constexpr int UNIT_FIRST = 6;
 constexpr int GROUP_FIRST = 9;
 
@@ -58,6 +65,9 @@ struct SwitchRow {
 };
 constexpr SwitchRow UNIT_ROW{13, 60, 110, 127, 40};
 constexpr SwitchRow LINK_ROW{476, 76, 83, 101, 60};
+// "Distances..." at the end of the unit row, over the right-hand column of delay boxes.
+constexpr DesignRect DISTANCES_PLACE{299, 8, 388, 33};
+constexpr int BUTTON_FONT = 14;
 // A label beside a switch is as tall as the titles and centred on the switch.
 constexpr double ROW_LABEL_HEIGHT = 24, ROW_LABEL_RAISE = 4;
 
@@ -106,6 +116,10 @@ CWinDelay::CWinDelay(QWidget *parent) : TuningPage(parent, WINDOW_DELAY)
         button->SetState(i == UNIT_FIRST ? BUTTON_ON : BUTTON_OFF);
         buttons_[i] = button;
     }
+
+    LoadPngResource(ART_PAGE_BUTTON, buttonPicture_);
+    distancesButton_ = new CGDI_Button(this, int(DISTANCES_BUTTON));
+    distancesButton_->SetState(BUTTON_PLAIN);
 
     for (int c = 0; c < CHANNEL_COUNT; ++c) {
         auto *box = new CMy_Edit_0(this, int(DELAY_BOX_FIRST) + c);
@@ -168,6 +182,7 @@ void CWinDelay::Retranslate()
 {
     for (size_t i = 0; i < labels_.size(); ++i)
         labels_[i]->SetText(UiText(LABEL_ROWS[i]));
+    distancesButton_->SetWindowText(UiText(TXT_DISTANCES_BUTTON));
 }
 
 LinkGroups CWinDelay::Groups() const
@@ -209,6 +224,10 @@ LRESULT CWinDelay::onMessage(unsigned message, WPARAM wParam, LPARAM lParam)
     if (message == VOLUME_SLIDER) {
         volumeBox_->SetPosition(volumeSlider_->Position());
         report(DELAY_MAIN_VOLUME);
+        return 0;
+    }
+    if (message == DISTANCES_BUTTON) {
+        openDistances();
         return 0;
     }
     if (message >= BUTTON_FIRST && message < BUTTON_FIRST + BUTTON_COUNT) {
@@ -256,6 +275,41 @@ void CWinDelay::linkPressed(int group)
     sendToMain(MSG_SELECT_CHANNEL, 0, GROUP_SELECTS[group]);
 }
 
+void CWinDelay::openDistances()
+{
+    const CZB_FileData files =
+        settingsWorking_.empty() ? CZB_FileData() : CZB_FileData(settingsWorking_, settingsStore_);
+    const bool inches = UnitButton(2)->State() == BUTTON_ON;
+    CDistanceDlg dialog(this, CDistanceDlg::LoadSetup(files), inches);
+    if (!dialog.Run())
+        return;
+    ApplyDistanceDelays(dialog.Result());
+    CDistanceDlg::SaveSetup(files, dialog.Setup());
+}
+
+void CWinDelay::ApplyDistanceDelays(const DistanceDelays &delays)
+{
+    if (!delays.Applicable())
+        return;
+    // Each delay goes as a typed one does; the edit road drops those that do not change, and
+    // delays are never copied to linked channels.
+    beginAction();
+    for (int c = 0; c < CHANNEL_COUNT; ++c) {
+        const SpeakerDelay &speaker = delays.speakers[size_t(c)];
+        if (speaker.status != DelayStatus::Ready)
+            continue;
+        delayBoxes_[size_t(c)]->SetPosition(speaker.samples);
+        report(DELAY_CHANNEL_FIRST + c);
+    }
+    endAction();
+}
+
+void CWinDelay::SetSettingsDirectories(std::filesystem::path working, std::filesystem::path store)
+{
+    settingsWorking_ = std::move(working);
+    settingsStore_ = std::move(store);
+}
+
 void CWinDelay::attachSkin()
 {
     const CMemDcClass *skin = Background();
@@ -266,6 +320,7 @@ void CWinDelay::attachSkin()
         SpeakerButton(c)->SetImage(CHANNEL_PLACES[c].picture, skin);
     for (int i = UNIT_FIRST; i < BUTTON_COUNT; ++i)
         buttons_[i]->SetImage(ART_CHECK_BOX, skin);
+    distancesButton_->SetImage(buttonPicture_, skin);
     for (CMy_Edit_0 *box : delayBoxes_)
         box->SetOwnerBackground(skin);
     volumeBox_->SetOwnerBackground(skin);
@@ -299,6 +354,9 @@ void CWinDelay::layoutChildren()
     putLabel(LABEL_TITLE, place(20, 9, 100, 33), PAGE_TEXT_LEFT);
     for (int u = 0; u < 3; ++u)
         putSwitch(UNIT_ROW, u, UnitButton(u), LABEL_UNIT_FIRST + u);
+    distancesButton_->setGeometry(at(DISTANCES_PLACE));
+    distancesButton_->SetTextStyle(float(fontSize(BUTTON_FONT)), LABEL_FACE, PAGE_TEXT_CENTRED, PAGE_CAPTION_COLOUR,
+                                   PAGE_CAPTION_ON);
 
     for (int c = 0; c < CHANNEL_COUNT; ++c) {
         const ChannelPlace &p = CHANNEL_PLACES[c];

@@ -268,7 +268,7 @@ TEST_F(DelayPageTest, ControlsLieOnThePageAndNothingCoversThem)
             EXPECT_TRUE(page->rect().contains(child->geometry()))
                 << "scale " << scale << ": a control at " << child->x() << ", " << child->y();
         }
-        EXPECT_EQ(onPage.size(), 13u + 6u + 15u);
+        EXPECT_EQ(onPage.size(), 14u + 6u + 15u);
         // Children paint in their stacking order (the order of the list): a label may reach under
         // a control, but nothing may lie over another control.
         for (size_t i = 0; i < onPage.size(); ++i) {
