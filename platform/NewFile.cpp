@@ -2,6 +2,7 @@
 
 #include <cerrno>
 #include <cstddef>
+#include <string>
 #include <system_error>
 
 #if defined(_WIN32)
@@ -93,6 +94,33 @@ NewFileResult WriteNewFile(const std::filesystem::path &path, std::span<const ui
         std::error_code error;
         std::filesystem::remove(path, error);
         return NewFileResult::NotWritten;
+    }
+    return NewFileResult::Written;
+}
+
+NewFileResult ReplaceFile(const std::filesystem::path &path, std::span<const uint8_t> bytes, std::mt19937 &random)
+{
+    namespace fs = std::filesystem;
+    std::error_code error;
+    const bool existed = fs::is_regular_file(path, error);
+    if (!existed && fs::exists(fs::symlink_status(path, error)))
+        return NewFileResult::NotCreated;
+    static const char digits[] = "0123456789abcdef";
+    std::string name = ".mvt330-";
+    for (int i = 0; i < 12; ++i)
+        name += digits[random() & 0xF];
+    const fs::path temporary = path.parent_path() / (name + ".tmp");
+    if (const NewFileResult written = WriteNewFile(temporary, bytes); written != NewFileResult::Written)
+        return written;
+    if (existed) {
+        const fs::file_status old = fs::status(path, error);
+        if (!error)
+            fs::permissions(temporary, old.permissions() & fs::perms::all, error);
+    }
+    fs::rename(temporary, path, error);
+    if (error) {
+        fs::remove(temporary, error);
+        return NewFileResult::NotCreated;
     }
     return NewFileResult::Written;
 }

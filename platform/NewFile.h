@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <random>
 #include <span>
 
 enum class NewFileResult {
@@ -17,6 +18,16 @@ enum class NewFileResult {
 // that a rename of the file that follows never publishes a file whose content is not yet stored.
 // The file gets the mode of a newly created file (0666 less the umask on POSIX systems).
 NewFileResult WriteNewFile(const std::filesystem::path &path, std::span<const uint8_t> bytes);
+
+// Puts the bytes under the path in one step: they are written in full to a new, hidden file
+// beside it (".mvt330-<12 hex digits>.tmp", the digits drawn from `random`; the name does not
+// grow with the path's, so it fits wherever that fits), flushed to the disk, given the
+// permissions of the regular file under the path if one is there, and renamed over it. Until
+// the rename the old file stays as it was, and after any failure it still does, with nothing
+// left beside it. NotCreated: something other than a regular file is under the path (a
+// directory, a dangling link), or the folder refuses the new file or the rename; NotWritten:
+// the bytes could not all be written or flushed.
+NewFileResult ReplaceFile(const std::filesystem::path &path, std::span<const uint8_t> bytes, std::mt19937 &random);
 
 // The same for a file written piece by piece: Create makes the file under a path that names
 // nothing yet, Append adds bytes, Finish flushes and closes it (false, and the file removed, when

@@ -76,50 +76,24 @@ bool isTaken(const fs::path &path)
     return fs::exists(fs::symlink_status(path, error));
 }
 
-// A new, hidden name in the folder of the path. It does not grow with the file's name, so it
-// fits wherever the name fits, and its extension keeps it out of the preset listings.
-fs::path temporaryBeside(const fs::path &path, std::mt19937 &random)
-{
-    static const char digits[] = "0123456789abcdef";
-    std::string name = ".mvt330-";
-    for (int i = 0; i < 12; ++i)
-        name += digits[random() & 0xF];
-    return path.parent_path() / (name + ".tmp");
-}
-
-// Puts the bytes under the path in one step: they are written in full to a new file beside it,
-// flushed to the disk, and that file is renamed over whatever regular file was there, taking its
-// permissions. Until the rename the old file stays as it was, and after any failure it still
-// does, with nothing left beside it. The code WriteModeFile would give once an old file had been
-// removed: 0; 5 the bytes could not be written (a full disk, an I/O error) or something other
-// than a regular file is in the way; and where the folder refuses the new file or the rename, 1
-// if a file is there (as one that cannot be deleted would stay and refuse the write), else 5.
+// Puts the bytes under the path in one step (ReplaceFile): until the rename the old file stays
+// as it was, and after any failure it still does. The code WriteModeFile would give once an old
+// file had been removed: 0; 5 the bytes could not be written (a full disk, an I/O error) or
+// something other than a regular file is in the way; and where the folder refuses the new file
+// or the rename, 1 if a file is there (as one that cannot be deleted would stay and refuse the
+// write), else 5.
 int replaceWith(const fs::path &path, std::span<const uint8_t> bytes, std::mt19937 &random)
 {
     const bool existed = isRegularFile(path);
-    if (!existed && isTaken(path))
-        return MODE_FILE_CANNOT_CREATE;
-    const fs::path temporary = temporaryBeside(path, random);
-    switch (WriteNewFile(temporary, bytes)) {
+    switch (ReplaceFile(path, bytes, random)) {
     case NewFileResult::Written:
-        break;
+        return MODE_FILE_OK;
     case NewFileResult::NotCreated:
         return existed ? MODE_FILE_EXISTS : MODE_FILE_CANNOT_CREATE;
     case NewFileResult::NotWritten:
-        return MODE_FILE_CANNOT_CREATE;
+        break;
     }
-    std::error_code error;
-    if (existed) {
-        const fs::file_status old = fs::status(path, error);
-        if (!error)
-            fs::permissions(temporary, old.permissions() & fs::perms::all, error);
-    }
-    fs::rename(temporary, path, error);
-    if (error) {
-        fs::remove(temporary, error);
-        return existed ? MODE_FILE_EXISTS : MODE_FILE_CANNOT_CREATE;
-    }
-    return MODE_FILE_OK;
+    return MODE_FILE_CANNOT_CREATE;
 }
 
 // The content bytes of a file's bytes, which must reach the byte asked for.

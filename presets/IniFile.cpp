@@ -2,6 +2,8 @@
 // can change one line and copy every other byte unchanged.
 #include "presets/IniFile.h"
 
+#include "presets/AsciiText.h"
+
 #include <cstdint>
 #include <fstream>
 #include <random>
@@ -14,35 +16,6 @@ namespace {
 
 // A settings file holds a handful of lines; anything larger is not ours and is not read whole.
 constexpr std::uintmax_t kMaxProfileSize = 1u << 20;
-
-bool isBlank(char c)
-{
-    return c == ' ' || c == '\t' || c == '\v' || c == '\f' || c == '\r';
-}
-
-std::string_view trim(std::string_view text)
-{
-    while (!text.empty() && isBlank(text.front()))
-        text.remove_prefix(1);
-    while (!text.empty() && isBlank(text.back()))
-        text.remove_suffix(1);
-    return text;
-}
-
-char asciiLower(char c)
-{
-    return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
-}
-
-bool sameName(std::string_view a, std::string_view b)
-{
-    if (a.size() != b.size())
-        return false;
-    for (size_t i = 0; i < a.size(); ++i)
-        if (asciiLower(a[i]) != asciiLower(b[i]))
-            return false;
-    return true;
-}
 
 enum class LineKind { Other, Section, Key };
 
@@ -70,19 +43,19 @@ std::vector<Line> parseLines(std::string_view text)
         line.textEnd = newline == std::string_view::npos ? text.size() : newline;
         if (line.textEnd > line.begin && text[line.textEnd - 1] == '\r')
             --line.textEnd;
-        std::string_view body = trim(text.substr(line.begin, line.textEnd - line.begin));
+        std::string_view body = TrimAsciiBlanks(text.substr(line.begin, line.textEnd - line.begin));
         if (!body.empty() && body.front() == '[') {
             size_t close = body.find(']');
             if (close != std::string_view::npos) {
                 line.kind = LineKind::Section;
-                line.name = trim(body.substr(1, close - 1));
+                line.name = TrimAsciiBlanks(body.substr(1, close - 1));
             }
         } else if (!body.empty() && body.front() != ';') {
             size_t equals = body.find('=');
             if (equals != std::string_view::npos) {
                 line.kind = LineKind::Key;
-                line.name = trim(body.substr(0, equals));
-                line.value = trim(body.substr(equals + 1));
+                line.name = TrimAsciiBlanks(body.substr(0, equals));
+                line.value = TrimAsciiBlanks(body.substr(equals + 1));
             }
         }
         lines.push_back(line);
@@ -105,15 +78,15 @@ Location locate(const std::vector<Line> &lines, std::string_view text, std::stri
     for (size_t i = 0; i < lines.size(); ++i) {
         const Line &line = lines[i];
         if (where.section == Location::npos) {
-            if (line.kind == LineKind::Section && sameName(line.name, section))
+            if (line.kind == LineKind::Section && SameAsciiName(line.name, section))
                 where.section = where.lastUsed = i;
             continue;
         }
         if (line.kind == LineKind::Section)
             break;
-        if (!trim(text.substr(line.begin, line.textEnd - line.begin)).empty())
+        if (!TrimAsciiBlanks(text.substr(line.begin, line.textEnd - line.begin)).empty())
             where.lastUsed = i;
-        if (where.key == Location::npos && line.kind == LineKind::Key && sameName(line.name, key))
+        if (where.key == Location::npos && line.kind == LineKind::Key && SameAsciiName(line.name, key))
             where.key = i;
     }
     return where;
@@ -214,7 +187,7 @@ std::optional<std::string> ReadProfileString(const fs::path &file, std::string_v
     if (loadFile(file, text) != LoadResult::Loaded)
         return std::nullopt;
     std::vector<Line> lines = parseLines(text);
-    Location where = locate(lines, text, trim(section), trim(key));
+    Location where = locate(lines, text, TrimAsciiBlanks(section), TrimAsciiBlanks(key));
     if (where.key == Location::npos)
         return std::nullopt;
     return std::string(lines[where.key].value);
@@ -246,9 +219,9 @@ int ReadProfileInt(const fs::path &file, std::string_view section, std::string_v
 
 bool WriteProfileString(const fs::path &file, std::string_view section, std::string_view key, std::string_view value)
 {
-    section = trim(section);
-    key = trim(key);
-    value = trim(value);
+    section = TrimAsciiBlanks(section);
+    key = TrimAsciiBlanks(key);
+    value = TrimAsciiBlanks(value);
     if (key.empty() || key.find('=') != std::string_view::npos || key.front() == '[' || key.front() == ';' ||
         hasLineBreak(key) || section.find(']') != std::string_view::npos || hasLineBreak(section) ||
         hasLineBreak(value))

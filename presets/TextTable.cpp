@@ -257,6 +257,56 @@ constexpr const char *kRows[][kColumns] = {
      "Apply sets %d delays in one step that can be undone."},
     /* TXT_APPLY               */ {"应用", "套用", "Apply"},
     /* TXT_CANCEL              */ {"取消", "取消", "Cancel"},
+    /* TXT_FILTER_TOO_MANY      */
+    {"超过十个峰值滤波器：通道只有十段", "超過十個峰值濾波器：通道只有十段",
+     "more than ten peaking filters: the channel has ten bands"},
+    /* TXT_FILTER_NOT_PEAKING   */
+    {"类型 %s 不是峰值滤波器 (PK)", "類型 %s 不是峰值濾波器 (PK)", "type %s is not a peaking filter (PK)"},
+    /* TXT_FILTER_NO_STATE      */
+    {"\"Filter:\" 之后应为 ON 或 OFF", "\"Filter:\" 之後應為 ON 或 OFF", "ON or OFF expected after \"Filter:\""},
+    /* TXT_FILTER_MISSING       */ {"缺少 %s", "缺少 %s", "%s is missing"},
+    /* TXT_FILTER_UNEXPECTED    */ {"无法识别 \"%s\"", "無法識別 \"%s\"", "\"%s\" is not understood"},
+    /* TXT_FILTER_NOT_A_NUMBER  */ {"%s \"%s\" 不是数字", "%s \"%s\" 不是數字", "%s \"%s\" is not a number"},
+    /* TXT_FILTER_NOT_POSITIVE  */
+    {"%s %s 不是大于 0 的数", "%s %s 不是大於 0 的數", "%s %s is not a number above 0"},
+    /* TXT_FILTER_PREAMP_IGNORED */ {"已忽略前级增益 %s", "已忽略前級增益 %s", "Preamp %s ignored"},
+    /* TXT_FILTER_SWITCHED_OFF  */ {"滤波器已关闭，跳过", "濾波器已關閉，跳過", "filter switched off, skipped"},
+    /* TXT_FILTER_CANNOT_OPEN   */ {"无法读取该文件。", "無法讀取該檔案。", "The file cannot be read."},
+    /* TXT_FILTER_TOO_LARGE     */
+    {"文件超过 1 MiB，不是滤波器列表。", "檔案超過 1 MiB，不是濾波器列表。",
+     "The file is larger than 1 MiB: it is not a filter list."},
+    /* TXT_FILTER_NOT_TEXT      */ {"该文件不是文本文件。", "該檔案不是文字檔。", "The file is not a text file."},
+    /* TXT_FILTER_IMPORT_TITLE  */ {"导入滤波器", "匯入濾波器", "Import filters"},
+    /* TXT_FILTER_IMPORT_SUMMARY */
+    {"%d 个滤波器，写入 %s：", "%d 個濾波器，寫入 %s：", "%d filters for %s:"},
+    /* TXT_FILTER_ZERO_BANDS    */
+    {"第 %d 至 10 段设为 0 dB，频率和 Q 不变。", "第 %d 至 10 段設為 0 dB，頻率和 Q 不變。",
+     "Bands %d to 10 are set to 0 dB; their frequency and Q stay."},
+    /* TXT_FILTER_TO_PARAMETRIC */
+    {"页面将切换到参量均衡模式。", "頁面將切換到參量均衡模式。", "The page switches to parametric mode."},
+    /* TXT_FILTER_NOTHING       */
+    {"该文件中没有可应用的滤波器。", "該檔案中沒有可套用的濾波器。", "Nothing in this file can be applied."},
+    /* TXT_FIRST_FILTER_COLUMN  */ {"频段", "頻段", "Band"},
+    {"行", "行", "Line"},
+    {"文件频率", "檔案頻率", "File Fc"},
+    {"文件增益", "檔案增益", "File gain"},
+    {"文件 Q", "檔案 Q", "File Q"},
+    {"设备频率", "設備頻率", "Device Fc"},
+    {"设备增益", "設備增益", "Device gain"},
+    {"设备 Q", "設備 Q", "Device Q"},
+    /* TXT_FILTER_REASON_COLUMN */ {"原因", "原因", "Reason"},
+    /* TXT_FILTER_SKIPPED_TITLE */ {"未应用的行：", "未套用的行：", "Lines not applied:"},
+    /* TXT_FILTER_MORE_REFUSED  */ {"另有 %d 行被拒绝", "另有 %d 行被拒絕", "%d more lines refused"},
+    /* TXT_CLOSE                */ {"关闭", "關閉", "Close"},
+    /* TXT_FILTER_EXPORT_TITLE  */ {"导出滤波器", "匯出濾波器", "Export filters"},
+    /* TXT_FILTER_NUMBERED_FORM */ {"滤波器设置文件 (*.txt)", "濾波器設定檔 (*.txt)", "Filter settings file (*.txt)"},
+    /* TXT_FILTER_CONFIGURATION_FORM */
+    {"均衡器配置 (*.txt)", "等化器設定 (*.txt)", "Equaliser configuration (*.txt)"},
+    /* TXT_FILTER_FILES         */ {"滤波器列表 (*.txt)", "濾波器列表 (*.txt)", "Filter lists (*.txt)"},
+    /* TXT_ALL_FILES            */ {"所有文件 (*.*)", "所有檔案 (*.*)", "All files (*.*)"},
+    /* TXT_FILTER_WRITE_FAILED  */
+    {"无法写入 %s，原有文件保持不变。", "無法寫入 %s，原有檔案保持不變。",
+     "%s cannot be written; an existing file is kept."},
 };
 
 static_assert(std::size(kRows) == TXT_ROW_END - TXT_FIRST_COMMON,

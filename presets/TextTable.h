@@ -153,6 +153,36 @@ enum TextRow : int {
     TXT_DISTANCES_READY, // number of delays
     TXT_APPLY,
     TXT_CANCEL,
+    // Filter text files: why a line was refused or skipped, what is wrong with a file, the
+    // import's review and the export.
+    TXT_FILTER_TOO_MANY,
+    TXT_FILTER_NOT_PEAKING, // the type as written
+    TXT_FILTER_NO_STATE,
+    TXT_FILTER_MISSING,        // "Fc", "Gain" or "Q"
+    TXT_FILTER_UNEXPECTED,     // the word
+    TXT_FILTER_NOT_A_NUMBER,   // "Fc", "Gain" or "Q", the value as written
+    TXT_FILTER_NOT_POSITIVE,   // "Fc" or "Q", the value as written
+    TXT_FILTER_PREAMP_IGNORED, // the preamp as written
+    TXT_FILTER_SWITCHED_OFF,
+    TXT_FILTER_CANNOT_OPEN,
+    TXT_FILTER_TOO_LARGE,
+    TXT_FILTER_NOT_TEXT,
+    TXT_FILTER_IMPORT_TITLE,
+    TXT_FILTER_IMPORT_SUMMARY, // number of filters, channel
+    TXT_FILTER_ZERO_BANDS,     // first band set to 0 dB
+    TXT_FILTER_TO_PARAMETRIC,
+    TXT_FILTER_NOTHING,
+    TXT_FIRST_FILTER_COLUMN, // "Band", "Line", Fc, gain and Q in the file, then on the device
+    TXT_FILTER_REASON_COLUMN = TXT_FIRST_FILTER_COLUMN + 8,
+    TXT_FILTER_SKIPPED_TITLE,
+    TXT_FILTER_MORE_REFUSED, // how many more
+    TXT_CLOSE,
+    TXT_FILTER_EXPORT_TITLE,
+    TXT_FILTER_NUMBERED_FORM,
+    TXT_FILTER_CONFIGURATION_FORM,
+    TXT_FILTER_FILES,
+    TXT_ALL_FILES,
+    TXT_FILTER_WRITE_FAILED, // file name
     TXT_ROW_END
 };
 

@@ -1,8 +1,12 @@
-// mvt330-preset: shows a preset file as JSON, writes a preset file from JSON and lists the
-// differences between two preset files, through the console's own reader and writer. Only
-// QtCore's JSON parser and writer are used from Qt.
+// mvt330-preset: shows a preset file as JSON, writes a preset file from JSON, lists the
+// differences between two preset files, and prints or replaces a channel's equaliser bands as a
+// filter list, through the console's own reader and writer. Only QtCore's JSON parser and
+// writer are used from Qt.
 #include "presets/CZB_FileData.h"
+#include "presets/FilterText.h"
+#include "presets/Language.h"
 #include "presets/PresetDiff.h"
+#include "presets/TextTable.h"
 
 #include <QByteArray>
 #include <QJsonArray>
@@ -29,6 +33,7 @@ namespace {
 constexpr char kUsage[] = "usage: mvt330-preset show FILE\n"
                           "       mvt330-preset write FILE [--force]\n"
                           "       mvt330-preset diff FILE1 FILE2 [--json]\n"
+                          "       mvt330-preset filters FILE --channel N [--import FILTERS.txt --out OUT [--force]]\n"
                           "\n"
                           "show   prints the preset file as one JSON object:\n"
                           "       {\"model\": N, \"locked\": N, \"time\": \"YYYY-MM-DD hh:mm:ss\", \"offset\": N,\n"
@@ -41,7 +46,14 @@ constexpr char kUsage[] = "usage: mvt330-preset show FILE\n"
                           "       \"CH2 Front-Right band 5: 721 Hz +7.2 dB Q 1.19 → 630 Hz +3.0 dB Q 2.00\".\n"
                           "       With --json a JSON array of {\"key\", \"label\", \"before\", \"after\"} objects.\n"
                           "       Exit status 0 when the files hold the same values, 1 when they differ,\n"
-                          "       2 for bad usage or a file that cannot be read.\n";
+                          "       2 for bad usage or a file that cannot be read.\n"
+                          "filters  prints the ten equaliser bands of channel N (1..6) as a numbered filter\n"
+                          "       settings file. With --import it reads a filter list (the numbered file or an\n"
+                          "       equaliser configuration), puts its peaking filters into bands 1, 2, ... of the\n"
+                          "       channel (the bands after the last at 0 dB), snapped to what the processor\n"
+                          "       holds, and writes the preset file OUT; what each filter became and every\n"
+                          "       refused line go to standard error. Exit status 1, with nothing written, when\n"
+                          "       nothing can be applied; 2 for bad usage. OUT is replaced only with --force.\n";
 
 // JSON input of one preset is about 10 KiB; far more is not a preset.
 constexpr size_t kMaxInput = size_t{1} << 20;
@@ -234,6 +246,134 @@ int write(const std::string &name, bool force)
     return 0;
 }
 
+// The channel's ten bands as the register set holds them.
+FilterBands bandsOf(const std::vector<int32_t> &values, int channel, const std::string &name)
+{
+    const int slot = SlotOfChannel(channel);
+    const auto value = [&](Parameter parameter, int band) {
+        const int reg = ParameterRegister(parameter, slot, band);
+        if (reg < 0 || size_t(reg) >= values.size())
+            throw Failure{"cannot read " + name + ": it holds " + std::to_string(values.size()) + " registers, not " +
+                          std::to_string(kPresetRegisterCount)};
+        return int(values[size_t(reg)]);
+    };
+    FilterBands bands;
+    for (int b = 0; b < BAND_COUNT; ++b)
+        bands[size_t(b)] = {DecodeFrequency(value(Parameter::BandFrequency, b)),
+                            DecodeGain(value(Parameter::BandGain, b)), DecodeQ(value(Parameter::BandQ, b))};
+    return bands;
+}
+
+std::string channelName(int channel)
+{
+    return "CH" + std::to_string(channel + 1) + " " + Text(TXT_FIRST_CHANNEL_NAME + channel, LANG_ENGLISH);
+}
+
+// Standard output and error take plain line ends.
+void put(std::FILE *stream, std::string text)
+{
+    std::erase(text, '\r');
+    std::fwrite(text.data(), 1, text.size(), stream);
+}
+
+int printFilters(const std::string &name, int channel)
+{
+    CZB_FileData file;
+    checkResult(file.ReadModeFile(fs::path(name)), "read", name);
+    const FilterTextHeader header{"mvt330-preset", formatTime(file.FileTime()),
+                                  fs::path(name).filename().string() + " " + channelName(channel)};
+    put(stdout, FormatFilterText(bandsOf(file.Values(), channel, name), FilterTextForm::Numbered, header));
+    if (std::fflush(stdout) != 0)
+        throw Failure{"cannot write the filters to standard output"};
+    return 0;
+}
+
+std::string bandText(const FilterBand &band)
+{
+    char text[96];
+    std::snprintf(text, sizeof text, "Fc %g Hz Gain %.2f dB Q %g", band.frequency, band.gain == 0 ? 0.0 : band.gain,
+                  band.q);
+    return text;
+}
+
+// What the import does, line by line, on standard error.
+void reportImport(const FilterImport &import, const FilterBands &bands)
+{
+    std::string text;
+    for (const ImportedFilter &filter : import.filters)
+        text += "band " + std::to_string(filter.band + 1) + " (line " + std::to_string(filter.line) +
+                "): " + bandText(filter.asked) + " -> " + bandText(filter.Device()) + "\n";
+    const size_t applied = import.filters.size();
+    if (applied > 0 && applied < size_t(BAND_COUNT))
+        text += "bands " + std::to_string(applied + 1) + " to " + std::to_string(BAND_COUNT) +
+                ": 0 dB, Fc and Q kept (" + bandText(bands[applied]) + " ...)\n";
+    struct Line {
+        int line;
+        std::string text;
+    };
+    std::vector<Line> lines;
+    for (const FilterRefusal &refusal : import.refused)
+        lines.push_back({refusal.line, "refused: " + FilterRefusalText(refusal, LANG_ENGLISH)});
+    for (const FilterNote &note : import.notes)
+        lines.push_back({note.line, "skipped: " + FilterNoteText(note, LANG_ENGLISH)});
+    std::stable_sort(lines.begin(), lines.end(), [](const Line &a, const Line &b) { return a.line < b.line; });
+    for (const Line &line : lines)
+        text += "line " + std::to_string(line.line) + ": " + line.text + "\n";
+    if (import.refusedUnlisted > 0)
+        text += std::to_string(import.refusedUnlisted) + " more lines refused\n";
+    put(stderr, text);
+}
+
+int importFilters(const std::string &name, int channel, const std::string &filtersName, const std::string &outName,
+                  bool force)
+{
+    CZB_FileData file;
+    checkResult(file.ReadModeFile(fs::path(name)), "read", name);
+    if (file.Values().size() != size_t(kPresetRegisterCount))
+        throw Failure{"cannot read " + name + ": it holds " + std::to_string(file.Values().size()) +
+                      " registers, not " + std::to_string(kPresetRegisterCount)};
+    const FilterBands current = bandsOf(file.Values(), channel, name);
+    const FilterImport import = ReadFilterTextFile(fs::path(filtersName));
+    if (import.problem != FilterFileProblem::None)
+        throw Failure{"cannot import " + filtersName + ": " + FilterFileProblemText(import.problem, LANG_ENGLISH)};
+    const FilterBands bands = ApplyFilterImport(import, current);
+    reportImport(import, bands);
+    if (!import.Applicable())
+        throw Failure{"nothing in " + filtersName + " can be applied; " + outName + " is not written"};
+
+    std::array<int32_t, kPresetRegisterCount> values;
+    std::copy(file.Values().begin(), file.Values().end(), values.begin());
+    const int slot = SlotOfChannel(channel);
+    const auto set = [&values, slot](Parameter parameter, int band, int value) {
+        const int reg = ParameterRegister(parameter, slot, band);
+        if (reg >= 0 && reg < kPresetRegisterCount)
+            values[size_t(reg)] = value;
+    };
+    for (int b = 0; b < BAND_COUNT; ++b) {
+        const FilterBand &band = bands[size_t(b)];
+        set(Parameter::BandFrequency, b, EncodeFrequency(band.frequency));
+        set(Parameter::BandGain, b, EncodeGain(band.gain));
+        set(Parameter::BandQ, b, EncodeQ(band.q));
+    }
+    // The new file keeps the model, lock flag and reserved fields it was read with and records
+    // the time it is written.
+    file.SetSaveTime(PresetTimeNow());
+    const fs::path path(outName);
+    if (force)
+        checkResult(file.ReplaceModeFile(path, values), "replace", outName);
+    else
+        checkResult(file.WriteModeFile(path, values), "write", outName);
+    return 0;
+}
+
+// "1".."6" as a channel index 0..5.
+std::optional<int> channelArgument(const std::string &text)
+{
+    if (text.size() != 1 || text[0] < '1' || text[0] > '0' + CHANNEL_COUNT)
+        return std::nullopt;
+    return text[0] - '1';
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -244,13 +384,24 @@ int main(int argc, char **argv)
     bool force = false;
     bool json = false;
     bool usageError = false;
+    // Options of "filters" that take a value; empty while not given.
+    std::string channelText, filtersName, outName;
+    std::string usageMessage = "bad usage; try mvt330-preset --help";
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
         if (arg == "--help" || arg == "-h") {
             std::fputs(kUsage, stdout);
             return 0;
         }
-        if (arg == "--force")
+        if (arg == "--channel" || arg == "--import" || arg == "--out") {
+            std::string &target = arg == "--channel" ? channelText : arg == "--import" ? filtersName : outName;
+            if (i + 1 >= argc || !target.empty() || argv[i + 1][0] == '\0') {
+                usageError = true;
+                usageMessage = arg + " needs one value; try mvt330-preset --help";
+            } else {
+                target = argv[++i];
+            }
+        } else if (arg == "--force")
             force = true;
         else if (arg == "--json")
             json = true;
@@ -266,19 +417,37 @@ int main(int argc, char **argv)
             usageError = true;
     }
     const bool diffing = command == "diff";
-    if (command != "show" && command != "write" && !diffing)
+    const bool filtering = command == "filters";
+    const bool importing = !filtersName.empty() || !outName.empty();
+    if (command != "show" && command != "write" && !diffing && !filtering)
         usageError = true;
-    if (name.empty() || (force && command != "write") || (json && !diffing) || (diffing && secondName.empty()))
+    if (name.empty() || (force && command != "write" && !(filtering && importing)) || (json && !diffing) ||
+        (diffing && secondName.empty()) || (!filtering && (!channelText.empty() || importing)))
         usageError = true;
-    // diff answers "differ" with 1, so its failures take 2.
+    std::optional<int> channel;
+    if (filtering && !usageError) {
+        channel = channelArgument(channelText);
+        if (!channel) {
+            usageError = true;
+            usageMessage = channelText.empty() ? "filters needs --channel N (1 to 6)"
+                                               : "--channel must be 1 to 6, not \"" + channelText + "\"";
+        } else if (importing && (filtersName.empty() || outName.empty())) {
+            usageError = true;
+            usageMessage = "--import and --out go together";
+        }
+    }
+    // diff answers "differ" with 1, so its failures take 2; filters takes 2 for bad usage.
     const int failed = diffing ? 2 : 1;
     if (usageError) {
-        std::fputs("mvt330-preset: bad usage; try mvt330-preset --help\n", stderr);
-        return failed;
+        std::fprintf(stderr, "mvt330-preset: %s\n", usageMessage.c_str());
+        return diffing || filtering ? 2 : 1;
     }
     try {
         if (diffing)
             return diff(name, secondName, json);
+        if (filtering)
+            return importing ? importFilters(name, *channel, filtersName, outName, force)
+                             : printFilters(name, *channel);
         return command == "show" ? show(name) : write(name, force);
     } catch (const Failure &failure) {
         std::fprintf(stderr, "mvt330-preset: %s\n", failure.message.c_str());

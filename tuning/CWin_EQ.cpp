@@ -745,10 +745,7 @@ void CWin_EQ::FillToolsMenu(QMenu &menu)
 void CWin_EQ::modePressed()
 {
     const bool graphic = GraphicMode();
-    refreshModeCaption();
-    graph_->SetBandFrequencyLock(graphic);
-    graph_->SetShowQHandles(!graphic);
-    setBandBoxesEditable(!graphic);
+    showMode();
     beginAction();
     for (int b = 0; b < BAND_COUNT; ++b) {
         if (graphic) {
@@ -759,6 +756,15 @@ void CWin_EQ::modePressed()
         reportChange(EQ_BAND_Q + b);
     }
     endAction();
+}
+
+void CWin_EQ::showMode()
+{
+    const bool graphic = GraphicMode();
+    refreshModeCaption();
+    graph_->SetBandFrequencyLock(graphic);
+    graph_->SetShowQHandles(!graphic);
+    setBandBoxesEditable(!graphic);
 }
 
 void CWin_EQ::setBandBoxesEditable(bool editable)

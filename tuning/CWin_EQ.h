@@ -10,6 +10,7 @@
 // register. Values from the device arrive through Decode, which never reports.
 #pragma once
 
+#include "presets/FilterText.h"
 #include "tuning/TuningPage.h"
 
 #include <QImage>
@@ -64,6 +65,13 @@ public:
     CGDI_Button *ToolsButton() const { return buttons_[3]; }
     // The entries of the tools menu (the button's and the graph's right-click menu).
     void FillToolsMenu(QMenu &menu);
+    // The ten bands as the boxes hold them.
+    FilterBands Bands() const;
+    // Sets the bands of an accepted filter import (presets/FilterText.h) as one action: band k
+    // from the k-th filter, the bands after the last at 0 dB with frequency and Q kept. Graphic
+    // mode switches to parametric first, within the same action. Nothing for an import that
+    // holds no filter.
+    void ApplyImportedFilters(const FilterImport &import);
     // Side 0 high-pass, 1 low-pass.
     CMy_Edit_0 *CornerBox(int side) const { return panelBoxes_[size_t(side)]; }
     CVox_ComboBox *TypeList(int side) const { return lists_[size_t(2 * side)]; }
@@ -117,6 +125,8 @@ private:
     void showGain(int band, int tenths);
     // Frequency and Q boxes read-only with their edit fields hidden (graphic mode) or not.
     void setBandBoxesEditable(bool editable);
+    // Caption, graph and boxes of the mode the mode switch shows.
+    void showMode();
     void refreshModeCaption();
     // Row titles, titles and panel labels in the current language.
     void showLabelTexts();

@@ -2,6 +2,123 @@
 // written to the plain-text filter lists that measurement and equaliser programs exchange.
 #include "tuning/CWin_EQ.h"
 
-void CWin_EQ::importFilters() {}
+#include "controls/CGDI_Button.h"
+#include "controls/CMy_Edit_0.h"
+#include "platform/FileDialog.h"
+#include "platform/MessageBox.h"
+#include "platform/UiText.h"
+#include "presets/Language.h"
+#include "tuning/FilterImportDialog.h"
+#include "tuning/ParameterModel.h"
 
-void CWin_EQ::exportFilters() {}
+#include <QCoreApplication>
+#include <QDateTime>
+#include <QFile>
+#include <QFileInfo>
+
+namespace {
+
+// The folder of the last filter file read or written, where the next dialog opens.
+QString g_lastFolder;
+
+std::filesystem::path pathFromName(const QString &name)
+{
+#if defined(_WIN32)
+    return std::filesystem::path(name.toStdWString());
+#else
+    return std::filesystem::path(QFile::encodeName(name).toStdString());
+#endif
+}
+
+FileDialogRequest filterFileRequest(QWidget *owner, int caption, const QString &filter)
+{
+    FileDialogRequest request;
+    request.caption = UiText(caption);
+    request.directory = g_lastFolder;
+    request.filter = filter;
+    request.defaultExtension = QStringLiteral(".txt");
+    request.languageId = CurrentLanguageIdentifier();
+    request.owner = owner;
+    return request;
+}
+
+} // namespace
+
+FilterBands CWin_EQ::Bands() const
+{
+    FilterBands bands;
+    for (int b = 0; b < BAND_COUNT; ++b)
+        bands[size_t(b)] = {FrequencyBox(b)->GetValue(), GainBox(b)->GetValue(), QBox(b)->GetValue()};
+    return bands;
+}
+
+void CWin_EQ::importFilters()
+{
+    const QString filter =
+        UiText(TXT_FILTER_FILES) + QStringLiteral("|*.txt|") + UiText(TXT_ALL_FILES) + QStringLiteral("|*.*||");
+    const std::optional<QString> chosen = GetOpenFileName(filterFileRequest(this, TXT_FILTER_IMPORT_TITLE, filter));
+    if (!chosen || chosen->isEmpty())
+        return;
+    g_lastFolder = QFileInfo(*chosen).absolutePath();
+    const FilterImport import = ReadFilterTextFile(pathFromName(*chosen));
+    if (import.problem != FilterFileProblem::None) {
+        ShowMessageOwned(UiText(TXT_FILTER_IMPORT_TITLE),
+                         QString::fromStdString(FilterFileProblemText(import.problem, CurrentLanguage())), this,
+                         MB_OK | MB_ICONWARNING);
+        return;
+    }
+    FilterImportDialog review(this, import, Bands(), Channel(), QFileInfo(*chosen).fileName(), GraphicMode());
+    if (RunFilterImportDialog(review) == QDialog::Accepted)
+        ApplyImportedFilters(import);
+}
+
+void CWin_EQ::ApplyImportedFilters(const FilterImport &import)
+{
+    if (!import.Applicable())
+        return;
+    const FilterBands bands = ApplyFilterImport(import, Bands());
+    beginAction();
+    // Imported frequencies and Q need the parametric mode; its switch reports nothing itself
+    // here, as every Q follows below.
+    if (GraphicMode()) {
+        ModeButton()->SetState(BUTTON_ON);
+        showMode();
+    }
+    for (int b = 0; b < BAND_COUNT; ++b) {
+        const FilterBand &band = bands[size_t(b)];
+        const int frequency = EncodeFrequency(band.frequency), q = EncodeQ(band.q), gain = EncodeGain(band.gain);
+        Decode(EQ_BAND_FREQUENCY + b, frequency);
+        Decode(EQ_BAND_Q + b, q);
+        Decode(EQ_BAND_GAIN + b, gain);
+        // The file's response replaces the bands: no bypassed gain is left to bring back.
+        savedGains_[size_t(b)] = 0;
+        report(EQ_BAND_FREQUENCY + b, frequency);
+        report(EQ_BAND_Q + b, q);
+        report(EQ_BAND_GAIN + b, gain);
+    }
+    refreshBypass();
+    highlight(-1); // no band marked
+    endAction();
+}
+
+void CWin_EQ::exportFilters()
+{
+    const QString filter = UiText(TXT_FILTER_NUMBERED_FORM) + QStringLiteral("|*.txt|") +
+                           UiText(TXT_FILTER_CONFIGURATION_FORM) + QStringLiteral("|*.txt||");
+    const std::optional<SaveFileChoice> chosen =
+        GetSaveFileName(filterFileRequest(this, TXT_FILTER_EXPORT_TITLE, filter));
+    if (!chosen || chosen->path.isEmpty())
+        return;
+    g_lastFolder = QFileInfo(chosen->path).absolutePath();
+    const FilterTextForm form = chosen->filterIndex == 1 ? FilterTextForm::Configuration : FilterTextForm::Numbered;
+    // Header lines in plain ASCII, which every program reads.
+    FilterTextHeader header;
+    header.program = ("MVT330 console " + QCoreApplication::applicationVersion()).trimmed().toStdString();
+    header.date = QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd hh:mm:ss")).toStdString();
+    header.notes = "CH" + std::to_string(Channel() + 1) + " " + Text(TXT_FIRST_CHANNEL_NAME + Channel(), LANG_ENGLISH);
+    if (!WriteFilterTextFile(pathFromName(chosen->path), FormatFilterText(Bands(), form, header)))
+        ShowMessageOwned(
+            UiText(TXT_FILTER_EXPORT_TITLE),
+            QString::asprintf(Text(TXT_FILTER_WRITE_FAILED), QFileInfo(chosen->path).fileName().toUtf8().constData()),
+            this, MB_OK | MB_ICONERROR);
+}

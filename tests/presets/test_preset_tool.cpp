@@ -1,6 +1,7 @@
 // The mvt330-preset tool, run as a separate process in a directory of its own.
 #include "PresetValues.h"
 #include "presets/CZB_FileData.h"
+#include "presets/FilterText.h"
 #include "presets/PresetDiff.h"
 
 #include <QJsonArray>
@@ -354,6 +355,112 @@ TEST_F(PresetTool, DiffFailsWithTwo)
     }
     // --json belongs to diff; show keeps its 1.
     EXPECT_EQ(run("show a.vxb --json").status, 1);
+}
+
+// ---------------------------------------------------------------------------------------------
+// filters
+
+TEST_F(PresetTool, FiltersPrintsTheChannelsBandsAsANumberedFilterList)
+{
+    writeSample("a.vxb", tunedValues());
+    const Result result = run("filters a.vxb --channel 2");
+    ASSERT_EQ(result.status, 0) << result.err;
+    EXPECT_EQ(result.err, "");
+    EXPECT_EQ(result.out.find('\r'), std::string::npos);
+    EXPECT_NE(result.out.find("\nNotes: a.vxb CH2 Front-Right\n"), std::string::npos) << result.out;
+    EXPECT_NE(result.out.find("\nFilter  5: ON  PK       Fc   721.0 Hz  Gain   7.20 dB  Q  1.190\n"), std::string::npos)
+        << result.out;
+    // The file's own values, the factory's 50 Hz included (no table entry).
+    EXPECT_NE(result.out.find("\nFilter  1: ON  PK       Fc    50.0 Hz  Gain   0.00 dB  Q  1.190\n"), std::string::npos)
+        << result.out;
+    EXPECT_EQ(ParseFilterText(result.out).filters.size(), size_t(BAND_COUNT));
+    // CH5's bands are its own, not its neighbour's slot's.
+    const Result bass = run("filters a.vxb --channel 5");
+    EXPECT_EQ(bass.status, 0);
+    EXPECT_EQ(bass.out.find("721.0"), std::string::npos) << bass.out;
+}
+
+TEST_F(PresetTool, FiltersImportWritesANewFileWithTheChannelsBandsAndNeverOverAnExistingOne)
+{
+    const RegisterValues before = tunedValues();
+    writeSample("a.vxb", before);
+    std::ofstream(dir / "run" / "f.txt") << "Preamp: -3 dB\n"
+                                            "Filter 1: ON PK Fc 1000 Hz Gain -3 dB Q 1.414\n"
+                                            "Filter 2: ON LS Fc 80 Hz Gain 2 dB Q 0.7\n"
+                                            "Filter 3: ON PK Fc 2000 Hz Gain 4.26 dB Q 3\n";
+    const Result result = run("filters a.vxb --channel 2 --import f.txt --out b.vxb");
+    ASSERT_EQ(result.status, 0) << result.err;
+    EXPECT_EQ(result.out, "");
+    for (const char *line :
+         {"band 1 (line 2): Fc 1000 Hz Gain -3.00 dB Q 1.414 -> Fc 1000 Hz Gain -3.00 dB Q 1.4\n",
+          "band 2 (line 4): Fc 2000 Hz Gain 4.26 dB Q 3 -> Fc 2000 Hz Gain 4.30 dB Q 3\n",
+          "line 1: skipped: Preamp -3 dB ignored\n", "line 3: refused: type LS is not a peaking filter (PK)\n"})
+        EXPECT_NE(result.err.find(line), std::string::npos) << line << "\n" << result.err;
+
+    // CH2's first two bands from the file, its other bands at 0 dB, everything else as it was.
+    RegisterValues expected = before;
+    const int slot = SlotOfChannel(1);
+    const auto set = [&](Parameter parameter, int band, int value) {
+        expected[size_t(ParameterRegister(parameter, slot, band))] = value;
+    };
+    set(Parameter::BandFrequency, 0, EncodeFrequency(1000));
+    set(Parameter::BandQ, 0, EncodeQ(1.4));
+    set(Parameter::BandGain, 0, EncodeGain(-3));
+    set(Parameter::BandFrequency, 1, EncodeFrequency(2000));
+    set(Parameter::BandQ, 1, EncodeQ(3));
+    set(Parameter::BandGain, 1, EncodeGain(4.3));
+    for (int b = 2; b < BAND_COUNT; ++b)
+        set(Parameter::BandGain, b, EncodeGain(0));
+    CZB_FileData reader(dir / "run", dir / "store");
+    ASSERT_EQ(reader.ReadModeFile("b.vxb"), MODE_FILE_OK);
+    EXPECT_EQ(reader.Values(), std::vector<int32_t>(expected.begin(), expected.end()));
+    EXPECT_EQ(reader.ModelCode(), 146);
+
+    // An existing file is replaced only with --force.
+    const std::string written = readText(dir / "run" / "b.vxb");
+    const Result again = run("filters a.vxb --channel 2 --import f.txt --out b.vxb");
+    EXPECT_EQ(again.status, 1);
+    EXPECT_NE(again.err.find("cannot write b.vxb: result code 1 (file exists); use --force to replace it\n"),
+              std::string::npos)
+        << again.err;
+    EXPECT_EQ(readText(dir / "run" / "b.vxb"), written);
+    ASSERT_EQ(run("filters a.vxb --channel 2 --import f.txt --out a.vxb --force").status, 0);
+    ASSERT_EQ(reader.ReadModeFile("a.vxb"), MODE_FILE_OK);
+    EXPECT_EQ(reader.Values(), std::vector<int32_t>(expected.begin(), expected.end()));
+}
+
+TEST_F(PresetTool, FiltersWritesNothingWhenNothingCanBeAppliedAndRefusesBadUsageWithTwo)
+{
+    writeSample("a.vxb", factoryValues());
+    std::ofstream(dir / "run" / "shelves.txt") << "Filter 1: ON LS Fc 80 Hz Gain 2 dB Q 0.7\nFilter 2: ON None\n";
+    const Result nothing = run("filters a.vxb --channel 1 --import shelves.txt --out b.vxb");
+    EXPECT_EQ(nothing.status, 1);
+    EXPECT_EQ(nothing.err, "line 1: refused: type LS is not a peaking filter (PK)\n"
+                           "mvt330-preset: nothing in shelves.txt can be applied; b.vxb is not written\n");
+    const Result missing = run("filters a.vxb --channel 1 --import none.txt --out b.vxb");
+    EXPECT_EQ(missing.status, 1);
+    EXPECT_EQ(missing.err, "mvt330-preset: cannot import none.txt: The file cannot be read.\n");
+
+    struct Case {
+        const char *arguments, *err;
+    } cases[] = {
+        {"filters a.vxb", "filters needs --channel N (1 to 6)"},
+        {"filters a.vxb --channel 7", "--channel must be 1 to 6, not \"7\""},
+        {"filters a.vxb --channel 0 --import shelves.txt --out b.vxb", "--channel must be 1 to 6, not \"0\""},
+        {"filters a.vxb --channel", "--channel needs one value; try mvt330-preset --help"},
+        {"filters a.vxb --channel 2 --import shelves.txt", "--import and --out go together"},
+        {"filters a.vxb --channel 2 --force", "bad usage; try mvt330-preset --help"},
+        {"filters --channel 2", "bad usage; try mvt330-preset --help"},
+    };
+    for (const Case &c : cases) {
+        const Result result = run(c.arguments);
+        EXPECT_EQ(result.status, 2) << c.arguments;
+        EXPECT_EQ(result.err, "mvt330-preset: " + std::string(c.err) + "\n") << c.arguments;
+        EXPECT_EQ(result.out, "") << c.arguments;
+    }
+    EXPECT_FALSE(fs::exists(dir / "run" / "b.vxb"));
+    // The options of filters belong to it.
+    EXPECT_EQ(run("show a.vxb --channel 2").status, 1);
 }
 
 } // namespace

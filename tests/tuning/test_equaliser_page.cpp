@@ -4,21 +4,29 @@
 #include "tuning/CWin_EQ.h"
 
 #include "PageTestSupport.h"
+#include "TempDir.h"
 #include "controls/CEQ_G_1.h"
 #include "controls/CGDI_Button.h"
 #include "controls/CMy_Edit_0.h"
 #include "controls/CVox_ComboBox.h"
 #include "controls/CVox_Scope.h"
 #include "controls/Cvox_CStatic.h"
+#include "platform/FileDialog.h"
 #include "platform/MessageBox.h"
 #include "presets/Language.h"
+#include "tuning/FilterImportDialog.h"
 #include "tuning/ParameterModel.h"
 
 #include <QApplication>
+#include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
+#include <QPushButton>
+#include <QTableWidget>
 #include <QTest>
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <numeric>
 #include <vector>
 
@@ -58,6 +66,9 @@ protected:
     }
     ~EqualiserPageTest() override
     {
+        SetFileDialogHook(nullptr);
+        SetSaveFileDialogHook(nullptr);
+        SetFilterImportDialogHook(nullptr);
         SetMessageBoxHook(nullptr);
         SetCurrentLanguage(savedLanguage);
     }
@@ -101,6 +112,13 @@ protected:
         list->setCurrentIndex(index);
         emit list->activated(index);
         QCoreApplication::sendPostedEvents();
+    }
+    // Picks an entry of the tools menu as the user does: 0 import, 1 export filters.
+    void tool(int entry)
+    {
+        QMenu menu;
+        page->FillToolsMenu(menu);
+        menu.actions().at(entry)->trigger();
     }
     void showActive()
     {
@@ -769,6 +787,95 @@ TEST_F(EqualiserPageTest, ChildrenSitAtTheirDesignPlacesAndTheLimiterOutsideTheP
     const QRect before = page->GainBox(4)->geometry();
     page->SetScale(0.4, 0.4, 0.4);
     EXPECT_EQ(page->GainBox(4)->geometry(), before);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Filter files
+
+TEST_F(EqualiserPageTest, AnAcceptedFilterImportSetsTheBandsAsOneActionAndSwitchesToParametricMode)
+{
+    TempDir dir("mvt330-eq-filters");
+    const std::filesystem::path file = dir.path() / "filters.txt";
+    std::ofstream(file) << "Filter  1: ON  PK       Fc   321.0 Hz  Gain  -1.90 dB  Q  1.414\n"
+                           "Filter  2: ON  LS       Fc    80.0 Hz  Gain   3.00 dB  Q  0.700\n"
+                           "Filter  3: ON  PK       Fc  1234.0 Hz  Gain   4.26 dB  Q  4.000\n";
+    SetFileDialogHook([&file](const FileDialogRequest &) { return QString::fromStdString(file.string()); });
+    page->Decode(EQ_BAND_GAIN + 5, EncodeGain(6));
+    const std::vector<int> before = encoded(range(0, CWin_EQ::PARAMETER_COUNT));
+    ASSERT_TRUE(page->GraphicMode());
+
+    // The review shows what the device gets and the refused line; "Cancel" changes nothing.
+    int review = QDialog::Rejected;
+    int reviews = 0;
+    SetFilterImportDialogHook([&](FilterImportDialog &dialog) {
+        ++reviews;
+        EXPECT_TRUE(dialog.CanApply());
+        EXPECT_EQ(dialog.Summary()->text().toStdString(), "2 filters for CH2 Front-Right:");
+        const QTableWidget *bands = dialog.BandTable();
+        const auto row = [bands](int r) {
+            QStringList texts;
+            for (int c = 0; c < bands->columnCount(); ++c)
+                texts << bands->item(r, c)->text();
+            return texts.join(QLatin1Char(' ')).toStdString();
+        };
+        EXPECT_EQ(row(0), "1 1 321 -1.90 1.414 321 -1.9 1.4");
+        EXPECT_EQ(row(1), "2 3 1234 4.26 4 1240 4.3 4");
+        EXPECT_EQ(row(5), "6 – – – – 1000 0.0 1.19");
+        EXPECT_EQ(dialog.Consequences()->text().toStdString(),
+                  "Bands 3 to 10 are set to 0 dB; their frequency and Q stay.\nThe page switches to parametric mode.");
+        EXPECT_EQ(dialog.LineTable()->rowCount(), 1);
+        if (dialog.LineTable()->rowCount() == 1) {
+            EXPECT_EQ(dialog.LineTable()->item(0, 0)->text().toStdString(), "2");
+            EXPECT_EQ(dialog.LineTable()->item(0, 1)->text().toStdString(), "type LS is not a peaking filter (PK)");
+        }
+        EXPECT_EQ(dialog.ApplyButton()->text().toStdString(), "Apply");
+        return review;
+    });
+    tool(0);
+    EXPECT_EQ(reviews, 1);
+    EXPECT_TRUE(main.received().empty());
+    EXPECT_EQ(encoded(range(0, CWin_EQ::PARAMETER_COUNT)), before);
+    EXPECT_TRUE(page->GraphicMode());
+
+    review = QDialog::Accepted;
+    tool(0);
+    EXPECT_EQ(main.actions, (std::vector<int>{1, 0})) << "one undo step";
+    const std::vector<int> values = main.values;
+    std::vector<int> expected;
+    for (int b = 0; b < BAND_COUNT; ++b)
+        expected.insert(expected.end(), {EQ_BAND_FREQUENCY + b, EQ_BAND_Q + b, EQ_BAND_GAIN + b});
+    EXPECT_EQ(reports(), expected);
+    EXPECT_EQ(values, encoded(expected)) << "the reports carry what the boxes show";
+    EXPECT_FALSE(page->GraphicMode());
+    EXPECT_TRUE(page->QBox(0)->IsEditable());
+    EXPECT_EQ(page->Encode(EQ_BAND_FREQUENCY + 0), EncodeFrequency(321));
+    EXPECT_EQ(page->Encode(EQ_BAND_Q + 0), EncodeQ(1.4));
+    EXPECT_EQ(page->Encode(EQ_BAND_GAIN + 0), EncodeGain(-1.9));
+    EXPECT_EQ(page->Encode(EQ_BAND_FREQUENCY + 1), EncodeFrequency(1240));
+    EXPECT_EQ(page->Encode(EQ_BAND_GAIN + 5), EncodeGain(0)) << "bands after the file's are flat";
+    EXPECT_EQ(page->Encode(EQ_BAND_FREQUENCY + 5), before[EQ_BAND_FREQUENCY + 5]);
+    EXPECT_DOUBLE_EQ(page->Graph()->Point(CVox_Scope::POINT_FIRST_BAND + 1).q, 4);
+
+    // Exported in the chosen form and read back, the file gives the page's bands.
+    SetSaveFileDialogHook([&dir](const FileDialogRequest &request) {
+        EXPECT_EQ(request.caption.toStdString(), "Export filters");
+        return SaveFileChoice{QString::fromStdString((dir.path() / "out.txt").string()), 1};
+    });
+    tool(1);
+    std::ifstream in(dir.path() / "out.txt", std::ios::binary);
+    const std::string exported((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_NE(exported.find("\r\nFilter: ON PK Fc 1240 Hz Gain 4.3 dB Q 4\r\n"), std::string::npos) << exported;
+    EXPECT_EQ(ApplyFilterImport(ParseFilterText(exported), FilterBands{}), page->Bands());
+    EXPECT_TRUE(asked.empty());
+
+    // A write that fails says so.
+    SetSaveFileDialogHook([&dir](const FileDialogRequest &) {
+        return SaveFileChoice{QString::fromStdString((dir.path() / "none" / "out.txt").string()), 0};
+    });
+    tool(1);
+    ASSERT_EQ(asked.size(), 1u);
+    EXPECT_EQ(asked[0].text.toStdString(), "out.txt cannot be written; an existing file is kept.");
+    EXPECT_TRUE(main.received().empty());
 }
 
 } // namespace

@@ -1,0 +1,441 @@
+// Filter lists as plain text: the reader, the writer and the texts of what was refused.
+#include "presets/FilterText.h"
+
+#include "platform/NewFile.h"
+#include "presets/AsciiText.h"
+#include "presets/TextTable.h"
+
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <cstdio>
+#include <fstream>
+#include <optional>
+#include <random>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr std::string_view kPeaking = "PK";
+
+bool startsWithWord(std::string_view text, std::string_view prefix)
+{
+    return text.size() >= prefix.size() && SameAsciiName(text.substr(0, prefix.size()), prefix);
+}
+
+std::vector<std::string_view> words(std::string_view text)
+{
+    std::vector<std::string_view> found;
+    size_t at = 0;
+    while (at < text.size()) {
+        while (at < text.size() && IsAsciiBlank(text[at]))
+            ++at;
+        const size_t start = at;
+        while (at < text.size() && !IsAsciiBlank(text[at]))
+            ++at;
+        if (at > start)
+            found.push_back(text.substr(start, at - start));
+    }
+    return found;
+}
+
+// A number as written ("321.0", "-1.90", "+3", ".5", "1e3", "321,0"), optionally followed by its
+// unit without a space ("100Hz"). Nothing when the word is not that; infinity for a number too
+// large for a double, 0 for one too small.
+std::optional<double> number(std::string_view word, std::string_view unit)
+{
+    if (!unit.empty() && word.size() > unit.size() && SameAsciiName(word.substr(word.size() - unit.size()), unit))
+        word.remove_suffix(unit.size());
+    if (!word.empty() && word.front() == '+')
+        word.remove_prefix(1);
+    // A decimal comma, where a program wrote its numbers in the user's locale.
+    std::string text(word);
+    if (text.find('.') == std::string::npos && std::count(text.begin(), text.end(), ',') == 1)
+        std::replace(text.begin(), text.end(), ',', '.');
+    if (text.empty() || text.front() == '+')
+        return std::nullopt;
+    double value = 0;
+    const char *end = text.data() + text.size();
+    const auto [stop, error] = std::from_chars(text.data(), end, value, std::chars_format::general);
+    if (stop != end)
+        return std::nullopt;
+    if (error == std::errc::result_out_of_range) {
+        // Beyond a double: too small (a negative exponent) reads as 0, too large as infinity.
+        const size_t exponent = text.find_first_of("eE");
+        if (exponent != std::string::npos && exponent + 1 < text.size() && text[exponent + 1] == '-')
+            return 0.0;
+        return text.front() == '-' ? -HUGE_VAL : HUGE_VAL;
+    }
+    if (error != std::errc())
+        return std::nullopt;
+    return value;
+}
+
+// The rest of a line that starts "Filter:" or "Filter n:" (the colon may be missing after a
+// number); nothing for any other line ("Filter Settings file" is a header).
+std::optional<std::string_view> filterLineBody(std::string_view line)
+{
+    constexpr std::string_view keyword = "Filter";
+    if (!startsWithWord(line, keyword))
+        return std::nullopt;
+    std::string_view rest = TrimAsciiBlanks(line.substr(keyword.size()));
+    size_t digits = 0;
+    while (digits < rest.size() && rest[digits] >= '0' && rest[digits] <= '9')
+        ++digits;
+    rest = TrimAsciiBlanks(rest.substr(digits));
+    if (!rest.empty() && rest.front() == ':')
+        return rest.substr(1);
+    if (digits == 0)
+        return std::nullopt;
+    return rest;
+}
+
+bool isValueName(std::string_view word)
+{
+    return SameAsciiName(word, "Fc") || SameAsciiName(word, "Gain") || SameAsciiName(word, "Q") ||
+           SameAsciiName(word, "BW");
+}
+
+class Reader {
+public:
+    FilterImport result;
+
+    void read(int line, std::string_view text)
+    {
+        text = TrimAsciiBlanks(text);
+        if (startsWithWord(text, "Preamp")) {
+            std::string_view value = TrimAsciiBlanks(text.substr(6));
+            if (!value.empty() && value.front() == ':')
+                value = TrimAsciiBlanks(value.substr(1));
+            note(line, FilterNoteKind::PreampIgnored, std::string(value));
+            return;
+        }
+        // Anything else that is not a filter line is a header line, a comment or blank.
+        if (const std::optional<std::string_view> body = filterLineBody(text))
+            filter(line, words(*body));
+    }
+
+private:
+    void filter(int line, const std::vector<std::string_view> &fields)
+    {
+        if (fields.empty() || !(SameAsciiName(fields[0], "ON") || SameAsciiName(fields[0], "OFF"))) {
+            refuse(line, FilterRefusalReason::NoState, "", fields.empty() ? "" : std::string(fields[0]));
+            return;
+        }
+        if (SameAsciiName(fields[0], "OFF")) {
+            note(line, FilterNoteKind::SwitchedOff, "");
+            return;
+        }
+        // The type runs up to the first value's name: "PK", "LS 6dB", "None".
+        size_t at = 1;
+        std::string type;
+        for (; at < fields.size() && !isValueName(fields[at]); ++at)
+            type += (type.empty() ? "" : " ") + std::string(fields[at]);
+        if (type.empty() || SameAsciiName(type, "None"))
+            return; // an unused slot
+        if (!SameAsciiName(type, kPeaking)) {
+            refuse(line, FilterRefusalReason::NotPeaking, "", type);
+            return;
+        }
+
+        // The values: each name once, followed by its number and optionally its unit.
+        struct Value {
+            std::string_view name, unit;
+            bool positive;
+            std::optional<double> value;
+        };
+        std::array<Value, 3> values{{{"Fc", "Hz", true, {}}, {"Gain", "dB", false, {}}, {"Q", "", true, {}}}};
+        while (at < fields.size()) {
+            const std::string_view name = fields[at++];
+            const auto found = std::find_if(values.begin(), values.end(),
+                                            [name](const Value &v) { return SameAsciiName(v.name, name); });
+            if (found == values.end() || found->value) {
+                refuse(line, FilterRefusalReason::Unexpected, "", std::string(name));
+                return;
+            }
+            if (at >= fields.size())
+                break;
+            const std::string_view written = fields[at++];
+            const std::optional<double> value = number(written, found->unit);
+            if (!value || (!found->positive && !std::isfinite(*value))) {
+                refuse(line, FilterRefusalReason::NotANumber, std::string(found->name), std::string(written));
+                return;
+            }
+            if (found->positive && !(*value > 0 && std::isfinite(*value))) {
+                refuse(line, FilterRefusalReason::NotPositive, std::string(found->name), std::string(written));
+                return;
+            }
+            found->value = value;
+            if (!found->unit.empty() && at < fields.size() && SameAsciiName(fields[at], found->unit))
+                ++at;
+        }
+        for (const Value &v : values) {
+            if (!v.value) {
+                refuse(line, FilterRefusalReason::Missing, std::string(v.name), "");
+                return;
+            }
+        }
+        if (result.filters.size() >= size_t(BAND_COUNT)) {
+            refuse(line, FilterRefusalReason::TooMany, "", "");
+            return;
+        }
+        ImportedFilter accepted;
+        accepted.line = line;
+        accepted.band = int(result.filters.size());
+        accepted.asked = {*values[0].value, *values[1].value, *values[2].value};
+        accepted.frequencyStep = NearestBandFrequencyStep(accepted.asked.frequency);
+        accepted.qStep = NearestQStep(accepted.asked.q);
+        accepted.gain = SnapBandGain(accepted.asked.gain);
+        result.filters.push_back(accepted);
+    }
+
+    void refuse(int line, FilterRefusalReason reason, std::string field, std::string text)
+    {
+        if (result.refused.size() >= FILTER_TEXT_MAX_LISTED) {
+            ++result.refusedUnlisted;
+            return;
+        }
+        result.refused.push_back({line, reason, std::move(field), std::move(text)});
+    }
+
+    void note(int line, FilterNoteKind kind, std::string text)
+    {
+        if (result.notes.size() < FILTER_TEXT_MAX_LISTED)
+            result.notes.push_back({line, kind, std::move(text)});
+    }
+};
+
+// UTF-16 text (with its byte-order mark) as the ASCII that filter lines are written in; other
+// characters, which only header lines hold, become '?'.
+std::string fromUtf16(std::string_view bytes, bool littleEndian)
+{
+    std::string text;
+    text.reserve(bytes.size() / 2);
+    for (size_t i = 2; i + 1 < bytes.size(); i += 2) {
+        const unsigned low = static_cast<unsigned char>(bytes[littleEndian ? i : i + 1]);
+        const unsigned high = static_cast<unsigned char>(bytes[littleEndian ? i + 1 : i]);
+        const unsigned unit = high << 8 | low;
+        text += unit < 0x80 ? char(unit) : '?';
+    }
+    return text;
+}
+
+std::string fixed(double value, int decimals)
+{
+    if (value == 0)
+        value = 0; // no "-0.00"
+    char text[64];
+    const auto [end, error] = std::to_chars(text, text + sizeof text, value, std::chars_format::fixed, decimals);
+    return error == std::errc() ? std::string(text, end) : std::string("0");
+}
+
+std::string shortest(double value)
+{
+    if (value == 0)
+        value = 0;
+    char text[64];
+    const auto [end, error] = std::to_chars(text, text + sizeof text, value);
+    return error == std::errc() ? std::string(text, end) : std::string("0");
+}
+
+std::string padLeft(const std::string &text, size_t width)
+{
+    return text.size() >= width ? text : std::string(width - text.size(), ' ') + text;
+}
+
+// A row of the text table with its printf fields filled in.
+template <typename... Args>
+std::string formatRow(int row, int language, Args... args)
+{
+    const char *pattern = Text(row, language);
+    const int size = std::snprintf(nullptr, 0, pattern, args...);
+    if (size <= 0)
+        return pattern;
+    std::string text(size_t(size) + 1, '\0');
+    std::snprintf(text.data(), text.size(), pattern, args...);
+    text.resize(size_t(size));
+    return text;
+}
+
+// A value as the file wrote it, shortened so that a long word cannot flood a message.
+std::string quoted(const std::string &text)
+{
+    constexpr size_t kLongest = 40;
+    return text.size() <= kLongest ? text : text.substr(0, kLongest) + "...";
+}
+
+} // namespace
+
+FilterBand ImportedFilter::Device() const
+{
+    return {FREQUENCY_STEPS[size_t(frequencyStep)], gain, Q_STEPS[size_t(qStep)]};
+}
+
+FilterImport ParseFilterText(std::string_view text)
+{
+    std::string converted;
+    if (text.size() >= 2 && (text.substr(0, 2) == "\xFF\xFE" || text.substr(0, 2) == "\xFE\xFF")) {
+        converted = fromUtf16(text, text[0] == '\xFF');
+        text = converted;
+    } else if (text.substr(0, 3) == "\xEF\xBB\xBF") {
+        text.remove_prefix(3);
+    }
+    if (text.find('\0') != std::string_view::npos) {
+        FilterImport refused;
+        refused.problem = FilterFileProblem::NotText;
+        return refused;
+    }
+
+    Reader reader;
+    int number = 0;
+    size_t at = 0;
+    while (at < text.size()) {
+        // Lines end in LF, CR LF or a lone CR.
+        size_t end = at;
+        while (end < text.size() && text[end] != '\n' && text[end] != '\r')
+            ++end;
+        reader.read(++number, text.substr(at, end - at));
+        at = end;
+        if (at < text.size() && text[at] == '\r')
+            ++at;
+        if (at < text.size() && text[at] == '\n' && (at == end || text[end] == '\r'))
+            ++at;
+    }
+    return std::move(reader.result);
+}
+
+FilterImport ReadFilterTextFile(const fs::path &path)
+{
+    FilterImport refused;
+    std::error_code error;
+    if (!fs::is_regular_file(path, error)) {
+        refused.problem = FilterFileProblem::CannotOpen;
+        return refused;
+    }
+    const std::uintmax_t size = fs::file_size(path, error);
+    if (!error && size > FILTER_TEXT_MAX_BYTES) {
+        refused.problem = FilterFileProblem::TooLarge;
+        return refused;
+    }
+    std::ifstream in(path, std::ios::binary);
+    if (!in) {
+        refused.problem = FilterFileProblem::CannotOpen;
+        return refused;
+    }
+    // Read no further than the cap, whatever the size said: the file may grow meanwhile.
+    std::string text(FILTER_TEXT_MAX_BYTES + 1, '\0');
+    in.read(text.data(), std::streamsize(text.size()));
+    if (in.bad()) {
+        refused.problem = FilterFileProblem::CannotOpen;
+        return refused;
+    }
+    text.resize(size_t(in.gcount()));
+    if (text.size() > FILTER_TEXT_MAX_BYTES) {
+        refused.problem = FilterFileProblem::TooLarge;
+        return refused;
+    }
+    return ParseFilterText(text);
+}
+
+FilterBands ApplyFilterImport(const FilterImport &import, const FilterBands &current)
+{
+    FilterBands bands = current;
+    if (!import.Applicable())
+        return bands;
+    for (int b = 0; b < BAND_COUNT; ++b) {
+        if (size_t(b) < import.filters.size())
+            bands[size_t(b)] = import.filters[size_t(b)].Device();
+        else
+            bands[size_t(b)].gain = 0;
+    }
+    return bands;
+}
+
+std::string FormatFilterText(const FilterBands &bands, FilterTextForm form, const FilterTextHeader &header)
+{
+    constexpr std::string_view kEnd = "\r\n";
+    std::string text;
+    const auto line = [&text, kEnd](const std::string &content) {
+        text += content;
+        text += kEnd;
+    };
+    if (form == FilterTextForm::Numbered) {
+        line("Filter Settings file");
+        line("");
+        if (!header.program.empty())
+            line(header.program);
+        if (!header.date.empty())
+            line("Dated: " + header.date);
+        line("");
+        line(header.notes.empty() ? "Notes:" : "Notes: " + header.notes);
+        line("");
+        line("Equaliser: Generic");
+        for (int b = 0; b < BAND_COUNT; ++b) {
+            const FilterBand &band = bands[size_t(b)];
+            std::string number = std::to_string(b + 1);
+            line("Filter " + padLeft(number, 2) + ": ON  PK       Fc " + padLeft(fixed(band.frequency, 1), 7) +
+                 " Hz  Gain " + padLeft(fixed(band.gain, 2), 6) + " dB  Q " + padLeft(fixed(band.q, 3), 6));
+        }
+        return text;
+    }
+    for (const std::string *comment : {&header.program, &header.date, &header.notes})
+        if (!comment->empty())
+            line("# " + *comment);
+    for (const FilterBand &band : bands)
+        line("Filter: ON PK Fc " + shortest(band.frequency) + " Hz Gain " + fixed(band.gain, 1) + " dB Q " +
+             shortest(band.q));
+    return text;
+}
+
+bool WriteFilterTextFile(const fs::path &path, std::string_view text)
+{
+    std::random_device seed;
+    std::mt19937 random(seed());
+    const auto *bytes = reinterpret_cast<const uint8_t *>(text.data());
+    return ReplaceFile(path, std::span<const uint8_t>(bytes, text.size()), random) == NewFileResult::Written;
+}
+
+std::string FilterRefusalText(const FilterRefusal &refusal, int language)
+{
+    const std::string text = quoted(refusal.text);
+    switch (refusal.reason) {
+    case FilterRefusalReason::TooMany:
+        return Text(TXT_FILTER_TOO_MANY, language);
+    case FilterRefusalReason::NotPeaking:
+        return formatRow(TXT_FILTER_NOT_PEAKING, language, text.c_str());
+    case FilterRefusalReason::NoState:
+        return Text(TXT_FILTER_NO_STATE, language);
+    case FilterRefusalReason::Missing:
+        return formatRow(TXT_FILTER_MISSING, language, refusal.field.c_str());
+    case FilterRefusalReason::Unexpected:
+        return formatRow(TXT_FILTER_UNEXPECTED, language, text.c_str());
+    case FilterRefusalReason::NotANumber:
+        return formatRow(TXT_FILTER_NOT_A_NUMBER, language, refusal.field.c_str(), text.c_str());
+    case FilterRefusalReason::NotPositive:
+        return formatRow(TXT_FILTER_NOT_POSITIVE, language, refusal.field.c_str(), text.c_str());
+    }
+    return {};
+}
+
+std::string FilterNoteText(const FilterNote &note, int language)
+{
+    if (note.kind == FilterNoteKind::PreampIgnored)
+        return formatRow(TXT_FILTER_PREAMP_IGNORED, language, quoted(note.text).c_str());
+    return Text(TXT_FILTER_SWITCHED_OFF, language);
+}
+
+std::string FilterFileProblemText(FilterFileProblem problem, int language)
+{
+    switch (problem) {
+    case FilterFileProblem::None:
+        return {};
+    case FilterFileProblem::CannotOpen:
+        return Text(TXT_FILTER_CANNOT_OPEN, language);
+    case FilterFileProblem::TooLarge:
+        return Text(TXT_FILTER_TOO_LARGE, language);
+    case FilterFileProblem::NotText:
+        return Text(TXT_FILTER_NOT_TEXT, language);
+    }
+    return {};
+}
