@@ -2,9 +2,10 @@
 // 1229 x 680 window over the skin: for every synthetic mouse move, the time from sending the
 // move to the end of the repaint it causes (the move handled by the graph and the page, then
 // the posted update processed: paints and the flush of the window). Also split into the two
-// parts, and the paints per move by kind of widget with the time they took.
+// parts, and the paints per move by kind of widget with the time they took. The drag runs twice:
+// on the plain graph, and with a 2000-point measurement overlay and its predicted curve shown.
 //
-//   bench_equaliser_drag [moves]
+//   bench_equaliser_drag [moves] [plain|overlay|both]
 #include "controls/CVox_Scope.h"
 #include "link/RegisterImage.h"
 #include "platform/CMemDcClass.h"
@@ -13,6 +14,7 @@
 #include "tuning/EditRoad.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QMouseEvent>
 
 #include <algorithm>
@@ -21,6 +23,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cxxabi.h>
+#include <filesystem>
+#include <fstream>
 #include <map>
 #include <memory>
 #include <string>
@@ -106,20 +110,38 @@ void send(QWidget *w, QEvent::Type type, QPointF pos, Qt::MouseButton button, Qt
     QCoreApplication::sendEvent(w, &event);
 }
 
-} // namespace
-
-int main(int argc, char **argv)
+// A measured response of `points` points from 20 Hz to 20 kHz, log-spaced, with a bass rise, a
+// dip and some ripple, written as a room-measurement program's text export.
+std::filesystem::path writeMeasurement(int points)
 {
-    if (qgetenv("QT_QPA_PLATFORM").isEmpty())
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    const int moves = argc > 1 ? std::max(10, std::atoi(argv[1])) : 2000;
+    const std::filesystem::path file = std::filesystem::temp_directory_path() / "bench_equaliser_drag.txt";
+    std::ofstream out(file);
+    out << "* frequency, level, phase\n";
+    for (int i = 0; i < points; ++i) {
+        const double hz = 20.0 * std::pow(1000.0, double(i) / (points - 1));
+        const double octaves = std::log2(hz / 1000.0);
+        const double level = 75 + 8 / (1 + std::pow(hz / 90.0, 2)) -
+                             6 * std::exp(-std::pow(std::log2(hz / 250.0) / 0.3, 2)) + 1.5 * std::sin(octaves * 9.0);
+        out << hz << ' ' << level << ' ' << 0.0 << '\n';
+    }
+    return file;
+}
 
+struct Timings {
+    std::vector<double> total, handled, painted;
+    long reports = 0;
+    std::map<std::string, PaintTimer::Kind> kinds;
+};
+
+Timings drag(QApplication &app, int moves, const std::filesystem::path &measurement)
+{
     MainWindowStandIn main;
     auto *page = new CWin_EQ(&main, 0);
     page->setGeometry(408, 172, 821, 508);
     page->SetBackground(&main.skin);
     page->Retranslate();
+    if (!measurement.empty() && !page->OpenMeasurement(QString::fromStdString(measurement.string())))
+        std::fprintf(stderr, "the measurement could not be loaded\n");
     main.show();
     QCoreApplication::processEvents();
     // Parametric mode, so that the marker moves sideways as well; then settle every paint.
@@ -135,10 +157,10 @@ int main(int argc, char **argv)
     send(graph, QEvent::MouseButtonPress, start, Qt::LeftButton, Qt::LeftButton);
     QCoreApplication::processEvents();
 
-    std::vector<double> total, handled, painted;
-    total.reserve(size_t(moves));
-    handled.reserve(size_t(moves));
-    painted.reserve(size_t(moves));
+    Timings t;
+    t.total.reserve(size_t(moves));
+    t.handled.reserve(size_t(moves));
+    t.painted.reserve(size_t(moves));
     timer.counting = true;
     const long reportsBefore = main.reports;
     for (int i = 0; i < moves; ++i) {
@@ -152,25 +174,58 @@ int main(int argc, char **argv)
         const Clock::time_point t1 = Clock::now();
         QCoreApplication::processEvents();
         const Clock::time_point t2 = Clock::now();
-        handled.push_back(microseconds(t1 - t0));
-        painted.push_back(microseconds(t2 - t1));
-        total.push_back(microseconds(t2 - t0));
+        t.handled.push_back(microseconds(t1 - t0));
+        t.painted.push_back(microseconds(t2 - t1));
+        t.total.push_back(microseconds(t2 - t0));
     }
     timer.counting = false;
     send(graph, QEvent::MouseButtonRelease, graph->MarkerCentre(CVox_Scope::POINT_FIRST_BAND + band), Qt::LeftButton,
          Qt::NoButton);
     QCoreApplication::processEvents();
+    app.removeEventFilter(&timer);
+    t.reports = main.reports - reportsBefore;
+    t.kinds = timer.kinds;
+    return t;
+}
 
-    std::printf("equaliser page drag, %d moves, page 821 x 508 in 1229 x 680, offscreen\n", moves);
-    std::printf("  move -> repaint finished: median %.0f us, 90th percentile %.0f us\n", percentile(total, 0.5),
-                percentile(total, 0.9));
-    std::printf("    move handled (graph + page, synchronous): median %.0f us\n", percentile(handled, 0.5));
-    std::printf("    update processed (paints + flush):        median %.0f us\n", percentile(painted, 0.5));
-    std::printf("  reports to the main window per move: %.2f\n", double(main.reports - reportsBefore) / moves);
+void print(const char *title, const Timings &t, int moves)
+{
+    std::printf("equaliser page drag%s, %d moves, page 821 x 508 in 1229 x 680, offscreen\n", title, moves);
+    std::printf("  move -> repaint finished: median %.0f us, 90th percentile %.0f us\n", percentile(t.total, 0.5),
+                percentile(t.total, 0.9));
+    std::printf("    move handled (graph + page, synchronous): median %.0f us\n", percentile(t.handled, 0.5));
+    std::printf("    update processed (paints + flush):        median %.0f us\n", percentile(t.painted, 0.5));
+    std::printf("  reports to the main window per move: %.2f\n", double(t.reports) / moves);
     std::printf("  paints per move by widget (count, mean us per move):\n");
-    std::vector<std::pair<std::string, PaintTimer::Kind>> kinds(timer.kinds.begin(), timer.kinds.end());
+    std::vector<std::pair<std::string, PaintTimer::Kind>> kinds(t.kinds.begin(), t.kinds.end());
     std::sort(kinds.begin(), kinds.end(), [](const auto &a, const auto &b) { return a.second.us > b.second.us; });
     for (const auto &[name, k] : kinds)
         std::printf("    %-16s %6.2f  %8.1f\n", name.c_str(), double(k.paints) / moves, k.us / moves);
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    if (qgetenv("QT_QPA_PLATFORM").isEmpty())
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    const int moves = argc > 1 ? std::max(10, std::atoi(argv[1])) : 2000;
+    const std::string which = argc > 2 ? argv[2] : "both";
+    // The page keeps its overlay in the settings of the working directory and the data folder:
+    // both in a folder of the run, so that the user's own settings stay untouched.
+    const std::filesystem::path work = std::filesystem::temp_directory_path() / "bench_equaliser_drag";
+    std::filesystem::create_directories(work);
+    QDir::setCurrent(QString::fromStdString(work.string()));
+    qputenv("XDG_DATA_HOME", QByteArray::fromStdString((work / "data").string()));
+
+    if (which != "overlay")
+        print("", drag(app, moves, {}), moves);
+    if (which != "plain") {
+        const std::filesystem::path measurement = writeMeasurement(2000);
+        print(" with a 2000-point measurement and its predicted curve", drag(app, moves, measurement), moves);
+        std::filesystem::remove(measurement);
+    }
+    std::filesystem::remove_all(work);
     return 0;
 }

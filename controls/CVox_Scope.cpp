@@ -9,6 +9,7 @@
 #include "platform/CMemDcClass.h"
 #include "platform/Resources.h"
 #include "platform/WindowMessages.h"
+#include "presets/MeasurementFile.h"
 
 #include <QFontMetricsF>
 #include <QKeyEvent>
@@ -34,6 +35,14 @@ constexpr unsigned FILL_COLOUR = 0x32FFFFFFu; // the selected point's own curve
 // The fill's outline: as much light as a 2-pixel line at 0x19, in one pixel, which the raster
 // engine draws several times faster than a wider line.
 constexpr unsigned OUTLINE_COLOUR = 0x32FFFFFFu;
+// The measurement overlay's line widths at scale 1.
+constexpr double MEASURED_WIDTH = 1.0, PREDICTED_WIDTH = 1.6, PROPOSAL_WIDTH = 1.6;
+// A curve's point between two kept ones is left out while it lies within this many pixels of
+// the last one kept.
+constexpr double OVERLAY_TOLERANCE = 0.2;
+// The legend: inset from the plot's corner, padding, the length of a line sample, the gaps
+// between a sample and its name and between entries.
+constexpr double LEGEND_INSET = 6, LEGEND_PADDING = 5, LEGEND_SAMPLE = 16, LEGEND_GAP = 5, LEGEND_SPACING = 12;
 
 // Vertical grid lines and their labels; the "20" line sits at 19 Hz, the plot's left edge.
 struct GridLine {
@@ -127,6 +136,25 @@ void thinCurve(const int *curve, int width, int left, int zero, int height, std:
     }
 }
 
+// The response in dB of section s of a channel's filters: 0 high-pass, 1 low-pass, 2.. bands.
+double sectionDb(const ChannelFilters &filters, int s, double hz)
+{
+    if (s == 0)
+        return CrossoverResponseDb(filters.highPass, hz);
+    if (s == 1)
+        return CrossoverResponseDb(filters.lowPass, hz);
+    return BandResponseDb(filters.bands[size_t(s - 2)], hz);
+}
+
+bool sameSection(const ChannelFilters &a, const ChannelFilters &b, int s)
+{
+    if (s == 0)
+        return a.highPass == b.highPass;
+    if (s == 1)
+        return a.lowPass == b.lowPass;
+    return a.bands[size_t(s - 2)] == b.bands[size_t(s - 2)];
+}
+
 } // namespace
 
 CVox_Scope::CVox_Scope(QWidget *parent, int controlId) : QWidget(parent), controlId_(controlId)
@@ -172,6 +200,8 @@ void CVox_Scope::measure()
     appliedScale_ = scale_;
     markerRow_ = truncated(CROSSOVER_MARKER_ROW * scale_);
     valueFont_ = consoleFont(QStringLiteral("Arial Bold"), 12 * scale_, FontBold);
+    legendFont_ = consoleFont(QStringLiteral("微软雅黑"), 12 * scale_);
+    placeLegend();
 }
 
 void CVox_Scope::Setup()
@@ -372,6 +402,187 @@ QString CVox_Scope::ValueText() const
     }
     return QString::asprintf(decimal ? "F:%0.1f Q:%0.2f G:%0.1f" : "F:%0.0f Q:%0.2f G:%0.1f", p.frequency, p.q,
                              p.gain / 10.0);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Measurement overlay
+
+void CVox_Scope::SetMeasurement(std::shared_ptr<const Measurement> measurement, double offsetDb)
+{
+    if (!measurement || measurement->Size() < 2) {
+        ClearMeasurement();
+        return;
+    }
+    measurement_ = std::move(measurement);
+    measurementReference_ = MedianLevel(*measurement_, NORMALISATION_LOW, NORMALISATION_HIGH);
+    measurementOffset_ = std::isfinite(offsetDb) ? offsetDb : 0.0;
+    measuredStale_ = true;
+    placeLegend();
+    invalidateFrame();
+}
+
+void CVox_Scope::SetMeasurementOffset(double db)
+{
+    if (!std::isfinite(db) || db == measurementOffset_)
+        return;
+    measurementOffset_ = db;
+    measuredStale_ = true;
+    placeLegend();
+    invalidateFrame();
+}
+
+void CVox_Scope::ClearMeasurement()
+{
+    measurement_.reset();
+    measurementReference_ = measurementOffset_ = 0;
+    measuredDb_.clear();
+    predictedDb_.clear();
+    measuredStale_ = proposalStale_ = true;
+    closePressed_ = false;
+    placeLegend();
+    invalidateFrame();
+}
+
+void CVox_Scope::SetOverlayNames(const QString &measured, const QString &predicted, const QString &proposal)
+{
+    measuredName_ = measured;
+    predictedName_ = predicted;
+    proposalName_ = proposal;
+    placeLegend();
+    invalidateFrame();
+}
+
+void CVox_Scope::SetProposal(const ChannelFilters &filters)
+{
+    proposal_ = filters;
+    hasProposal_ = true;
+    proposalStale_ = true;
+    placeLegend();
+    invalidateFrame();
+}
+
+void CVox_Scope::ClearProposal()
+{
+    hasProposal_ = false;
+    proposalDb_.clear();
+    placeLegend();
+    invalidateFrame();
+}
+
+// The measured level of a column is the mean of the points within its frequency span (from the
+// logarithmic middle to the column before to that to the column after) where it holds two or
+// more, so that a dense measurement draws its average rather than whichever point a column
+// happens to hit; otherwise the level interpolated at the column's frequency.
+void CVox_Scope::refreshOverlay()
+{
+    const int w = plot().Width();
+    if (int(columnHz_.size()) != w) {
+        columnHz_.resize(size_t(w));
+        for (int i = 0; i < w; ++i)
+            columnHz_[size_t(i)] = plot().ColumnFrequency(i);
+        measuredStale_ = sectionsStale_ = proposalStale_ = true;
+    }
+    bool predictedStale = false;
+    if (measurement_ && measuredStale_) {
+        measuredStale_ = false;
+        predictedStale = proposalStale_ = true;
+        const Measurement &m = *measurement_;
+        const double shift = measurementOffset_ - measurementReference_;
+        measuredDb_.assign(size_t(w), std::nan(""));
+        for (int i = 0; i < w; ++i) {
+            const double hz = columnHz_[size_t(i)];
+            if (hz < m.frequency.front() || hz > m.frequency.back())
+                continue;
+            const double lo = i > 0 ? std::sqrt(hz * columnHz_[size_t(i - 1)]) : hz;
+            const double hi = i + 1 < w ? std::sqrt(hz * columnHz_[size_t(i + 1)]) : hz;
+            const auto first = std::lower_bound(m.frequency.begin(), m.frequency.end(), lo);
+            const auto last = std::lower_bound(first, m.frequency.end(), hi);
+            double level = 0;
+            if (last - first >= 2) {
+                const auto begin = m.level.begin() + (first - m.frequency.begin());
+                const auto end = m.level.begin() + (last - m.frequency.begin());
+                for (auto it = begin; it != end; ++it)
+                    level += *it;
+                level /= double(end - begin);
+            } else {
+                level = LevelAt(m, hz);
+            }
+            measuredDb_[size_t(i)] = level + shift;
+        }
+    }
+
+    if (measurement_ && channelFilters) {
+        const ChannelFilters filters = channelFilters();
+        sectionDb_.resize(size_t(SECTIONS) * size_t(w));
+        for (int s = 0; s < SECTIONS; ++s) {
+            if (!sectionsStale_ && sameSection(filters, shownFilters_, s))
+                continue;
+            double *row = sectionDb_.data() + size_t(s) * size_t(w);
+            for (int i = 0; i < w; ++i)
+                row[i] = sectionDb(filters, s, columnHz_[size_t(i)]);
+            predictedStale = true;
+        }
+        shownFilters_ = filters;
+        sectionsStale_ = false;
+        if (predictedStale || predictedDb_.size() != size_t(w)) {
+            predictedDb_ = measuredDb_;
+            for (int s = 0; s < SECTIONS; ++s) {
+                const double *row = sectionDb_.data() + size_t(s) * size_t(w);
+                for (int i = 0; i < w; ++i)
+                    predictedDb_[size_t(i)] += row[i];
+            }
+        }
+    } else {
+        predictedDb_.clear();
+    }
+
+    if (hasProposal_ && proposalStale_) {
+        proposalStale_ = false;
+        proposalDb_.assign(size_t(w), 0.0);
+        for (int i = 0; i < w; ++i) {
+            const double base = measurement_ ? measuredDb_[size_t(i)] : 0.0;
+            proposalDb_[size_t(i)] = base + ResponseDb(proposal_, columnHz_[size_t(i)]);
+        }
+    }
+}
+
+// One row of entries from the plot's top-left corner: a line sample and a name for each curve
+// shown, then the "×" while a measurement is shown. Its place follows the plot, the scale, the
+// names and the offset, which the measured entry names when it is not 0.
+void CVox_Scope::placeLegend()
+{
+    legendRect_ = legendClose_ = QRect();
+    if (!setUp_ || (!measurement_ && !hasProposal_))
+        return;
+    const QFontMetricsF metrics(legendFont_);
+    const double k = appliedScale_;
+    double width = LEGEND_PADDING * k;
+    const auto entry = [&](const QString &name) {
+        width += (LEGEND_SAMPLE + LEGEND_GAP) * k + metrics.horizontalAdvance(name) + LEGEND_SPACING * k;
+    };
+    if (measurement_) {
+        entry(measuredName_ +
+              (measurementOffset_ != 0 ? QString::asprintf(" %+.1f dB", measurementOffset_) : QString()));
+        if (channelFilters)
+            entry(predictedName_);
+    }
+    if (hasProposal_)
+        entry(proposalName_);
+    const double lineHeight = std::ceil(metrics.height());
+    const double closeSize = lineHeight;
+    if (measurement_)
+        width += closeSize;
+    else
+        width -= LEGEND_SPACING * k;
+    width += LEGEND_PADDING * k;
+    const QRect area = PlotRect();
+    const int left = area.left() + int(LEGEND_INSET * k), top = area.top() + int(LEGEND_INSET * k);
+    legendRect_ = QRect(left, top, int(std::ceil(width)), int(lineHeight + 2 * std::round(3 * k)));
+    if (measurement_) {
+        const int size = int(closeSize);
+        legendClose_ = QRect(legendRect_.right() - int(LEGEND_PADDING * k) - size + 1,
+                             legendRect_.top() + (legendRect_.height() - size) / 2, size, size);
+    }
 }
 
 void CVox_Scope::RenderTo(CMemDcClass &target)
@@ -632,7 +843,9 @@ void CVox_Scope::drawDynamicLayer(QPainter &painter)
     painter.setPen(QPen(argb(curveColour_), 2, Qt::SolidLine, Qt::FlatCap, Qt::BevelJoin));
     painter.setBrush(Qt::NoBrush);
     painter.drawPolyline(samples_.data(), static_cast<int>(samples_.size()));
+    drawOverlay(painter);
     painter.restore();
+    drawLegend(painter);
 
     if (!equaliserOn_) {
         const QPointF at(g.Left() + (g.Width() - captionWidth_) / 2, g.Bottom() - 70 * appliedScale_);
@@ -656,6 +869,117 @@ void CVox_Scope::drawDynamicLayer(QPainter &painter)
     marker(selected_, animationFrame_ == 0 ? SELECTED_COLUMN : animationFrame_);
 
     drawValueText(painter);
+}
+
+// The measured, predicted and proposed curves inside the plot's clip, each point of a column at
+// the column's left edge as the sum curve has it; a run of points within OVERLAY_TOLERANCE of the
+// last one kept is drawn as one segment. Levels far outside the plot are held a few plot heights
+// away, and the columns beyond the measured frequencies (NaN) are left out.
+void CVox_Scope::drawOverlay(QPainter &painter)
+{
+    if (!measurement_ && !hasProposal_)
+        return;
+    refreshOverlay();
+    const ScopeGeometry &g = plot();
+    const double pixelsPerDb = -10.0 * g.Height() / ScopeGeometry::GAIN_RANGE;
+    const double limit = 4.0 * std::max(1, g.Height());
+    std::vector<QPointF> &points = overlayPoints_;
+    const auto draw = [&](const std::vector<double> &levels, const QPen &pen) {
+        painter.setPen(pen);
+        points.clear();
+        const auto flush = [&] {
+            if (points.size() >= 2)
+                painter.drawPolyline(points.data(), int(points.size()));
+            points.clear();
+        };
+        QPointF skipped;
+        bool haveSkipped = false;
+        for (size_t i = 0; i < levels.size(); ++i) {
+            if (std::isnan(levels[i])) {
+                if (haveSkipped)
+                    points.push_back(skipped);
+                haveSkipped = false;
+                flush();
+                continue;
+            }
+            const QPointF p(g.Left() + double(i), g.ZeroLine() + std::clamp(levels[i] * pixelsPerDb, -limit, limit));
+            if (!points.empty() && std::abs(p.y() - points.back().y()) < OVERLAY_TOLERANCE) {
+                skipped = p;
+                haveSkipped = true;
+                continue;
+            }
+            // The end of a flat run is kept, so that a step after it stays a step.
+            if (haveSkipped)
+                points.push_back(skipped);
+            haveSkipped = false;
+            points.push_back(p);
+        }
+        if (haveSkipped)
+            points.push_back(skipped);
+        flush();
+    };
+    painter.setBrush(Qt::NoBrush);
+    if (measurement_) {
+        draw(measuredDb_,
+             QPen(argb(MEASURED_CURVE), MEASURED_WIDTH * appliedScale_, Qt::SolidLine, Qt::FlatCap, Qt::BevelJoin));
+        if (!predictedDb_.empty())
+            draw(predictedDb_, QPen(argb(PREDICTED_CURVE), PREDICTED_WIDTH * appliedScale_, Qt::SolidLine, Qt::FlatCap,
+                                    Qt::BevelJoin));
+    }
+    if (hasProposal_)
+        draw(proposalDb_,
+             QPen(argb(PROPOSED_CURVE), PROPOSAL_WIDTH * appliedScale_, Qt::DashLine, Qt::FlatCap, Qt::BevelJoin));
+}
+
+// A dark box with a line sample and the name of each curve, and the "×" that removes the
+// measurement.
+void CVox_Scope::drawLegend(QPainter &painter)
+{
+    placeLegend();
+    if (legendRect_.isEmpty())
+        return;
+    const double k = appliedScale_;
+    const QRectF box = QRectF(legendRect_).adjusted(0.5, 0.5, -0.5, -0.5);
+    painter.setPen(QPen(QColor(255, 255, 255, 0x50), 1));
+    painter.setBrush(QColor(0, 0, 0, 0xA8));
+    painter.drawRoundedRect(box, 3 * k, 3 * k);
+    painter.setFont(legendFont_);
+    const QFontMetricsF metrics(legendFont_);
+    double x = legendRect_.left() + LEGEND_PADDING * k;
+    const double middle = box.center().y();
+    const auto entry = [&](const QString &name, unsigned colour, double width, Qt::PenStyle style) {
+        QPen pen(argb(colour), std::max(width * k, 1.5), style, Qt::FlatCap);
+        if (style == Qt::DashLine)
+            pen.setDashPattern({3, 2});
+        painter.setPen(pen);
+        painter.drawLine(QPointF(x, middle), QPointF(x + LEGEND_SAMPLE * k, middle));
+        x += (LEGEND_SAMPLE + LEGEND_GAP) * k;
+        const double textWidth = metrics.horizontalAdvance(name);
+        painter.setPen(QColor(235, 235, 235));
+        painter.drawText(QRectF(x, legendRect_.top(), textWidth + 2, legendRect_.height()),
+                         Qt::AlignLeft | Qt::AlignVCenter | Qt::TextDontClip, name);
+        x += textWidth + LEGEND_SPACING * k;
+    };
+    if (measurement_) {
+        entry(measuredName_ +
+                  (measurementOffset_ != 0 ? QString::asprintf(" %+.1f dB", measurementOffset_) : QString()),
+              MEASURED_CURVE, MEASURED_WIDTH, Qt::SolidLine);
+        if (channelFilters)
+            entry(predictedName_, PREDICTED_CURVE, PREDICTED_WIDTH, Qt::SolidLine);
+    }
+    if (hasProposal_)
+        entry(proposalName_, PROPOSED_CURVE, PROPOSAL_WIDTH, Qt::DashLine);
+    if (!legendClose_.isEmpty()) {
+        const QRectF close = QRectF(legendClose_).adjusted(0.5, 0.5, -0.5, -0.5);
+        painter.setPen(QPen(QColor(255, 255, 255, 0x70), 1));
+        painter.setBrush(QColor(255, 255, 255, closePressed_ ? 0x50 : 0x18));
+        painter.drawRoundedRect(close, 2 * k, 2 * k);
+        const double inset = close.width() * 0.3;
+        painter.setPen(QPen(QColor(240, 240, 240), 1.5 * k, Qt::SolidLine, Qt::RoundCap));
+        const QRectF cross = close.adjusted(inset, inset, -inset, -inset);
+        painter.drawLine(cross.topLeft(), cross.bottomRight());
+        painter.drawLine(cross.topRight(), cross.bottomLeft());
+    }
 }
 
 // Below the label point's marker, starting 30 pixels left of it; kept 12 pixels inside the plot
@@ -702,6 +1026,7 @@ void CVox_Scope::resizeEvent(QResizeEvent *)
 void CVox_Scope::relayout()
 {
     recomputeAll_ = true;
+    measuredStale_ = sectionsStale_ = proposalStale_ = true;
     const int oldHeight = plot().Height();
     measure();
     const int plotHeight = plot().Height();
@@ -777,12 +1102,15 @@ void CVox_Scope::mousePressEvent(QMouseEvent *event)
         return;
     }
 
-    // Handles that are not shown do nothing.
-    if (!handlesShown())
+    // Handles that are not shown do nothing; the legend's "×" lies under them.
+    const bool left = handlesShown() && cellAround(HandleCentre(true)).contains(pos);
+    if (!left && !(handlesShown() && cellAround(HandleCentre(false)).contains(pos))) {
+        if (legendClose_.contains(pos)) {
+            closePressed_ = true;
+            invalidateFrame();
+        }
         return;
-    const bool left = cellAround(HandleCentre(true)).contains(pos);
-    if (!left && !cellAround(HandleCentre(false)).contains(pos))
-        return;
+    }
     handlePoint_ = selected_;
     handlePressX_ = pos.x();
     handlePressIndex_ = handleIndex_ = QStep(Point(handlePoint_).q);
@@ -892,7 +1220,7 @@ void CVox_Scope::mouseMoveEvent(QMouseEvent *event)
         }
         setPointer(Qt::PointingHandCursor);
     } else {
-        setPointer(Qt::ArrowCursor);
+        setPointer(legendClose_.contains(pos) ? Qt::PointingHandCursor : Qt::ArrowCursor);
     }
 }
 
@@ -903,6 +1231,16 @@ void CVox_Scope::mouseReleaseEvent(QMouseEvent *event)
     if (handleDragging())
         dragHandleTo(event->position().toPoint().x());
     leftHandleDragging_ = rightHandleDragging_ = false;
+    // The "×" removes the overlay when the press that began on it also ends there.
+    if (closePressed_) {
+        closePressed_ = false;
+        if (legendClose_.contains(event->position().toPoint())) {
+            ClearMeasurement();
+            setPointer(Qt::ArrowCursor);
+            if (onMeasurementRemoved)
+                onMeasurementRemoved();
+        }
+    }
     if (dragged_ != 0) {
         // The marker settles on the column of its snapped frequency.
         const int i = dragged_ - 1;

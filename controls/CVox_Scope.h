@@ -16,10 +16,12 @@
 // produce a message.
 //
 // Painting: the background, grid and scale labels are drawn once per size into a grid cache;
-// each frame copies it and draws the curves, markers and one value text on top.
+// each frame copies it and draws the curves, the measurement overlay, markers and one value
+// text on top.
 #pragma once
 
 #include "controls/FilterResponse.h"
+#include "device/ChannelResponse.h"
 
 #include <QFont>
 #include <QImage>
@@ -28,9 +30,11 @@
 #include <QWidget>
 
 #include <functional>
+#include <memory>
 #include <vector>
 
 class CMemDcClass;
+struct Measurement;
 
 class CVox_Scope : public QWidget {
 public:
@@ -110,6 +114,49 @@ public:
     // its slope or parked at the end of its range.
     QString ValueText() const;
 
+    // The measurement overlay: a measured response as a thin curve, normalised so that its median
+    // level between 200 Hz and 2 kHz sits on the 0 dB line and then moved by the owner's offset,
+    // and the predicted result, the measurement plus the response of the channel's filters
+    // (ResponseDb at their true values, not at the markers' pixel places), as a second curve.
+    // Both span the measured frequencies only. A legend in the plot's top-left corner names them
+    // and carries a "×" that removes the overlay; markers lie above it and answer presses first.
+    // The measured level of every pixel column is worked out again only when the measurement,
+    // the offset or the size changes, and an edit recomputes only the sections it changed.
+    static constexpr double NORMALISATION_LOW = 200.0, NORMALISATION_HIGH = 2000.0; // Hz
+    // Their colours (ARGB): the measured curve light blue and thin, the predicted one orange, a
+    // proposal violet and dashed; all apart from the green sum curve, the red and grey markers and
+    // the yellow Q handles.
+    static constexpr unsigned MEASURED_CURVE = 0xFF6EC3FFu;
+    static constexpr unsigned PREDICTED_CURVE = 0xFFFF9E3Du;
+    static constexpr unsigned PROPOSED_CURVE = 0xFFE08CFFu;
+    void SetMeasurement(std::shared_ptr<const Measurement> measurement, double offsetDb = 0.0);
+    void SetMeasurementOffset(double db);
+    // Removes the overlay; never reported.
+    void ClearMeasurement();
+    bool HasMeasurement() const { return measurement_ != nullptr; }
+    const Measurement *ShownMeasurement() const { return measurement_.get(); }
+    double MeasurementOffset() const { return measurementOffset_; }
+    // The measured level drawn on the 0 dB line before the offset: the median from
+    // NORMALISATION_LOW to NORMALISATION_HIGH (MedianLevel). 0 without a measurement.
+    double MeasurementReference() const { return measurementReference_; }
+    // Where the predicted curve's filters come from: asked whenever a frame with the overlay or a
+    // proposal is drawn, so that the curve follows every change the graph repaints for, a drag
+    // included. Without it no predicted curve is drawn.
+    std::function<ChannelFilters()> channelFilters;
+    // Told after the user removed the overlay with the legend's "×" (the graph has cleared it).
+    std::function<void()> onMeasurementRemoved;
+    // The legend's names of the measured, the predicted and the proposed curve.
+    void SetOverlayNames(const QString &measured, const QString &predicted, const QString &proposal);
+    // Other filters shown for comparison before they are applied, drawn dashed: the result they
+    // would give, the measurement plus their response, or their response alone while no
+    // measurement is shown. Kept until cleared; never reported.
+    void SetProposal(const ChannelFilters &filters);
+    void ClearProposal();
+    bool HasProposal() const { return hasProposal_; }
+    // The legend and its "×" in client pixels; empty while no legend is shown.
+    QRect LegendRect() const { return legendRect_; }
+    QRect LegendCloseButton() const { return legendClose_; }
+
     // Paints a fresh frame and copies it into the composed picture at the control's place in
     // top-level client coordinates.
     void RenderTo(CMemDcClass &target);
@@ -173,6 +220,12 @@ private:
     // reports it.
     void nudgeSelected(int frequencySteps, int qSteps, int gainTenths);
     void selectNeighbour(bool next);
+    // The overlay's per-column levels brought up to date; the legend placed for the texts and
+    // the size.
+    void refreshOverlay();
+    void placeLegend();
+    void drawOverlay(QPainter &painter);
+    void drawLegend(QPainter &painter);
 
     FilterResponse response_;
     QSize measuredSize_;
@@ -211,4 +264,21 @@ private:
     // Scratch for the thinned curves and the fill's outline, kept to spare allocations per frame.
     std::vector<QPointF> samples_, shape_;
     std::vector<int> curve_;
+
+    // The measurement overlay. Per pixel column: its frequency, the measured level as drawn (NaN
+    // outside the measured frequencies), each section's response (SECTIONS rows: high-pass,
+    // low-pass, ten bands) for the filters in `shownFilters_`, and the proposal's level.
+    static constexpr int SECTIONS = 2 + BAND_COUNT;
+    std::shared_ptr<const Measurement> measurement_;
+    double measurementReference_ = 0, measurementOffset_ = 0;
+    std::vector<double> columnHz_, measuredDb_, sectionDb_, predictedDb_, proposalDb_;
+    ChannelFilters shownFilters_, proposal_;
+    bool hasProposal_ = false;
+    bool measuredStale_ = true, sectionsStale_ = true, proposalStale_ = true;
+    QString measuredName_ = QStringLiteral("Measured"), predictedName_ = QStringLiteral("Predicted"),
+            proposalName_ = QStringLiteral("Proposal");
+    QFont legendFont_;
+    QRect legendRect_, legendClose_;
+    bool closePressed_ = false;
+    std::vector<QPointF> overlayPoints_;
 };

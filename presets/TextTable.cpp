@@ -307,6 +307,30 @@ constexpr const char *kRows[][kColumns] = {
     /* TXT_FILTER_WRITE_FAILED  */
     {"无法写入 %s，原有文件保持不变。", "無法寫入 %s，原有檔案保持不變。",
      "%s cannot be written; an existing file is kept."},
+    /* TXT_MEASURED_CURVE      */ {"实测", "實測", "Measured"},
+    /* TXT_PREDICTED_CURVE     */ {"预测", "預測", "Predicted"},
+    /* TXT_PROPOSED_CURVE      */ {"建议", "建議", "Proposed"},
+    /* TXT_MEASUREMENT_OFFSET  */ {"测量曲线偏移...", "量測曲線偏移...", "Measurement offset..."},
+    /* TXT_MEASUREMENT_OFFSET_PROMPT */
+    {"测量曲线上下移动 (dB)：", "量測曲線上下移動 (dB)：", "Move the measured curve up or down (dB):"},
+    /* TXT_MEASUREMENT_FILTER  */
+    {"测量数据 (*.txt *.frd)|*.txt *.frd|所有文件 (*)|*||", "量測資料 (*.txt *.frd)|*.txt *.frd|所有檔案 (*)|*||",
+     "Measurements (*.txt *.frd)|*.txt *.frd|All files (*)|*||"},
+    /* TXT_MEASUREMENT_NOT_LOADED */
+    {"无法载入测量曲线 %s：", "無法載入量測曲線 %s：", "The measurement %s cannot be loaded:"},
+    /* TXT_MEASUREMENT_CANNOT_READ */ {"文件无法读取。", "檔案無法讀取。", "The file cannot be read."},
+    /* TXT_MEASUREMENT_TOO_LARGE */
+    {"文件太大，不是测量数据。", "檔案太大，不是量測資料。", "The file is too large for a measurement."},
+    /* TXT_MEASUREMENT_NOT_A_POINT */
+    {"第%d行不是频率和电平。", "第%d行不是頻率和電平。", "Line %d is not a frequency and a level."},
+    /* TXT_MEASUREMENT_BAD_FREQUENCY */
+    {"第%d行的频率不是正数或不高于上一行。", "第%d行的頻率不是正數或不高於上一行。",
+     "Line %d has a frequency that is not positive or not above the one before."},
+    /* TXT_MEASUREMENT_BAD_LEVEL */
+    {"第%d行的电平不是有效的分贝数。", "第%d行的電平不是有效的分貝數。",
+     "Line %d has a level that is not a number of decibels."},
+    /* TXT_MEASUREMENT_TOO_FEW_POINTS */
+    {"文件中少于两个测量点。", "檔案中少於兩個量測點。", "The file holds fewer than two points."},
 };
 
 static_assert(std::size(kRows) == TXT_ROW_END - TXT_FIRST_COMMON,

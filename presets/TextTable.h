@@ -183,6 +183,21 @@ enum TextRow : int {
     TXT_FILTER_FILES,
     TXT_ALL_FILES,
     TXT_FILTER_WRITE_FAILED, // file name
+    // The measurement overlay: legend names, the offset, the file dialog and what a file that
+    // cannot be loaded is told with.
+    TXT_MEASURED_CURVE,
+    TXT_PREDICTED_CURVE,
+    TXT_PROPOSED_CURVE,
+    TXT_MEASUREMENT_OFFSET,
+    TXT_MEASUREMENT_OFFSET_PROMPT,
+    TXT_MEASUREMENT_FILTER,     // description|patterns|...|| as the file dialog takes it
+    TXT_MEASUREMENT_NOT_LOADED, // file name
+    TXT_MEASUREMENT_CANNOT_READ,
+    TXT_MEASUREMENT_TOO_LARGE,
+    TXT_MEASUREMENT_NOT_A_POINT,   // line number
+    TXT_MEASUREMENT_BAD_FREQUENCY, // line number
+    TXT_MEASUREMENT_BAD_LEVEL,     // line number
+    TXT_MEASUREMENT_TOO_FEW_POINTS,
     TXT_ROW_END
 };
 

@@ -159,6 +159,7 @@ CWin_EQ::CWin_EQ(QWidget *parent, int channel) : TuningPage(parent, WINDOW_FIRST
     showLabelTexts();
 
     refreshBypass();
+    restoreMeasurement();
 }
 
 void CWin_EQ::createBandTable()
@@ -308,6 +309,10 @@ void CWin_EQ::setUpGraph()
     graph_->SetShowQHandles(false);
     graph_->SetCrossoverFreq(0, DEFAULT_HIGH_PASS_CORNER);
     graph_->SetCrossoverFreq(1, DEFAULT_LOW_PASS_CORNER);
+    // The predicted curve reads the page's values whenever the graph draws it: every edit
+    // repaints the graph, whatever way it came.
+    graph_->channelFilters = [this] { return Filters(); };
+    graph_->onMeasurementRemoved = [this] { removeMeasurement(); };
 }
 
 void CWin_EQ::watchKeys(QWidget *widget)
@@ -349,6 +354,16 @@ int CWin_EQ::Encode(int parameter) const
 int CWin_EQ::filterCode(int side) const
 {
     return EncodeFilterCode(TypeList(side)->currentIndex(), SlopeList(side)->currentIndex(), side == 1);
+}
+
+ChannelFilters CWin_EQ::Filters() const
+{
+    ChannelFilters filters;
+    filters.highPass = {filterCode(0), CornerBox(0)->GetValue()};
+    filters.lowPass = {filterCode(1), CornerBox(1)->GetValue()};
+    for (int b = 0; b < BAND_COUNT; ++b)
+        filters.bands[size_t(b)] = {FrequencyBox(b)->GetValue(), GainBox(b)->GetValue(), QBox(b)->GetValue()};
+    return filters;
 }
 
 void CWin_EQ::Decode(int parameter, int value)
@@ -422,13 +437,14 @@ void CWin_EQ::Retranslate()
     showGraphTypeNames();
 }
 
-// The graph names a crossover's type as the type lists do.
+// The graph names a crossover's type as the type lists do, and the overlay's curves in its legend.
 void CWin_EQ::showGraphTypeNames()
 {
     QStringList names;
     for (int t = 0; t < TypeList(0)->count(); ++t)
         names << TypeList(0)->itemText(t);
     graph_->SetFilterTypeNames(names);
+    graph_->SetOverlayNames(UiText(TXT_MEASURED_CURVE), UiText(TXT_PREDICTED_CURVE), UiText(TXT_PROPOSED_CURVE));
 }
 
 void CWin_EQ::showLabelTexts()
@@ -739,6 +755,8 @@ void CWin_EQ::FillToolsMenu(QMenu &menu)
     menu.addAction(UiText(TXT_EXPORT_FILTERS), this, [this] { exportFilters(); });
     menu.addSeparator();
     menu.addAction(UiText(TXT_LOAD_MEASUREMENT), this, [this] { loadMeasurement(); });
+    menu.addAction(UiText(TXT_MEASUREMENT_OFFSET), this, [this] { askMeasurementOffset(); })
+        ->setEnabled(hasMeasurement());
     menu.addAction(UiText(TXT_REMOVE_MEASUREMENT), this, [this] { removeMeasurement(); })->setEnabled(hasMeasurement());
 }
 

@@ -10,10 +10,12 @@
 // register. Values from the device arrive through Decode, which never reports.
 #pragma once
 
+#include "device/ChannelResponse.h"
 #include "presets/FilterText.h"
 #include "tuning/TuningPage.h"
 
 #include <QImage>
+#include <QString>
 
 #include <array>
 
@@ -24,6 +26,7 @@ class CVox_ComboBox;
 class CVox_Scope;
 class Cvox_CStatic;
 class QMenu;
+struct Measurement;
 
 class CWin_EQ : public TuningPage {
 public:
@@ -80,6 +83,24 @@ public:
     CMy_Edit_0 *AttackBox() const { return panelBoxes_[3]; }
     CVox_ComboBox *ReleaseList() const { return lists_[4]; }
 
+    // The filters as the page's values set them: the bands' frequency, gain and Q boxes, the
+    // crossover codes of the type and slope lists and the corner boxes.
+    ChannelFilters Filters() const;
+    // The channel's measurement overlay (EqualiserMeasurement.cpp): the file's points as read,
+    // nullptr without one; the offset the user gave, in dB; the measured level the graph puts on
+    // the 0 dB line before the offset (the median from 200 Hz to 2 kHz). The graph draws
+    // level - reference + offset, and the predicted curve that plus ResponseDb(Filters(), hz).
+    const Measurement *MeasurementOverlay() const;
+    double MeasurementOffset() const;
+    double MeasurementReference() const;
+    QString MeasurementPath() const { return measurementPath_; }
+    // Reads a measured response and shows it as the channel's overlay, kept in the settings
+    // ("Measurement<channel + 1>": offset and path). A file that cannot be read is named with its
+    // first bad line in a message box and changes nothing. Returns whether it is shown.
+    bool OpenMeasurement(const QString &path);
+    // Moves the measured curve by `db` (kept in the settings); nothing without an overlay.
+    void SetMeasurementOffset(double db);
+
 protected:
     LRESULT onMessage(unsigned message, WPARAM wParam, LPARAM lParam) override;
     void layoutChildren() override;
@@ -113,6 +134,10 @@ private:
     void loadMeasurement();
     void removeMeasurement();
     bool hasMeasurement() const;
+    void askMeasurementOffset();
+    // Shows the overlay kept in the settings; one that no longer reads is left out silently.
+    void restoreMeasurement();
+    void saveMeasurementSetting() const;
 
     // b 0..9 marks band b; any other value clears the mark.
     void highlight(int band);
@@ -165,4 +190,6 @@ private:
     // Pictures 148, 149, 164 and 140, loaded once and given at every layout: a button takes
     // its caption box from its size when it is given its picture.
     QImage switchPicture_, buttonPicture_, sliderPicture_, listPicture_;
+    // The file of the measurement overlay; empty without one.
+    QString measurementPath_;
 };

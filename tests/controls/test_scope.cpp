@@ -1,11 +1,13 @@
 // The response graph: the owner's setters, editing with the mouse, the wheel and the keys, the
 // reports to the owner, the value text and what the frame shows.
+#include "CurvePixels.h"
 #include "RecordingWindow.h"
 #include "controls/CVox_Scope.h"
 #include "controls/ScopeGeometry.h"
 #include "device/ValueTables.h"
 #include "platform/CMemDcClass.h"
 #include "platform/WindowMessages.h"
+#include "presets/MeasurementFile.h"
 
 #include <QCoreApplication>
 #include <QKeyEvent>
@@ -14,7 +16,9 @@
 #include <QWheelEvent>
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -692,6 +696,103 @@ TEST_F(Scope, ResizingKeepsValuesAndRescalesMarkers)
     EXPECT_EQ(band.y, -int(plot.height() / 400.0 * 75));
     EXPECT_EQ(scope->Point(0).y, 33); // the crossover row follows the scale
     EXPECT_EQ(scope->Frame().deviceIndependentSize().toSize(), QSize(402, 131));
+}
+
+// ---------------------------------------------------------------------------------------------
+// Measurement overlay
+
+// A car-like response of `points` log-spaced points from 20 Hz to 20 kHz around 80 dB: cabin
+// gain in the bass, a dip near 250 Hz, gentle ripple.
+std::shared_ptr<const Measurement> carResponse(int points)
+{
+    auto m = std::make_shared<Measurement>();
+    for (int i = 0; i < points; ++i) {
+        const double hz = 20.0 * std::pow(1000.0, double(i) / (points - 1));
+        m->frequency.push_back(hz);
+        m->level.push_back(80 + 10 / (1 + std::pow(hz / 80, 2)) -
+                           5 * std::exp(-std::pow(std::log2(hz / 250) / 0.4, 2)) + std::sin(std::log2(hz) * 3));
+    }
+    return m;
+}
+
+class Overlay : public Scope {
+protected:
+    void SetUp() override
+    {
+        Scope::SetUp();
+        filters.highPass = {EncodeFilterCode(FILTER_BUTTERWORTH, 1, false), 100}; // 12 dB/Oct
+        filters.bands[5] = {1000, 6, 1.4};
+        scope->channelFilters = [this] { return filters; };
+        scope->onMeasurementRemoved = [this] { ++removed; };
+        scope->SetMeasurement(measurement, offset);
+    }
+    curvepixels::OverlayRows rowsAt(double hz) { return curvepixels::OverlayRowsAt(*scope, *measurement, filters, hz); }
+
+    std::shared_ptr<const Measurement> measurement = carResponse(2000);
+    ChannelFilters filters;
+    double offset = 2.0;
+    int removed = 0;
+};
+
+// Between markers, where the filters move the prediction well away from the measurement.
+TEST_F(Overlay, CurvesFollowTheNormalisedMeasurementAndTheFiltersTrueValues)
+{
+    EXPECT_DOUBLE_EQ(scope->MeasurementReference(), MedianLevel(*measurement, 200, 2000));
+    EXPECT_DOUBLE_EQ(scope->MeasurementOffset(), offset);
+    for (double hz : {40.0, 100.0, 800.0, 1600.0}) {
+        SCOPED_TRACE(hz);
+        const curvepixels::OverlayRows rows = rowsAt(hz);
+        EXPECT_NEAR(rows.measuredDrawn, rows.measured, 1.0);
+        EXPECT_NEAR(rows.predictedDrawn, rows.predicted, 1.0);
+    }
+
+    // An edit the graph repaints for is read afresh, at the filters' own values (0.1 dB steps
+    // that the markers' pixel rows round away); the offset moves both curves.
+    filters.bands[5].gain = 9.3;
+    scope->SetBandGain(5, 9.3);
+    filters.highPass.corner = 60;
+    scope->SetCrossoverFreq(0, 60);
+    offset = -4;
+    scope->SetMeasurementOffset(offset);
+    for (double hz : {40.0, 800.0}) {
+        SCOPED_TRACE(hz);
+        const curvepixels::OverlayRows rows = rowsAt(hz);
+        EXPECT_NEAR(rows.measuredDrawn, rows.measured, 1.0);
+        EXPECT_NEAR(rows.predictedDrawn, rows.predicted, 1.0);
+    }
+}
+
+// The "×" removes the overlay on a click that starts and ends on it; every other press on the
+// legend acts as it would without it.
+TEST_F(Overlay, LegendCloseButtonRemovesAndTheRestOfThePlotStillAnswers)
+{
+    scope->Frame();
+    const QRect legend = scope->LegendRect(), close = scope->LegendCloseButton();
+    ASSERT_TRUE(legend.contains(close));
+    ASSERT_TRUE(scope->PlotRect().contains(legend));
+
+    // A band marker raised under the legend is pressed and dragged as ever.
+    scope->SetBandFreq(0, 25);
+    scope->SetBandGain(0, 19);
+    ASSERT_TRUE(legend.contains(scope->MarkerCentre(point(0))));
+    QTest::mouseClick(scope, Qt::LeftButton, Qt::NoModifier, scope->MarkerCentre(point(0)));
+    EXPECT_EQ(scope->SelectedPoint(), point(0));
+    EXPECT_EQ(owner.messages, std::vector<Message>{bandReport(0)});
+
+    // The legend's names, and a press on the "×" let go elsewhere, change nothing.
+    QTest::mouseClick(scope, Qt::LeftButton, Qt::NoModifier, QPoint(close.left() - 8, close.center().y()));
+    QTest::mousePress(scope, Qt::LeftButton, Qt::NoModifier, close.center());
+    QTest::mouseRelease(scope, Qt::LeftButton, Qt::NoModifier, close.center() + QPoint(0, 30));
+    EXPECT_TRUE(scope->HasMeasurement());
+    EXPECT_EQ(removed, 0);
+
+    QTest::mouseClick(scope, Qt::LeftButton, Qt::NoModifier, close.center());
+    EXPECT_FALSE(scope->HasMeasurement());
+    EXPECT_EQ(removed, 1);
+    EXPECT_TRUE(scope->LegendRect().isEmpty());
+    EXPECT_TRUE(std::isnan(rowsAt(800).measuredDrawn));
+    EXPECT_TRUE(std::isnan(rowsAt(800).predictedDrawn));
+    EXPECT_EQ(owner.messages, std::vector<Message>{bandReport(0)});
 }
 
 } // namespace
