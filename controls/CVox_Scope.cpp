@@ -35,8 +35,6 @@ constexpr unsigned FILL_COLOUR = 0x32FFFFFFu; // the selected point's own curve
 // The fill's outline: as much light as a 2-pixel line at 0x19, in one pixel, which the raster
 // engine draws several times faster than a wider line.
 constexpr unsigned OUTLINE_COLOUR = 0x32FFFFFFu;
-// The measurement overlay's line widths at scale 1.
-constexpr double MEASURED_WIDTH = 1.0, PREDICTED_WIDTH = 1.6, PROPOSAL_WIDTH = 1.6;
 // A curve's point between two kept ones is left out while it lies within this many pixels of
 // the last one kept.
 constexpr double OVERLAY_TOLERANCE = 0.2;
@@ -547,41 +545,80 @@ void CVox_Scope::refreshOverlay()
 }
 
 // One row of entries from the plot's top-left corner: a line sample and a name for each curve
-// shown, then the "×" while a measurement is shown. Its place follows the plot, the scale, the
-// names and the offset, which the measured entry names when it is not 0.
+// shown, then the "×" while a measurement is shown; the measured entry names the offset when it
+// is not 0. Drawn here into a picture of its own, which every frame copies: text is the costly
+// part of a frame, and the legend changes only with what it names, the scale and the "×" held.
 void CVox_Scope::placeLegend()
 {
     legendRect_ = legendClose_ = QRect();
+    legendPredicted_ = bool(channelFilters);
     if (!setUp_ || (!measurement_ && !hasProposal_))
         return;
-    const QFontMetricsF metrics(legendFont_);
-    const double k = appliedScale_;
-    double width = LEGEND_PADDING * k;
-    const auto entry = [&](const QString &name) {
-        width += (LEGEND_SAMPLE + LEGEND_GAP) * k + metrics.horizontalAdvance(name) + LEGEND_SPACING * k;
+    struct Entry {
+        QString name;
+        unsigned colour;
+        Qt::PenStyle style;
     };
+    std::vector<Entry> entries;
     if (measurement_) {
-        entry(measuredName_ +
-              (measurementOffset_ != 0 ? QString::asprintf(" %+.1f dB", measurementOffset_) : QString()));
-        if (channelFilters)
-            entry(predictedName_);
+        const QString offset = measurementOffset_ != 0 ? QString::asprintf(" %+.1f dB", measurementOffset_) : QString();
+        entries.push_back({measuredName_ + offset, MEASURED_CURVE, Qt::SolidLine});
+        if (legendPredicted_)
+            entries.push_back({predictedName_, PREDICTED_CURVE, Qt::SolidLine});
     }
     if (hasProposal_)
-        entry(proposalName_);
+        entries.push_back({proposalName_, PROPOSED_CURVE, Qt::DashLine});
+
+    const QFontMetricsF metrics(legendFont_);
+    const double k = appliedScale_;
     const double lineHeight = std::ceil(metrics.height());
-    const double closeSize = lineHeight;
-    if (measurement_)
-        width += closeSize;
-    else
-        width -= LEGEND_SPACING * k;
+    double width = LEGEND_PADDING * k;
+    for (const Entry &e : entries)
+        width += (LEGEND_SAMPLE + LEGEND_GAP + LEGEND_SPACING) * k + metrics.horizontalAdvance(e.name);
+    width += measurement_ ? lineHeight : -LEGEND_SPACING * k; // the "×" is a square of the line's height
     width += LEGEND_PADDING * k;
     const QRect area = PlotRect();
-    const int left = area.left() + int(LEGEND_INSET * k), top = area.top() + int(LEGEND_INSET * k);
-    legendRect_ = QRect(left, top, int(std::ceil(width)), int(lineHeight + 2 * std::round(3 * k)));
+    legendRect_ = QRect(area.left() + int(LEGEND_INSET * k), area.top() + int(LEGEND_INSET * k), int(std::ceil(width)),
+                        int(lineHeight + 2 * std::round(3 * k)));
+    const QRect box(QPoint(0, 0), legendRect_.size());
+    const int closeSize = int(lineHeight);
+    const QRect close(box.right() - int(LEGEND_PADDING * k) - closeSize + 1, (box.height() - closeSize) / 2, closeSize,
+                      closeSize);
+    if (measurement_)
+        legendClose_ = close.translated(legendRect_.topLeft());
+
+    legend_ = spriteImage(box.width(), box.height(), devicePixelRatioF());
+    QPainter painter(&legend_);
+    painter.setRenderHints(QPainter::Antialiasing | QPainter::TextAntialiasing);
+    painter.setPen(QPen(QColor(255, 255, 255, 0x50), 1));
+    painter.setBrush(QColor(0, 0, 0, 0xA8));
+    painter.drawRoundedRect(QRectF(box).adjusted(0.5, 0.5, -0.5, -0.5), 3 * k, 3 * k);
+    painter.setFont(legendFont_);
+    const double middle = box.height() / 2.0;
+    double x = LEGEND_PADDING * k;
+    for (const Entry &e : entries) {
+        QPen pen(argb(e.colour), 2 * k, e.style, Qt::FlatCap);
+        if (e.style == Qt::DashLine)
+            pen.setDashPattern({2, 1.5});
+        painter.setPen(pen);
+        painter.drawLine(QPointF(x, middle), QPointF(x + LEGEND_SAMPLE * k, middle));
+        x += (LEGEND_SAMPLE + LEGEND_GAP) * k;
+        const double textWidth = metrics.horizontalAdvance(e.name);
+        painter.setPen(QColor(235, 235, 235));
+        painter.drawText(QRectF(x, 0, textWidth + 2, box.height()), Qt::AlignLeft | Qt::AlignVCenter | Qt::TextDontClip,
+                         e.name);
+        x += textWidth + LEGEND_SPACING * k;
+    }
     if (measurement_) {
-        const int size = int(closeSize);
-        legendClose_ = QRect(legendRect_.right() - int(LEGEND_PADDING * k) - size + 1,
-                             legendRect_.top() + (legendRect_.height() - size) / 2, size, size);
+        const QRectF square = QRectF(close).adjusted(0.5, 0.5, -0.5, -0.5);
+        painter.setPen(QPen(QColor(255, 255, 255, 0x70), 1));
+        painter.setBrush(QColor(255, 255, 255, closePressed_ ? 0x60 : 0x18));
+        painter.drawRoundedRect(square, 2 * k, 2 * k);
+        const double inset = square.width() * 0.3;
+        const QRectF cross = square.adjusted(inset, inset, -inset, -inset);
+        painter.setPen(QPen(QColor(240, 240, 240), 1.5 * k, Qt::SolidLine, Qt::RoundCap));
+        painter.drawLine(cross.topLeft(), cross.bottomRight());
+        painter.drawLine(cross.topRight(), cross.bottomLeft());
     }
 }
 
@@ -918,68 +955,37 @@ void CVox_Scope::drawOverlay(QPainter &painter)
             points.push_back(skipped);
         flush();
     };
+    // One-pixel pens take the raster engine's fast path for thin lines, several times faster than
+    // wider ones over a curve of a point per column; the predicted and proposed curves are drawn
+    // twice, half a pixel apart, to stand out.
+    const auto drawTwice = [&](const std::vector<double> &levels, const QPen &pen) {
+        draw(levels, pen);
+        painter.translate(0, 0.5);
+        draw(levels, pen);
+        painter.translate(0, -0.5);
+    };
     painter.setBrush(Qt::NoBrush);
     if (measurement_) {
-        draw(measuredDb_,
-             QPen(argb(MEASURED_CURVE), MEASURED_WIDTH * appliedScale_, Qt::SolidLine, Qt::FlatCap, Qt::BevelJoin));
+        draw(measuredDb_, QPen(argb(MEASURED_CURVE), 1));
         if (!predictedDb_.empty())
-            draw(predictedDb_, QPen(argb(PREDICTED_CURVE), PREDICTED_WIDTH * appliedScale_, Qt::SolidLine, Qt::FlatCap,
-                                    Qt::BevelJoin));
+            drawTwice(predictedDb_, QPen(argb(PREDICTED_CURVE), 1));
     }
-    if (hasProposal_)
-        draw(proposalDb_,
-             QPen(argb(PROPOSED_CURVE), PROPOSAL_WIDTH * appliedScale_, Qt::DashLine, Qt::FlatCap, Qt::BevelJoin));
+    if (hasProposal_) {
+        QPen pen(argb(PROPOSED_CURVE), 1, Qt::CustomDashLine);
+        pen.setDashPattern({5, 3});
+        drawTwice(proposalDb_, pen);
+    }
 }
 
-// A dark box with a line sample and the name of each curve, and the "×" that removes the
-// measurement.
+// The legend's picture, placed anew when the owner has given or taken the predicted curve's
+// source or the device pixel ratio changed since it was drawn.
 void CVox_Scope::drawLegend(QPainter &painter)
 {
-    placeLegend();
-    if (legendRect_.isEmpty())
-        return;
-    const double k = appliedScale_;
-    const QRectF box = QRectF(legendRect_).adjusted(0.5, 0.5, -0.5, -0.5);
-    painter.setPen(QPen(QColor(255, 255, 255, 0x50), 1));
-    painter.setBrush(QColor(0, 0, 0, 0xA8));
-    painter.drawRoundedRect(box, 3 * k, 3 * k);
-    painter.setFont(legendFont_);
-    const QFontMetricsF metrics(legendFont_);
-    double x = legendRect_.left() + LEGEND_PADDING * k;
-    const double middle = box.center().y();
-    const auto entry = [&](const QString &name, unsigned colour, double width, Qt::PenStyle style) {
-        QPen pen(argb(colour), std::max(width * k, 1.5), style, Qt::FlatCap);
-        if (style == Qt::DashLine)
-            pen.setDashPattern({3, 2});
-        painter.setPen(pen);
-        painter.drawLine(QPointF(x, middle), QPointF(x + LEGEND_SAMPLE * k, middle));
-        x += (LEGEND_SAMPLE + LEGEND_GAP) * k;
-        const double textWidth = metrics.horizontalAdvance(name);
-        painter.setPen(QColor(235, 235, 235));
-        painter.drawText(QRectF(x, legendRect_.top(), textWidth + 2, legendRect_.height()),
-                         Qt::AlignLeft | Qt::AlignVCenter | Qt::TextDontClip, name);
-        x += textWidth + LEGEND_SPACING * k;
-    };
-    if (measurement_) {
-        entry(measuredName_ +
-                  (measurementOffset_ != 0 ? QString::asprintf(" %+.1f dB", measurementOffset_) : QString()),
-              MEASURED_CURVE, MEASURED_WIDTH, Qt::SolidLine);
-        if (channelFilters)
-            entry(predictedName_, PREDICTED_CURVE, PREDICTED_WIDTH, Qt::SolidLine);
-    }
-    if (hasProposal_)
-        entry(proposalName_, PROPOSED_CURVE, PROPOSAL_WIDTH, Qt::DashLine);
-    if (!legendClose_.isEmpty()) {
-        const QRectF close = QRectF(legendClose_).adjusted(0.5, 0.5, -0.5, -0.5);
-        painter.setPen(QPen(QColor(255, 255, 255, 0x70), 1));
-        painter.setBrush(QColor(255, 255, 255, closePressed_ ? 0x50 : 0x18));
-        painter.drawRoundedRect(close, 2 * k, 2 * k);
-        const double inset = close.width() * 0.3;
-        painter.setPen(QPen(QColor(240, 240, 240), 1.5 * k, Qt::SolidLine, Qt::RoundCap));
-        const QRectF cross = close.adjusted(inset, inset, -inset, -inset);
-        painter.drawLine(cross.topLeft(), cross.bottomRight());
-        painter.drawLine(cross.topRight(), cross.bottomLeft());
-    }
+    if (legendPredicted_ != bool(channelFilters) ||
+        (!legend_.isNull() && legend_.devicePixelRatio() != devicePixelRatioF()))
+        placeLegend();
+    if (!legendRect_.isEmpty())
+        painter.drawImage(legendRect_.topLeft(), legend_);
 }
 
 // Below the label point's marker, starting 30 pixels left of it; kept 12 pixels inside the plot
@@ -1107,6 +1113,7 @@ void CVox_Scope::mousePressEvent(QMouseEvent *event)
     if (!left && !(handlesShown() && cellAround(HandleCentre(false)).contains(pos))) {
         if (legendClose_.contains(pos)) {
             closePressed_ = true;
+            placeLegend();
             invalidateFrame();
         }
         return;
@@ -1234,6 +1241,7 @@ void CVox_Scope::mouseReleaseEvent(QMouseEvent *event)
     // The "×" removes the overlay when the press that began on it also ends there.
     if (closePressed_) {
         closePressed_ = false;
+        placeLegend();
         if (legendClose_.contains(event->position().toPoint())) {
             ClearMeasurement();
             setPointer(Qt::ArrowCursor);

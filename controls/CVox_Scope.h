@@ -278,7 +278,9 @@ private:
     QString measuredName_ = QStringLiteral("Measured"), predictedName_ = QStringLiteral("Predicted"),
             proposalName_ = QStringLiteral("Proposal");
     QFont legendFont_;
+    QImage legend_;
     QRect legendRect_, legendClose_;
+    bool legendPredicted_ = false; // the legend names the predicted curve
     bool closePressed_ = false;
     std::vector<QPointF> overlayPoints_;
 };

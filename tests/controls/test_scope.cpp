@@ -762,6 +762,35 @@ TEST_F(Overlay, CurvesFollowTheNormalisedMeasurementAndTheFiltersTrueValues)
     }
 }
 
+// A proposal is the result other filters would give, dashed: found in one of a few neighbouring
+// columns, since a column may fall between two dashes.
+TEST_F(Overlay, ProposalDrawsTheResultOfOtherFilters)
+{
+    ChannelFilters proposal;
+    proposal.bands[2] = {300, -6, 2};
+    const QRect plot = scope->PlotRect();
+    const auto proposalRow = [&](double hz, double base) {
+        for (int column = axis.FrequencyColumn(hz); column < axis.FrequencyColumn(hz) + 8; ++column) {
+            const double f = axis.ColumnFrequency(column);
+            const double db =
+                base + ResponseDb(proposal, f) +
+                (scope->HasMeasurement() ? LevelAt(*measurement, f) - scope->MeasurementReference() + offset : 0);
+            const double expected = curvepixels::LevelRow(scope->ZeroLine(), plot.height(), db);
+            const double drawn = curvepixels::CurveRow(scope->Frame(), plot.left() + column, int(expected) - 8,
+                                                       int(expected) + 8, curvepixels::Hue::Violet);
+            if (!std::isnan(drawn))
+                return drawn - expected;
+        }
+        return std::nan("");
+    };
+    scope->SetProposal(proposal);
+    EXPECT_NEAR(proposalRow(300, 0), 0, 1.0);
+    scope->ClearMeasurement();
+    EXPECT_NEAR(proposalRow(300, 0), 0, 1.0); // the filters' response alone
+    scope->ClearProposal();
+    EXPECT_TRUE(std::isnan(proposalRow(300, 0)));
+}
+
 // The "×" removes the overlay on a click that starts and ends on it; every other press on the
 // legend acts as it would without it.
 TEST_F(Overlay, LegendCloseButtonRemovesAndTheRestOfThePlotStillAnswers)
