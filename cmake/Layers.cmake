@@ -12,6 +12,7 @@ set(MVT330_LAYERS
   "mvt330_presets       presets platform device common"
   "mvt330_link          link device common"
   "mvt330_preset_store  presets link platform device common"
+  "mvt330_acoustics     acoustics presets platform device common"
   "mvt330_sim           sim link device common"
   "mvt330_update        update presets platform device common"
   "mvt330_model         tuning link presets platform device common"

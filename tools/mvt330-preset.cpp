@@ -1,10 +1,14 @@
 // mvt330-preset: shows a preset file as JSON, writes a preset file from JSON, lists the
-// differences between two preset files, and prints or replaces a channel's equaliser bands as a
-// filter list, through the console's own reader and writer. Only QtCore's JSON parser and
-// writer are used from Qt.
+// differences between two preset files, prints or replaces a channel's equaliser bands as a
+// filter list, and fits a channel's bands to a measurement, through the console's own reader and
+// writer. Only QtCore's JSON parser and writer are used from Qt.
+#include "acoustics/ChannelRegisters.h"
+#include "acoustics/EqualiserFit.h"
+#include "device/RegisterLayout.h"
 #include "presets/CZB_FileData.h"
 #include "presets/FilterText.h"
 #include "presets/Language.h"
+#include "presets/MeasurementFile.h"
 #include "presets/PresetDiff.h"
 #include "presets/TextTable.h"
 
@@ -17,12 +21,14 @@
 #include <QString>
 
 #include <array>
+#include <charconv>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
 #include <iostream>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -34,6 +40,7 @@ constexpr char kUsage[] = "usage: mvt330-preset show FILE\n"
                           "       mvt330-preset write FILE [--force]\n"
                           "       mvt330-preset diff FILE1 FILE2 [--json]\n"
                           "       mvt330-preset filters FILE --channel N [--import FILTERS.txt --out OUT [--force]]\n"
+                          "       mvt330-preset fit FILE --channel N --measurement M.txt --out OUT [options]\n"
                           "\n"
                           "show   prints the preset file as one JSON object:\n"
                           "       {\"model\": N, \"locked\": N, \"time\": \"YYYY-MM-DD hh:mm:ss\", \"offset\": N,\n"
@@ -53,7 +60,11 @@ constexpr char kUsage[] = "usage: mvt330-preset show FILE\n"
                           "       channel (the bands after the last at 0 dB), snapped to what the processor\n"
                           "       holds, and writes the preset file OUT; what each filter became and every\n"
                           "       refused line go to standard error. Exit status 1, with nothing written, when\n"
-                          "       nothing can be applied; 2 for bad usage. OUT is replaced only with --force.\n";
+                          "       nothing can be applied; 2 for bad usage. OUT is replaced only with --force.\n"
+                          "fit    chooses channel N's free bands on the processor's own steps so that the\n"
+                          "       measurement plus the channel's filters comes closest to a target, prints\n"
+                          "       them with the error before and after, and writes the preset file OUT\n"
+                          "       (mvt330-preset fit --help lists its options).\n";
 
 // JSON input of one preset is about 10 KiB; far more is not a preset.
 constexpr size_t kMaxInput = size_t{1} << 20;
@@ -124,6 +135,205 @@ void checkResult(int result, const char *action, const std::string &name)
     if (result == MODE_FILE_EXISTS && std::string_view(action) == "write")
         message += "; use --force to replace it";
     throw Failure{message};
+}
+
+// fit IN --channel N --measurement FILE [...] --out OUT [--force]: arguments after "fit".
+// 0 written; 1 a file that cannot be read or written; 2 bad usage.
+int fit(std::span<char *const> args)
+{
+    static constexpr char usage[] =
+        "usage: mvt330-preset fit IN.vxb --channel N --measurement FILE --out OUT.vxb [options]\n"
+        "\n"
+        "Fits the equaliser of output N (1..6) of the preset IN to a measured response of that output\n"
+        "(a room-measurement program's text export: frequency and level per line), taken without the\n"
+        "output's filters: the prediction adds all of them, crossovers included. Prints the bands\n"
+        "chosen and the error before and after, and writes the preset with the fitted bands to OUT.\n"
+        "Every band ends on the processor's own steps: a frequency and a Q of its tables and a gain in\n"
+        "0.1 dB steps.\n"
+        "\n"
+        "  --target FILE      a target curve in the same text form, placed at the measurement's level\n"
+        "  --tilt DB          house curve: DB per octave through 1 kHz (-6..6)\n"
+        "  --shelf DB@HZ      house curve: a low-frequency shelf of DB (-20..20) with its half-gain\n"
+        "                     corner at HZ (20..2000)\n"
+        "                     without --target, --tilt and --shelf the target is flat; every target sits\n"
+        "                     at the measurement's median level from 200 Hz to 2 kHz\n"
+        "  --range LO-HI      the frequency range fitted, in Hz (30-8000)\n"
+        "  --max-boost DB     the largest band gain, 0..20 (6)\n"
+        "  --max-cut DB       the deepest band cut, -20..0 (-20)\n"
+        "  --smoothing N      1/N-octave smoothing of the measurement: 3, 6 or 12 (6)\n"
+        "  --lock B,B,...     bands 1..10 that keep their values; the others are fitted\n"
+        "  --force            replace OUT if it exists (the old file stays if the write fails)\n";
+    struct Usage {
+        std::string message;
+    };
+    auto fixedText = [](double value, int decimals) {
+        char text[64];
+        // Adding 0.0 turns -0.0 into 0.0.
+        const auto end = std::to_chars(text, text + sizeof text, value + 0.0, std::chars_format::fixed, decimals).ptr;
+        return std::string(text, end);
+    };
+    auto shortText = [](double value) {
+        char text[64];
+        return std::string(text, std::to_chars(text, text + sizeof text, value).ptr);
+    };
+    auto number = [&](std::string_view text, const char *what, double low, double high) {
+        double value = 0;
+        const char *first = text.data() + (text.starts_with('+') ? 1 : 0);
+        const auto [end, error] = std::from_chars(first, text.data() + text.size(), value);
+        if (text.empty() || error != std::errc() || end != text.data() + text.size() || !(value >= low) ||
+            !(value <= high))
+            throw Usage{std::string(what) + " must be a number " + shortText(low) + ".." + shortText(high) +
+                        ", not \"" + std::string(text) + "\""};
+        return value;
+    };
+
+    try {
+        std::string in, out, measurementName, targetName;
+        int channel = -1;
+        bool force = false, house = false;
+        FitOptions options;
+        for (size_t i = 0; i < args.size(); ++i) {
+            const std::string_view arg = args[i];
+            if (arg == "--help" || arg == "-h") {
+                std::fputs(usage, stdout);
+                return 0;
+            }
+            if (arg == "--force") {
+                force = true;
+                continue;
+            }
+            if (!arg.starts_with("--")) {
+                if (!in.empty())
+                    throw Usage{"one preset file only (\"" + std::string(arg) + "\")"};
+                in = arg;
+                continue;
+            }
+            if (i + 1 == args.size())
+                throw Usage{std::string(arg) + " needs a value"};
+            const std::string_view value = args[++i];
+            if (arg == "--channel") {
+                const double n = number(value, "--channel", 1, CHANNEL_COUNT);
+                if (n != std::floor(n))
+                    throw Usage{"--channel must be a whole number 1..6"};
+                channel = static_cast<int>(n);
+            } else if (arg == "--measurement") {
+                measurementName = value;
+            } else if (arg == "--target") {
+                targetName = value;
+            } else if (arg == "--tilt") {
+                options.target.tiltDbPerOctave = number(value, "--tilt", -6, 6);
+                house = true;
+            } else if (arg == "--shelf") {
+                const size_t at = value.find('@');
+                if (at == std::string_view::npos)
+                    throw Usage{"--shelf takes DB@HZ, for example 6@120"};
+                options.target.shelfDb = number(value.substr(0, at), "the shelf gain", -20, 20);
+                options.target.shelfCornerHz = number(value.substr(at + 1), "the shelf corner", 20, 2000);
+                house = true;
+            } else if (arg == "--range") {
+                const size_t dash = value.find('-', 1);
+                if (dash == std::string_view::npos)
+                    throw Usage{"--range takes LO-HI in Hz, for example 30-8000"};
+                options.lowHz = number(value.substr(0, dash), "the range's low end", 1, 24000);
+                options.highHz = number(value.substr(dash + 1), "the range's high end", 1, 24000);
+                if (!(options.lowHz < options.highHz))
+                    throw Usage{"--range needs its low end below its high end"};
+            } else if (arg == "--max-boost") {
+                options.maxBoostDb = number(value, "--max-boost", 0, BAND_GAIN_LIMIT);
+            } else if (arg == "--max-cut") {
+                options.maxCutDb = number(value, "--max-cut", -BAND_GAIN_LIMIT, 0);
+            } else if (arg == "--smoothing") {
+                if (value != "3" && value != "6" && value != "12")
+                    throw Usage{"--smoothing must be 3, 6 or 12"};
+                options.smoothing = std::stoi(std::string(value));
+            } else if (arg == "--lock") {
+                for (size_t start = 0; start <= value.size();) {
+                    const size_t comma = std::min(value.find(',', start), value.size());
+                    const std::string_view item = value.substr(start, comma - start);
+                    const double band = number(item, "a band to lock", 1, BAND_COUNT);
+                    if (band != std::floor(band))
+                        throw Usage{"a band to lock must be a whole number 1..10"};
+                    options.locked[static_cast<size_t>(band) - 1] = true;
+                    start = comma + 1;
+                }
+            } else if (arg == "--out") {
+                out = value;
+            } else {
+                throw Usage{"unknown option " + std::string(arg)};
+            }
+        }
+        if (in.empty() || channel < 0 || measurementName.empty() || out.empty())
+            throw Usage{"IN.vxb, --channel, --measurement and --out are needed"};
+        if (house && !targetName.empty())
+            throw Usage{"--target cannot go with --tilt or --shelf"};
+
+        // Everything is read and fitted before anything is written.
+        if (!force && fs::exists(fs::path(out)))
+            checkResult(MODE_FILE_EXISTS, "write", out);
+        CZB_FileData file;
+        checkResult(file.ReadModeFile(fs::path(in)), "read", in);
+        if (file.LockFlag() == 1)
+            throw Failure{"cannot fit " + in + ": the preset is locked"};
+        if (file.ModelCode() != PROCESSOR_MODEL)
+            throw Failure{"cannot fit " + in + ": a preset of model " + std::to_string(file.ModelCode()) + ", not " +
+                          std::to_string(PROCESSOR_MODEL)};
+        // Registers the file does not hold take their factory values, as the console reads it.
+        std::array<int32_t, kPresetRegisterCount> values;
+        for (int reg = 0; reg < kPresetRegisterCount; ++reg)
+            values[static_cast<size_t>(reg)] = static_cast<size_t>(reg) < file.Values().size()
+                                                   ? file.Values()[static_cast<size_t>(reg)]
+                                                   : FactoryRegisterValue(reg);
+        const MeasurementResult measurement = ReadMeasurementFile(fs::path(measurementName));
+        if (!measurement.Ok())
+            throw Failure{"cannot read the measurement " + measurementName + ": " +
+                          MeasurementProblemText(measurement)};
+        if (!targetName.empty()) {
+            const MeasurementResult target = ReadMeasurementFile(fs::path(targetName));
+            if (!target.Ok())
+                throw Failure{"cannot read the target " + targetName + ": " + MeasurementProblemText(target)};
+            options.target.kind = FitTargetKind::File;
+            options.target.curve = target.measurement;
+        } else if (house) {
+            options.target.kind = FitTargetKind::HouseCurve;
+        }
+
+        const ChannelFilters channelFilters = ChannelFiltersFromRegisters(values, channel - 1);
+        const FitResult result = FitEqualiser(measurement.measurement, channelFilters, options);
+        if (result.status != FitStatus::Done)
+            throw Failure{"cannot fit: " + FitStatusText(result.status)};
+
+        auto hertz = [&](double hz) { return fixedText(hz, hz < 100 ? 1 : 0) + " Hz"; };
+        std::string text = "CH" + std::to_string(channel) + ", " + hertz(result.curves.lowHz) + " to " +
+                           hertz(result.curves.highHz) + ":\n";
+        for (size_t b = 0; b < BAND_COUNT; ++b) {
+            const BandSetting &band = result.filters.bands[b];
+            text += "band " + std::to_string(b + 1) + ": " + hertz(band.frequency) + " " + (band.gain > 0 ? "+" : "") +
+                    fixedText(band.gain, 1) + " dB Q " + fixedText(band.q, band.q < 10 ? 2 : (band.q < 100 ? 1 : 0)) +
+                    (options.locked[b] ? " (locked)" : "") + "\n";
+        }
+        auto error = [&](const FitError &e) {
+            return "RMS " + fixedText(e.rms, 2) + " dB, largest " + fixedText(e.largest, 2) + " dB\n";
+        };
+        text += "error before: " + error(result.before) + "error after:  " + error(result.after);
+        std::fwrite(text.data(), 1, text.size(), stdout);
+        std::fflush(stdout);
+
+        WriteBandRegisters(values, channel - 1, result.filters);
+        // Only the name given, as write does; a replaced file is swapped in one step.
+        file.SetKeepLayout(true);
+        if (force)
+            checkResult(file.ReplaceModeFile(fs::path(out), values), "replace", out);
+        else
+            checkResult(file.WriteModeFile(fs::path(out), values), "write", out);
+        std::printf("wrote %s\n", out.c_str());
+        return std::fflush(stdout) == 0 ? 0 : 1;
+    } catch (const Usage &problem) {
+        std::fprintf(stderr, "mvt330-preset fit: %s; try mvt330-preset fit --help\n", problem.message.c_str());
+        return 2;
+    } catch (const Failure &failure) {
+        std::fprintf(stderr, "mvt330-preset: %s\n", failure.message.c_str());
+        return 1;
+    }
 }
 
 int show(const std::string &name)
@@ -378,6 +588,8 @@ std::optional<int> channelArgument(const std::string &text)
 
 int main(int argc, char **argv)
 {
+    if (argc > 1 && std::string_view(argv[1]) == "fit")
+        return fit(std::span<char *const>(argv + 2, static_cast<size_t>(argc - 2)));
     std::string command;
     std::string name;
     std::string secondName;

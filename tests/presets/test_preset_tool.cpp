@@ -1,4 +1,5 @@
 // The mvt330-preset tool, run as a separate process in a directory of its own.
+#include "FileText.h"
 #include "PresetValues.h"
 #include "presets/CZB_FileData.h"
 #include "presets/FilterText.h"
@@ -20,7 +21,6 @@
 #include <map>
 #include <optional>
 #include <random>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -30,14 +30,6 @@ namespace {
 
 using Values = std::array<int32_t, kPresetRegisterCount>;
 
-std::string readText(const fs::path &path)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
 // The regular files below a folder, by path relative to it, with their contents (as a vector,
 // which a failed comparison prints shortened).
 std::map<std::string, std::vector<char>> files(const fs::path &folder)
@@ -46,7 +38,7 @@ std::map<std::string, std::vector<char>> files(const fs::path &folder)
     for (const fs::directory_entry &entry : fs::recursive_directory_iterator(folder)) {
         if (!entry.is_regular_file())
             continue;
-        const std::string text = readText(entry.path());
+        const std::string text = FileText(entry.path());
         found[fs::relative(entry.path(), folder).string()].assign(text.begin(), text.end());
     }
     return found;
@@ -101,7 +93,7 @@ protected:
                                     (dir / "in").string() + "' >'" + (dir / "out").string() + "' 2>'" +
                                     (dir / "err").string() + "'";
         const int status = std::system(command.c_str());
-        return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, readText(dir / "out"), readText(dir / "err")};
+        return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, FileText(dir / "out"), FileText(dir / "err")};
     }
 
     // A file as the console saves it: model 146, saved 2026-12-15 09:30:00.
@@ -162,14 +154,14 @@ TEST_F(PresetTool, ReplacesAnExistingFileOnlyWithForce)
 {
     writeSample("a.vxb", patternValues(1));
     fs::permissions(dir / "run" / "a.vxb", fs::perms::owner_read | fs::perms::owner_write);
-    const std::string before = readText(dir / "run" / "a.vxb");
+    const std::string before = FileText(dir / "run" / "a.vxb");
     const std::string json = showText(146, 0, "2026-01-01 00:00:00", patternValues(2));
 
     const Result refused = run("write a.vxb", json);
     EXPECT_EQ(refused.status, 1);
     EXPECT_EQ(refused.err,
               "mvt330-preset: cannot write a.vxb: result code 1 (file exists); use --force to replace it\n");
-    EXPECT_EQ(readText(dir / "run" / "a.vxb"), before);
+    EXPECT_EQ(FileText(dir / "run" / "a.vxb"), before);
 
     EXPECT_EQ(run("write a.vxb --force", json).status, 0);
     EXPECT_EQ(run("show a.vxb").out, json);
@@ -225,7 +217,7 @@ TEST_F(PresetTool, AForcedWriteThatFailsKeepsTheOldFile)
 TEST_F(PresetTool, NamesTheResultCodeOfAFileItCannotRead)
 {
     writeSample("a.vxb", patternValues(1));
-    std::string bytes = readText(dir / "run" / "a.vxb");
+    std::string bytes = FileText(dir / "run" / "a.vxb");
     bytes[3] ^= 0x40;
     std::ofstream(dir / "run" / "a.vxb", std::ios::binary) << bytes;
     std::ofstream(dir / "run" / "short.vxb", std::ios::binary) << bytes.substr(0, 1000);
@@ -334,7 +326,7 @@ TEST_F(PresetTool, DiffListsWhatDiffers)
 TEST_F(PresetTool, DiffFailsWithTwo)
 {
     writeSample("a.vxb", factoryValues());
-    std::string bytes = readText(dir / "run" / "a.vxb");
+    std::string bytes = FileText(dir / "run" / "a.vxb");
     bytes[3] ^= 0x40;
     std::ofstream(dir / "run" / "bad.vxb", std::ios::binary) << bytes;
 

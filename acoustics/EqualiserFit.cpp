@@ -1,0 +1,670 @@
+#include "acoustics/EqualiserFit.h"
+
+#include "acoustics/Smoothing.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <numbers>
+#include <optional>
+#include <span>
+
+namespace {
+
+// 10·log10(x) = DB_PER_NEPER · ln x
+constexpr double DB_PER_NEPER = 10.0 / std::numbers::ln10;
+// The overlay's normalisation: the median level over this band.
+constexpr double NORMALISE_LOW_HZ = 200;
+constexpr double NORMALISE_HIGH_HZ = 2000;
+// Free bands may sit from an octave below the range to an octave above it.
+constexpr double BAND_REACH = 2.0;
+// Descent passes are few in practice (tens); the cap only bounds a pathological case.
+constexpr int DESCENT_PASS_LIMIT = 1000;
+
+bool within(double value, double lo, double hi)
+{
+    return value >= lo && value <= hi; // false for NaN
+}
+
+bool usable(const Measurement &m)
+{
+    if (m.frequency.size() != m.level.size() || m.frequency.size() < 2)
+        return false;
+    for (size_t i = 0; i < m.frequency.size(); ++i) {
+        const double hz = m.frequency[i];
+        if (!(hz > 0) || !std::isfinite(hz) || (i > 0 && !(hz > m.frequency[i - 1])) || !std::isfinite(m.level[i]))
+            return false;
+    }
+    return true;
+}
+
+FitStatus checkOptions(const FitOptions &o)
+{
+    if (!within(o.lowHz, 1, RESPONSE_SAMPLE_RATE / 2) || !within(o.highHz, 1, RESPONSE_SAMPLE_RATE / 2) ||
+        !(o.lowHz < o.highHz) || o.smoothing < 0 || o.smoothing > 48 || !within(o.maxBoostDb, 0, BAND_GAIN_LIMIT) ||
+        !within(o.maxCutDb, -BAND_GAIN_LIMIT, 0) || !within(o.maxQ, Q_STEPS.front(), Q_STEPS.back()))
+        return FitStatus::BadOptions;
+    const FitTarget &t = o.target;
+    switch (t.kind) {
+    case FitTargetKind::Flat:
+        return FitStatus::Done;
+    case FitTargetKind::HouseCurve:
+        return within(t.tiltDbPerOctave, -6, 6) && within(t.shelfDb, -20, 20) && within(t.shelfCornerHz, 20, 2000)
+                   ? FitStatus::Done
+                   : FitStatus::BadTarget;
+    case FitTargetKind::File:
+        return usable(t.curve) ? FitStatus::Done : FitStatus::BadTarget;
+    }
+    return FitStatus::BadTarget;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Band sections on the grid
+
+// |H|² of a second-order section as num/den, each a quadratic in φ = sin²(ω/2), the form the
+// response graph evaluates.
+struct Section {
+    double n0, n1, n2, d0, d1, d2;
+
+    double Db(double phi) const
+    {
+        const double num = n0 + phi * (n1 + phi * n2);
+        const double den = d0 + phi * (d1 + phi * d2);
+        if (!(num > 0) || !(den > 0))
+            return num > 0 ? 0.0 : -300.0;
+        return DB_PER_NEPER * std::log(num / den);
+    }
+};
+
+// A peaking band after the Audio EQ Cookbook; a is 10^(gain/40). a = 1 gives num = den.
+Section peaking(double cosW0, double sinW0, double q, double a)
+{
+    const double alpha = sinW0 / (2 * q);
+    const double b0 = 1 + alpha * a, b1 = -2 * cosW0, b2 = 1 - alpha * a;
+    const double a0 = 1 + alpha / a, a1 = -2 * cosW0, a2 = 1 - alpha / a;
+    const double bSum = b0 + b1 + b2, aSum = a0 + a1 + a2;
+    return {bSum * bSum, -4 * (b0 * b1 + 4 * b0 * b2 + b1 * b2), 16 * b0 * b2,
+            aSum * aSum, -4 * (a0 * a1 + 4 * a0 * a2 + a1 * a2), 16 * a0 * a2};
+}
+
+double omega(double hz)
+{
+    return 2 * std::numbers::pi * hz / RESPONSE_SAMPLE_RATE;
+}
+
+// A band in the continuous search: log2 of its frequency and Q, and its gain.
+struct Band {
+    double octave = 0;
+    double logQ = 0;
+    double gain = 0;
+
+    double &operator[](int i) { return i == 0 ? octave : (i == 1 ? logQ : gain); }
+    double operator[](int i) const { return i == 0 ? octave : (i == 1 ? logQ : gain); }
+    Section section() const
+    {
+        const double w0 = omega(std::exp2(octave));
+        return peaking(std::cos(w0), std::sin(w0), std::exp2(logQ), std::pow(10.0, gain / 40));
+    }
+};
+
+// A band on the tables: indexes into FREQUENCY_STEPS and Q_STEPS, gain in tenths of a dB.
+struct StepBand {
+    int f = 0;
+    int q = 0;
+    int g = 0;
+    bool operator==(const StepBand &) const = default;
+};
+
+struct Limits {
+    int fLow = FREQUENCY_STEP_FIRST_BAND, fHigh = FREQUENCY_STEP_LAST; // frequency entries
+    int qLow = 0, qHigh = Q_STEP_COUNT - 2;                            // Q entries
+    int gLow = 0, gHigh = 0;                                           // gain tenths
+
+    Band lower() const { return {std::log2(FREQUENCY_STEPS[fLow]), std::log2(Q_STEPS[qLow]), gLow / 10.0}; }
+    Band upper() const { return {std::log2(FREQUENCY_STEPS[fHigh]), std::log2(Q_STEPS[qHigh]), gHigh / 10.0}; }
+};
+
+// Nearest entries within the limits.
+StepBand snap(const Band &b, const Limits &limits)
+{
+    const double gain = std::isfinite(b.gain) ? std::clamp(b.gain * 10, limits.gLow - 1.0, limits.gHigh + 1.0) : 0;
+    return {std::clamp(NearestBandFrequencyStep(std::exp2(b.octave)), limits.fLow, limits.fHigh),
+            std::clamp(NearestQStep(std::exp2(b.logQ)), limits.qLow, limits.qHigh),
+            std::clamp(static_cast<int>(std::lround(gain)), limits.gLow, limits.gHigh)};
+}
+
+BandSetting setting(const StepBand &b)
+{
+    return {FREQUENCY_STEPS[static_cast<size_t>(b.f)], b.g / 10.0, Q_STEPS[static_cast<size_t>(b.q)]};
+}
+
+// Solves a·x = b for a symmetric positive definite a (n·n, row major) by Cholesky; false when a
+// is not positive definite.
+bool solveCholesky(std::vector<double> a, std::vector<double> &x, size_t n)
+{
+    for (size_t j = 0; j < n; ++j) {
+        double d = a[j * n + j];
+        for (size_t k = 0; k < j; ++k)
+            d -= a[j * n + k] * a[j * n + k];
+        if (!(d > 0))
+            return false;
+        d = std::sqrt(d);
+        a[j * n + j] = d;
+        for (size_t i = j + 1; i < n; ++i) {
+            double s = a[i * n + j];
+            for (size_t k = 0; k < j; ++k)
+                s -= a[i * n + k] * a[j * n + k];
+            a[i * n + j] = s / d;
+        }
+    }
+    for (size_t i = 0; i < n; ++i) {
+        double s = x[i];
+        for (size_t k = 0; k < i; ++k)
+            s -= a[i * n + k] * x[k];
+        x[i] = s / a[i * n + i];
+    }
+    for (size_t i = n; i-- > 0;) {
+        double s = x[i];
+        for (size_t k = i + 1; k < n; ++k)
+            s -= a[k * n + i] * x[k];
+        x[i] = s / a[i * n + i];
+    }
+    return true;
+}
+
+// ---------------------------------------------------------------------------------------------
+// The search
+
+class Search {
+public:
+    Search(std::span<const double> hz, std::vector<double> goal, const Limits &limits, const FitControl &control)
+        : goal_(std::move(goal)), limits_(limits), control_(control), m_(hz.size())
+    {
+        phi_.resize(m_);
+        octave_.resize(m_);
+        for (size_t i = 0; i < m_; ++i) {
+            octave_[i] = std::log2(hz[i]);
+            const double s = std::sin(std::numbers::pi * hz[i] / RESPONSE_SAMPLE_RATE);
+            phi_[i] = s * s;
+        }
+        for (size_t f = 0; f < FREQUENCY_STEP_COUNT; ++f) {
+            cosF_[f] = std::cos(omega(FREQUENCY_STEPS[f]));
+            sinF_[f] = std::sin(omega(FREQUENCY_STEPS[f]));
+        }
+        for (int g = -GAIN_TENTHS; g <= GAIN_TENTHS; ++g)
+            amplitude_[static_cast<size_t>(g + GAIN_TENTHS)] = std::pow(10.0, g / 400.0);
+    }
+
+    bool Cancelled()
+    {
+        if (!cancelled_ && control_.cancel && control_.cancel->load(std::memory_order_relaxed))
+            cancelled_ = true;
+        return cancelled_;
+    }
+    void Progress(double part)
+    {
+        if (control_.progress && part > reported_ && !cancelled_) {
+            reported_ = part;
+            control_.progress(part);
+        }
+    }
+
+    // Bands placed one by one where they take most of the remaining error, refined together
+    // after each. Ends early when another band would not help. progressEnd: the part done at
+    // the end.
+    std::vector<Band> Place(int count, double progressEnd);
+    // Continuous bands rounded to the tables.
+    std::vector<StepBand> Snap(const std::vector<Band> &bands) const
+    {
+        std::vector<StepBand> out;
+        for (const Band &b : bands)
+            out.push_back(snap(b, limits_));
+        return out;
+    }
+    // Moves one table step at a time (a few at once along one axis) while the error falls.
+    void Descend(std::vector<StepBand> &bands, double progressStart);
+    double Cost(const std::vector<StepBand> &bands)
+    {
+        std::vector<double> sum(m_, 0.0), r(m_);
+        for (const StepBand &b : bands) {
+            response(section(b), r.data());
+            for (size_t i = 0; i < m_; ++i)
+                sum[i] += r[i];
+        }
+        double cost = 0;
+        for (size_t i = 0; i < m_; ++i)
+            cost += (sum[i] - goal_[i]) * (sum[i] - goal_[i]);
+        return cost;
+    }
+
+private:
+    static constexpr int GAIN_TENTHS = 200;
+
+    Section section(const StepBand &b) const
+    {
+        return peaking(cosF_[static_cast<size_t>(b.f)], sinF_[static_cast<size_t>(b.f)],
+                       Q_STEPS[static_cast<size_t>(b.q)], amplitude_[static_cast<size_t>(b.g + GAIN_TENTHS)]);
+    }
+    void response(const Section &s, double *out) const
+    {
+        for (size_t i = 0; i < m_; ++i)
+            out[i] = s.Db(phi_[i]);
+    }
+    // Σ (response − aim)², given up as soon as it reaches stop.
+    double error(const Section &s, const double *aim, double stop) const
+    {
+        double sum = 0;
+        for (size_t i = 0; i < m_; ++i) {
+            const double d = s.Db(phi_[i]) - aim[i];
+            sum += d * d;
+            if ((i & 15) == 15 && sum >= stop)
+                return sum;
+        }
+        return sum;
+    }
+    Band clamp(Band b) const
+    {
+        const Band lo = limits_.lower(), hi = limits_.upper();
+        for (int k = 0; k < 3; ++k)
+            b[k] = std::clamp(b[k], lo[k], hi[k]);
+        return b;
+    }
+    // Levenberg–Marquardt on the bands so that their sum comes closest to aim, within the
+    // limits. Returns the squared error reached.
+    double refine(std::vector<Band> &bands, const std::vector<double> &aim, int iterations);
+    // A first guess for a band at the extremum at grid index at of the residual e.
+    Band guess(const std::vector<double> &e, size_t at) const;
+
+    std::vector<double> goal_; // what the free bands should add up to
+    Limits limits_;
+    const FitControl &control_;
+    size_t m_;
+    std::vector<double> phi_;    // sin²(ω/2) of each grid frequency
+    std::vector<double> octave_; // log2 of each grid frequency
+    std::array<double, FREQUENCY_STEP_COUNT> cosF_{}, sinF_{};
+    std::array<double, 2 * GAIN_TENTHS + 1> amplitude_{};
+    bool cancelled_ = false;
+    double reported_ = -1;
+};
+
+double Search::refine(std::vector<Band> &bands, const std::vector<double> &aim, int iterations)
+{
+    const size_t nb = bands.size(), p = 3 * nb;
+    std::vector<std::vector<double>> resp(nb, std::vector<double>(m_));
+    std::vector<double> residual(m_);
+    auto evaluate = [&](const std::vector<Band> &set, std::vector<std::vector<double>> &out) {
+        std::fill(residual.begin(), residual.end(), 0.0);
+        for (size_t b = 0; b < set.size(); ++b) {
+            response(set[b].section(), out[b].data());
+            for (size_t i = 0; i < m_; ++i)
+                residual[i] += out[b][i];
+        }
+        double cost = 0;
+        for (size_t i = 0; i < m_; ++i) {
+            residual[i] -= aim[i];
+            cost += residual[i] * residual[i];
+        }
+        return cost;
+    };
+    double cost = evaluate(bands, resp);
+    if (nb == 0)
+        return cost;
+
+    std::vector<double> jacobian(p * m_), jtj(p * p), jtr(p), step(p), shifted(m_);
+    std::vector<std::vector<double>> trialResp(nb, std::vector<double>(m_));
+    const Band lo = limits_.lower(), hi = limits_.upper();
+    constexpr std::array<double, 3> delta{1e-4, 1e-4, 1e-3};
+    double lambda = 1e-3;
+    for (int iteration = 0; iteration < iterations && !Cancelled(); ++iteration) {
+        // Forward differences; a parameter at its upper limit is moved down instead.
+        for (size_t b = 0; b < nb; ++b) {
+            for (int k = 0; k < 3; ++k) {
+                Band moved = bands[b];
+                const double h = moved[k] + delta[k] > hi[k] ? -delta[k] : delta[k];
+                moved[k] += h;
+                response(moved.section(), shifted.data());
+                double *column = &jacobian[(3 * b + static_cast<size_t>(k)) * m_];
+                for (size_t i = 0; i < m_; ++i)
+                    column[i] = (shifted[i] - resp[b][i]) / h;
+            }
+        }
+        for (size_t r = 0; r < p; ++r) {
+            const double *cr = &jacobian[r * m_];
+            double g = 0;
+            for (size_t i = 0; i < m_; ++i)
+                g += cr[i] * residual[i];
+            jtr[r] = g;
+            for (size_t c = 0; c <= r; ++c) {
+                const double *cc = &jacobian[c * m_];
+                double s = 0;
+                for (size_t i = 0; i < m_; ++i)
+                    s += cr[i] * cc[i];
+                jtj[r * p + c] = jtj[c * p + r] = s;
+            }
+        }
+        double largestDiagonal = 0;
+        for (size_t r = 0; r < p; ++r)
+            largestDiagonal = std::max(largestDiagonal, jtj[r * p + r]);
+        const double floor = 1e-9 * largestDiagonal + 1e-12;
+
+        bool improved = false;
+        while (!improved && lambda < 1e10) {
+            std::vector<double> a = jtj;
+            for (size_t r = 0; r < p; ++r)
+                a[r * p + r] += lambda * std::max(jtj[r * p + r], floor);
+            for (size_t r = 0; r < p; ++r)
+                step[r] = -jtr[r];
+            if (!solveCholesky(std::move(a), step, p)) {
+                lambda *= 4;
+                continue;
+            }
+            std::vector<Band> trial = bands;
+            for (size_t b = 0; b < nb; ++b)
+                for (int k = 0; k < 3; ++k)
+                    trial[b][k] = std::clamp(trial[b][k] + step[3 * b + static_cast<size_t>(k)], lo[k], hi[k]);
+            const std::vector<double> kept = residual;
+            const double trialCost = evaluate(trial, trialResp);
+            if (trialCost < cost) {
+                improved = true;
+                const double gained = cost - trialCost;
+                bands = std::move(trial);
+                std::swap(resp, trialResp);
+                cost = trialCost;
+                lambda = std::max(lambda / 3, 1e-9);
+                if (gained < 1e-10 * (cost + 1e-9))
+                    return cost;
+            } else {
+                residual = kept;
+                lambda *= 4;
+            }
+        }
+        if (!improved)
+            break;
+    }
+    return cost;
+}
+
+Band Search::guess(const std::vector<double> &e, size_t at) const
+{
+    const double peak = e[at];
+    size_t left = at, right = at;
+    while (left > 0 && std::abs(e[left - 1]) > std::abs(peak) / 2 && (e[left - 1] > 0) == (peak > 0))
+        --left;
+    while (right + 1 < m_ && std::abs(e[right + 1]) > std::abs(peak) / 2 && (e[right + 1] > 0) == (peak > 0))
+        ++right;
+    // Octaves between the half-gain points; the grid is even in log frequency.
+    const double octaves = std::max<double>(right - left + 1, 2) / FIT_GRID_PER_OCTAVE;
+    const double ratio = std::exp2(octaves);
+    const double q = std::sqrt(ratio) / (ratio - 1);
+    return clamp({octave_[at], std::log2(q), peak});
+}
+
+std::vector<Band> Search::Place(int count, double progressEnd)
+{
+    constexpr size_t CANDIDATES = 8;
+    std::vector<Band> bands;
+    std::vector<double> e(m_), r(m_);
+    for (int round = 0; round < count && !Cancelled(); ++round) {
+        // What is left for the next band.
+        e = goal_;
+        for (const Band &b : bands) {
+            response(b.section(), r.data());
+            for (size_t i = 0; i < m_; ++i)
+                e[i] -= r[i];
+        }
+        double left = 0;
+        for (double v : e)
+            left += v * v;
+        // The largest local extremes of it, tried one by one.
+        std::vector<size_t> extremes;
+        for (size_t i = 0; i < m_; ++i) {
+            const double v = std::abs(e[i]);
+            const bool sameLeft = i > 0 && (e[i - 1] > 0) == (e[i] > 0);
+            const bool sameRight = i + 1 < m_ && (e[i + 1] > 0) == (e[i] > 0);
+            if ((!sameLeft || v >= std::abs(e[i - 1])) && (!sameRight || v > std::abs(e[i + 1])))
+                extremes.push_back(i);
+        }
+        std::sort(extremes.begin(), extremes.end(),
+                  [&](size_t a, size_t b) { return std::abs(e[a]) > std::abs(e[b]); });
+        extremes.resize(std::min(extremes.size(), CANDIDATES));
+
+        double bestCost = left;
+        std::optional<Band> best;
+        for (size_t at : extremes) {
+            std::vector<Band> one{guess(e, at)};
+            if (one[0].gain == 0)
+                continue; // a limit of 0 dB on that side
+            const double cost = refine(one, e, 25);
+            if (cost < bestCost) {
+                bestCost = cost;
+                best = one[0];
+            }
+        }
+        if (!best || left - bestCost <= 1e-9 * (left + 1e-9))
+            break;
+        bands.push_back(*best);
+        refine(bands, goal_, 20);
+        Progress(progressEnd * 0.9 * (round + 1) / count);
+    }
+    refine(bands, goal_, 200);
+    Progress(progressEnd);
+    return bands;
+}
+
+void Search::Descend(std::vector<StepBand> &bands, double progressStart)
+{
+    const size_t nb = bands.size();
+    std::vector<std::vector<double>> resp(nb, std::vector<double>(m_));
+    std::vector<double> sum(m_, 0.0), aim(m_);
+    for (size_t b = 0; b < nb; ++b) {
+        response(section(bands[b]), resp[b].data());
+        for (size_t i = 0; i < m_; ++i)
+            sum[i] += resp[b][i];
+    }
+    // Every combination of one step along the three axes, and longer steps along one.
+    std::vector<StepBand> moves;
+    for (int f = -1; f <= 1; ++f)
+        for (int q = -1; q <= 1; ++q)
+            for (int g = -1; g <= 1; ++g)
+                if (f || q || g)
+                    moves.push_back({f, q, g});
+    for (int s : {2, 3})
+        for (int sign : {-1, 1})
+            moves.insert(moves.end(), {{sign * s, 0, 0}, {0, sign * s, 0}, {0, 0, sign * s}});
+    for (int s : {5, 10})
+        for (int sign : {-1, 1})
+            moves.push_back({0, 0, sign * s});
+
+    for (int pass = 0; pass < DESCENT_PASS_LIMIT; ++pass) {
+        bool moved = false;
+        for (size_t b = 0; b < nb; ++b) {
+            if (Cancelled())
+                return;
+            for (size_t i = 0; i < m_; ++i)
+                aim[i] = goal_[i] - sum[i] + resp[b][i];
+            const StepBand current = bands[b];
+            const double now = error(section(current), aim.data(), std::numeric_limits<double>::infinity());
+            double best = now;
+            StepBand chosen = current;
+            for (const StepBand &move : moves) {
+                const StepBand next{current.f + move.f, current.q + move.q, current.g + move.g};
+                if (next.f < limits_.fLow || next.f > limits_.fHigh || next.q < limits_.qLow ||
+                    next.q > limits_.qHigh || next.g < limits_.gLow || next.g > limits_.gHigh)
+                    continue;
+                // A band at 0 dB is the same whatever its frequency and Q.
+                if (next.g == 0 && current.g == 0)
+                    continue;
+                const double cost = error(section(next), aim.data(), best);
+                if (cost < best) {
+                    best = cost;
+                    chosen = next;
+                }
+            }
+            if (chosen == current || !(best < now * (1 - 1e-12)))
+                continue;
+            bands[b] = chosen;
+            response(section(chosen), resp[b].data());
+            for (size_t i = 0; i < m_; ++i)
+                sum[i] = goal_[i] - aim[i] + resp[b][i];
+            moved = true;
+        }
+        if (!moved)
+            return;
+        Progress(progressStart + (1 - progressStart) * (1 - std::exp2(-0.25 * (pass + 1))));
+    }
+}
+
+std::vector<double> targetLevels(const FitTarget &t, double level, std::span<const double> hz)
+{
+    std::vector<double> out(hz.size(), level);
+    if (t.kind == FitTargetKind::HouseCurve) {
+        for (size_t i = 0; i < hz.size(); ++i) {
+            const double ratio = hz[i] / t.shelfCornerHz;
+            out[i] += t.tiltDbPerOctave * std::log2(hz[i] / 1000) + t.shelfDb / (1 + ratio * ratio);
+        }
+    } else if (t.kind == FitTargetKind::File) {
+        const double own = MedianLevel(t.curve, NORMALISE_LOW_HZ, NORMALISE_HIGH_HZ);
+        for (size_t i = 0; i < hz.size(); ++i)
+            out[i] += LevelAt(t.curve, hz[i]) - own;
+    }
+    return out;
+}
+
+} // namespace
+
+std::string FitStatusText(FitStatus status)
+{
+    switch (status) {
+    case FitStatus::Done:
+        return "done";
+    case FitStatus::Cancelled:
+        return "cancelled";
+    case FitStatus::BadMeasurement:
+        return "the measurement needs at least two points at rising frequencies with finite levels";
+    case FitStatus::BadTarget:
+        return "the target is not usable: a house curve needs a tilt of -6..6 dB/octave and a shelf of "
+               "-20..20 dB with its corner at 20..2000 Hz; a target file needs two points or more";
+    case FitStatus::BadOptions:
+        return "the options are out of range: a range within 1..24000 Hz with its low end first, a largest "
+               "boost of 0..20 dB, a largest cut of -20..0 dB";
+    case FitStatus::OutsideRange:
+        return "the measurement covers none of the frequency range";
+    }
+    return "";
+}
+
+FitStatus PrepareFitCurves(const Measurement &measurement, const FitOptions &options, FitCurves &curves)
+{
+    curves = {};
+    if (const FitStatus status = checkOptions(options); status != FitStatus::Done)
+        return status;
+    if (!usable(measurement))
+        return FitStatus::BadMeasurement;
+    const double lo = std::max(options.lowHz, measurement.frequency.front());
+    const double hi = std::min(options.highHz, measurement.frequency.back());
+    if (!(lo < hi))
+        return FitStatus::OutsideRange;
+    curves.lowHz = lo;
+    curves.highHz = hi;
+    curves.hz = LogFrequencyGrid(lo, hi, FIT_GRID_PER_OCTAVE);
+    curves.measured = SmoothedLevels(measurement, options.smoothing, curves.hz);
+    const double level = MedianLevel(measurement, NORMALISE_LOW_HZ, NORMALISE_HIGH_HZ);
+    curves.target = targetLevels(options.target, level, curves.hz);
+    return FitStatus::Done;
+}
+
+FitError PredictionError(const FitCurves &curves, const ChannelFilters &filters)
+{
+    const size_t n = std::min({curves.hz.size(), curves.measured.size(), curves.target.size()});
+    if (n == 0)
+        return {};
+    double squares = 0, largest = 0;
+    for (size_t i = 0; i < n; ++i) {
+        const double d = curves.measured[i] + ResponseDb(filters, curves.hz[i]) - curves.target[i];
+        squares += d * d;
+        largest = std::max(largest, std::abs(d));
+    }
+    return {std::sqrt(squares / static_cast<double>(n)), largest};
+}
+
+FitResult FitEqualiser(const Measurement &measurement, const ChannelFilters &channel, const FitOptions &options,
+                       const FitControl &control)
+{
+    FitResult result;
+    result.filters = channel;
+    result.status = PrepareFitCurves(measurement, options, result.curves);
+    if (result.status != FitStatus::Done)
+        return result;
+    const FitCurves &curves = result.curves;
+    result.before = PredictionError(curves, channel);
+
+    // What the free bands should add up to: the target less the measurement and every filter
+    // the fit keeps.
+    ChannelFilters fixed = channel;
+    std::vector<size_t> free;
+    for (size_t b = 0; b < BAND_COUNT; ++b) {
+        if (!options.locked[b]) {
+            free.push_back(b);
+            fixed.bands[b].gain = 0;
+        }
+    }
+    std::vector<double> goal(curves.hz.size());
+    for (size_t i = 0; i < goal.size(); ++i)
+        goal[i] = curves.target[i] - curves.measured[i] - ResponseDb(fixed, curves.hz[i]);
+
+    Limits limits;
+    const auto first = std::lower_bound(FREQUENCY_STEPS.begin() + FREQUENCY_STEP_FIRST_BAND, FREQUENCY_STEPS.end(),
+                                        curves.lowHz / BAND_REACH);
+    const auto last = std::upper_bound(first, FREQUENCY_STEPS.end(), curves.highHz * BAND_REACH);
+    limits.fLow = static_cast<int>(first - FREQUENCY_STEPS.begin());
+    limits.fHigh = std::max(limits.fLow, static_cast<int>(last - FREQUENCY_STEPS.begin()) - 1);
+    limits.fLow = std::min(limits.fLow, FREQUENCY_STEP_LAST);
+    limits.fHigh = std::min(limits.fHigh, FREQUENCY_STEP_LAST);
+    while (limits.qHigh > 0 && Q_STEPS[static_cast<size_t>(limits.qHigh)] > options.maxQ)
+        --limits.qHigh;
+    limits.gHigh = static_cast<int>(std::floor(options.maxBoostDb * 10 + 1e-9));
+    limits.gLow = static_cast<int>(std::ceil(options.maxCutDb * 10 - 1e-9));
+
+    Search search(curves.hz, std::move(goal), limits, control);
+    search.Progress(0);
+    const bool steps = options.method == FitMethod::DeviceSteps;
+    const std::vector<Band> continuous = search.Place(static_cast<int>(free.size()), steps ? 0.6 : 1.0);
+    std::vector<StepBand> fitted = search.Snap(continuous);
+    if (steps && !search.Cancelled()) {
+        // The bands as given, held to the limits, when they start closer.
+        std::vector<StepBand> given;
+        for (size_t b : free) {
+            const BandSetting &band = channel.bands[b];
+            given.push_back(snap({std::log2(band.frequency), std::log2(band.q), band.gain}, limits));
+        }
+        fitted.resize(free.size(), StepBand{limits.fLow, limits.qLow, 0});
+        if (search.Cost(given) < search.Cost(fitted))
+            fitted = given;
+        search.Descend(fitted, 0.6);
+    }
+    if (search.Cancelled()) {
+        result.status = FitStatus::Cancelled;
+        return result;
+    }
+
+    // The bands in use go to the free places in order of frequency; the rest hold 0 dB.
+    std::vector<BandSetting> used;
+    for (const StepBand &b : fitted)
+        if (b.g != 0)
+            used.push_back(setting(b));
+    std::sort(used.begin(), used.end(),
+              [](const BandSetting &a, const BandSetting &b) { return a.frequency < b.frequency; });
+    for (size_t k = 0; k < free.size(); ++k) {
+        BandSetting &band = result.filters.bands[free[k]];
+        if (k < used.size()) {
+            band = used[k];
+        } else {
+            band.frequency = FREQUENCY_STEPS[static_cast<size_t>(NearestBandFrequencyStep(band.frequency))];
+            band.q = Q_STEPS[static_cast<size_t>(NearestQStep(band.q))];
+            band.gain = 0;
+        }
+    }
+    result.after = PredictionError(curves, result.filters);
+    search.Progress(1);
+    return result;
+}
