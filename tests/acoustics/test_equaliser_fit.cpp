@@ -54,7 +54,7 @@ void expectOnTheSteps(const FitResult &result, const FitOptions &options)
 } // namespace
 
 // Flat less six bands on table steps: the fit comes within 0.1 dB RMS of the target, on the
-// steps, with and without smoothing, and no worse than the continuous fit rounded. (The bands
+// steps, with and without smoothing, and closer than the continuous fit rounded. (The bands
 // move the median the target sits at, so the six bands alone do not reach it.)
 TEST(EqualiserFit, FindsSixBandsOnTheTableSteps)
 {
@@ -70,7 +70,7 @@ TEST(EqualiserFit, FindsSixBandsOnTheTableSteps)
 
         options.method = FitMethod::ContinuousSnapped;
         const FitResult snapped = FitEqualiser(synthetic, ChannelFilters{}, options);
-        EXPECT_LE(result.after.rms, snapped.after.rms);
+        EXPECT_LT(result.after.rms, snapped.after.rms);
         expectOnTheSteps(snapped, options);
     }
 }
