@@ -76,15 +76,42 @@ struct Section {
     }
 };
 
-// A peaking band after the Audio EQ Cookbook; a is 10^(gain/40). a = 1 gives num = den.
-Section peaking(double cosW0, double sinW0, double q, double a)
+// A second-order section's coefficients, or their derivatives along one parameter.
+struct Biquad {
+    double b0, b1, b2, a0, a1, a2;
+};
+
+// The section's quadratics from its coefficients.
+Section quadratics(const Biquad &q)
+{
+    const double bSum = q.b0 + q.b1 + q.b2, aSum = q.a0 + q.a1 + q.a2;
+    return {bSum * bSum, -4 * (q.b0 * q.b1 + 4 * q.b0 * q.b2 + q.b1 * q.b2), 16 * q.b0 * q.b2,
+            aSum * aSum, -4 * (q.a0 * q.a1 + 4 * q.a0 * q.a2 + q.a1 * q.a2), 16 * q.a0 * q.a2};
+}
+
+// The derivatives of the quadratics' coefficients where the section's change by d.
+Section quadraticsSlope(const Biquad &q, const Biquad &d)
+{
+    auto slope = [](double x0, double x1, double x2, double d0, double d1, double d2) {
+        return std::array<double, 3>{2 * (x0 + x1 + x2) * (d0 + d1 + d2),
+                                     -4 * (d0 * x1 + x0 * d1 + 4 * (d0 * x2 + x0 * d2) + d1 * x2 + x1 * d2),
+                                     16 * (d0 * x2 + x0 * d2)};
+    };
+    const auto n = slope(q.b0, q.b1, q.b2, d.b0, d.b1, d.b2);
+    const auto m = slope(q.a0, q.a1, q.a2, d.a0, d.a1, d.a2);
+    return {n[0], n[1], n[2], m[0], m[1], m[2]};
+}
+
+// A peaking band after the Audio EQ Cookbook; a is 10^(gain/40), and a = 1 gives num = den.
+Biquad peakingBiquad(double cosW0, double sinW0, double q, double a)
 {
     const double alpha = sinW0 / (2 * q);
-    const double b0 = 1 + alpha * a, b1 = -2 * cosW0, b2 = 1 - alpha * a;
-    const double a0 = 1 + alpha / a, a1 = -2 * cosW0, a2 = 1 - alpha / a;
-    const double bSum = b0 + b1 + b2, aSum = a0 + a1 + a2;
-    return {bSum * bSum, -4 * (b0 * b1 + 4 * b0 * b2 + b1 * b2), 16 * b0 * b2,
-            aSum * aSum, -4 * (a0 * a1 + 4 * a0 * a2 + a1 * a2), 16 * a0 * a2};
+    return {1 + alpha * a, -2 * cosW0, 1 - alpha * a, 1 + alpha / a, -2 * cosW0, 1 - alpha / a};
+}
+
+Section peaking(double cosW0, double sinW0, double q, double a)
+{
+    return quadratics(peakingBiquad(cosW0, sinW0, q, a));
 }
 
 double omega(double hz)
@@ -104,6 +131,21 @@ struct Band {
     {
         const double w0 = omega(std::exp2(octave));
         return peaking(std::cos(w0), std::sin(w0), std::exp2(logQ), std::pow(10.0, gain / 40));
+    }
+    // The section, and the derivatives of its quadratics along octave, logQ and gain.
+    std::array<Section, 4> sectionWithSlopes() const
+    {
+        const double w0 = omega(std::exp2(octave)), dw0 = w0 * std::numbers::ln2;
+        const double c = std::cos(w0), s = std::sin(w0), q = std::exp2(logQ), a = std::pow(10.0, gain / 40);
+        const double alpha = s / (2 * q);
+        const Biquad section = peakingBiquad(c, s, q, a);
+        // How the coefficients move with alpha, a and cos w0.
+        auto along = [&](double dAlpha, double dA, double dCos) {
+            const double db0 = dAlpha * a + alpha * dA, da0 = dAlpha / a - alpha * dA / (a * a);
+            return quadraticsSlope(section, {db0, -2 * dCos, -db0, da0, -2 * dCos, -da0});
+        };
+        return {quadratics(section), along(c * dw0 / (2 * q), 0, -s * dw0), along(-alpha * std::numbers::ln2, 0, 0),
+                along(0, a * std::numbers::ln10 / 40, 0)};
     }
 };
 
@@ -274,6 +316,10 @@ private:
     double refine(std::vector<Band> &bands, const std::vector<double> &aim, int iterations);
     // A first guess for a band at the extremum at grid index at of the residual e.
     Band guess(const std::vector<double> &e, size_t at) const;
+    // The one band that takes most of e, tried at its largest extremes; nothing when none helps.
+    std::optional<Band> bestBand(const std::vector<double> &e);
+    // What the free bands should still add to the bands.
+    std::vector<double> leftOver(const std::vector<Band> &bands) const;
 
     std::vector<double> goal_; // what the free bands should add up to
     Limits limits_;
@@ -290,14 +336,13 @@ private:
 double Search::refine(std::vector<Band> &bands, const std::vector<double> &aim, int iterations)
 {
     const size_t nb = bands.size(), p = 3 * nb;
-    std::vector<std::vector<double>> resp(nb, std::vector<double>(m_));
-    std::vector<double> residual(m_);
-    auto evaluate = [&](const std::vector<Band> &set, std::vector<std::vector<double>> &out) {
+    std::vector<double> residual(m_), one(m_);
+    auto evaluate = [&](const std::vector<Band> &set) {
         std::fill(residual.begin(), residual.end(), 0.0);
-        for (size_t b = 0; b < set.size(); ++b) {
-            response(set[b].section(), out[b].data());
+        for (const Band &band : set) {
+            response(band.section(), one.data());
             for (size_t i = 0; i < m_; ++i)
-                residual[i] += out[b][i];
+                residual[i] += one[i];
         }
         double cost = 0;
         for (size_t i = 0; i < m_; ++i) {
@@ -306,26 +351,29 @@ double Search::refine(std::vector<Band> &bands, const std::vector<double> &aim, 
         }
         return cost;
     };
-    double cost = evaluate(bands, resp);
+    double cost = evaluate(bands);
     if (nb == 0)
         return cost;
 
-    std::vector<double> jacobian(p * m_), jtj(p * p), jtr(p), step(p), shifted(m_);
-    std::vector<std::vector<double>> trialResp(nb, std::vector<double>(m_));
+    std::vector<double> jacobian(p * m_), jtj(p * p), jtr(p), step(p);
     const Band lo = limits_.lower(), hi = limits_.upper();
-    constexpr std::array<double, 3> delta{1e-4, 1e-4, 1e-3};
     double lambda = 1e-3;
     for (int iteration = 0; iteration < iterations && !Cancelled(); ++iteration) {
-        // Forward differences; a parameter at its upper limit is moved down instead.
+        // The derivatives of each band's dB along its parameters: 10·log10 e times those of
+        // ln num − ln den.
         for (size_t b = 0; b < nb; ++b) {
-            for (int k = 0; k < 3; ++k) {
-                Band moved = bands[b];
-                const double h = moved[k] + delta[k] > hi[k] ? -delta[k] : delta[k];
-                moved[k] += h;
-                response(moved.section(), shifted.data());
-                double *column = &jacobian[(3 * b + static_cast<size_t>(k)) * m_];
-                for (size_t i = 0; i < m_; ++i)
-                    column[i] = (shifted[i] - resp[b][i]) / h;
+            const std::array<Section, 4> s = bands[b].sectionWithSlopes();
+            double *column = &jacobian[3 * b * m_];
+            for (size_t i = 0; i < m_; ++i) {
+                const double phi = phi_[i];
+                const double num = s[0].n0 + phi * (s[0].n1 + phi * s[0].n2);
+                const double den = s[0].d0 + phi * (s[0].d1 + phi * s[0].d2);
+                for (size_t k = 0; k < 3; ++k) {
+                    const Section &d = s[k + 1];
+                    const double dNum = d.n0 + phi * (d.n1 + phi * d.n2);
+                    const double dDen = d.d0 + phi * (d.d1 + phi * d.d2);
+                    column[k * m_ + i] = num > 0 && den > 0 ? DB_PER_NEPER * (dNum / num - dDen / den) : 0.0;
+                }
             }
         }
         for (size_t r = 0; r < p; ++r) {
@@ -363,12 +411,11 @@ double Search::refine(std::vector<Band> &bands, const std::vector<double> &aim, 
                 for (int k = 0; k < 3; ++k)
                     trial[b][k] = std::clamp(trial[b][k] + step[3 * b + static_cast<size_t>(k)], lo[k], hi[k]);
             const std::vector<double> kept = residual;
-            const double trialCost = evaluate(trial, trialResp);
+            const double trialCost = evaluate(trial);
             if (trialCost < cost) {
                 improved = true;
                 const double gained = cost - trialCost;
                 bands = std::move(trial);
-                std::swap(resp, trialResp);
                 cost = trialCost;
                 lambda = std::max(lambda / 3, 1e-9);
                 if (gained < 1e-10 * (cost + 1e-9))
@@ -399,54 +446,77 @@ Band Search::guess(const std::vector<double> &e, size_t at) const
     return clamp({octave_[at], std::log2(q), peak});
 }
 
-std::vector<Band> Search::Place(int count, double progressEnd)
+std::optional<Band> Search::bestBand(const std::vector<double> &e)
 {
     constexpr size_t CANDIDATES = 8;
-    std::vector<Band> bands;
-    std::vector<double> e(m_), r(m_);
-    for (int round = 0; round < count && !Cancelled(); ++round) {
-        // What is left for the next band.
-        e = goal_;
-        for (const Band &b : bands) {
-            response(b.section(), r.data());
-            for (size_t i = 0; i < m_; ++i)
-                e[i] -= r[i];
-        }
-        double left = 0;
-        for (double v : e)
-            left += v * v;
-        // The largest local extremes of it, tried one by one.
-        std::vector<size_t> extremes;
-        for (size_t i = 0; i < m_; ++i) {
-            const double v = std::abs(e[i]);
-            const bool sameLeft = i > 0 && (e[i - 1] > 0) == (e[i] > 0);
-            const bool sameRight = i + 1 < m_ && (e[i + 1] > 0) == (e[i] > 0);
-            if ((!sameLeft || v >= std::abs(e[i - 1])) && (!sameRight || v > std::abs(e[i + 1])))
-                extremes.push_back(i);
-        }
-        std::sort(extremes.begin(), extremes.end(),
-                  [&](size_t a, size_t b) { return std::abs(e[a]) > std::abs(e[b]); });
-        extremes.resize(std::min(extremes.size(), CANDIDATES));
+    double left = 0;
+    for (double v : e)
+        left += v * v;
+    // The largest local extremes of e, tried one by one.
+    std::vector<size_t> extremes;
+    for (size_t i = 0; i < m_; ++i) {
+        const double v = std::abs(e[i]);
+        const bool sameLeft = i > 0 && (e[i - 1] > 0) == (e[i] > 0);
+        const bool sameRight = i + 1 < m_ && (e[i + 1] > 0) == (e[i] > 0);
+        if ((!sameLeft || v >= std::abs(e[i - 1])) && (!sameRight || v > std::abs(e[i + 1])))
+            extremes.push_back(i);
+    }
+    std::sort(extremes.begin(), extremes.end(), [&](size_t a, size_t b) { return std::abs(e[a]) > std::abs(e[b]); });
+    extremes.resize(std::min(extremes.size(), CANDIDATES));
 
-        double bestCost = left;
-        std::optional<Band> best;
-        for (size_t at : extremes) {
-            std::vector<Band> one{guess(e, at)};
-            if (one[0].gain == 0)
-                continue; // a limit of 0 dB on that side
-            const double cost = refine(one, e, 25);
-            if (cost < bestCost) {
-                bestCost = cost;
-                best = one[0];
-            }
+    double bestCost = left;
+    std::optional<Band> best;
+    for (size_t at : extremes) {
+        std::vector<Band> one{guess(e, at)};
+        if (one[0].gain == 0)
+            continue; // a limit of 0 dB on that side
+        const double cost = refine(one, e, 25);
+        if (cost < bestCost) {
+            bestCost = cost;
+            best = one[0];
         }
-        if (!best || left - bestCost <= 1e-9 * (left + 1e-9))
+    }
+    if (left - bestCost <= 1e-9 * (left + 1e-9))
+        return std::nullopt;
+    return best;
+}
+
+std::vector<double> Search::leftOver(const std::vector<Band> &bands) const
+{
+    std::vector<double> e = goal_, r(m_);
+    for (const Band &b : bands) {
+        response(b.section(), r.data());
+        for (size_t i = 0; i < m_; ++i)
+            e[i] -= r[i];
+    }
+    return e;
+}
+
+std::vector<Band> Search::Place(int count, double progressEnd)
+{
+    std::vector<Band> bands;
+    for (int round = 0; round < count && !Cancelled(); ++round) {
+        const std::optional<Band> best = bestBand(leftOver(bands));
+        if (!best)
             break;
         bands.push_back(*best);
         refine(bands, goal_, 20);
-        Progress(progressEnd * 0.9 * (round + 1) / count);
+        Progress(progressEnd * 0.6 * (round + 1) / count);
     }
-    refine(bands, goal_, 200);
+    double cost = refine(bands, goal_, 200);
+    // Each band in turn taken out and the best band for what is then left put in its place.
+    for (size_t k = 0; k < bands.size() && !Cancelled(); ++k) {
+        std::vector<Band> trial = bands;
+        trial.erase(trial.begin() + static_cast<std::ptrdiff_t>(k));
+        if (const std::optional<Band> other = bestBand(leftOver(trial)))
+            trial.push_back(*other);
+        const double trialCost = refine(trial, goal_, 60);
+        if (trialCost < cost) {
+            bands = std::move(trial);
+            cost = trialCost;
+        }
+        Progress(progressEnd * (0.6 + 0.4 * (k + 1) / bands.size()));
+    }
     Progress(progressEnd);
     return bands;
 }

@@ -4,9 +4,11 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <cmath>
 #include <cstdlib>
 #include <string>
+#include <thread>
 
 namespace {
 
@@ -146,20 +148,31 @@ TEST(EqualiserFit, ReportsProgressAndStopsWhenCancelled)
     EXPECT_EQ(parts.front(), 0.0);
     EXPECT_EQ(parts.back(), 1.0);
 
-    std::atomic<bool> cancel = false;
+    // As a dialog runs it: on a thread of its own, cancelled from another once it is under way
+    // (the progress report waits for the cancel so that the fit cannot end first).
+    std::atomic<bool> cancel = false, started = false;
     std::vector<double> cancelledParts;
     FitControl control;
     control.cancel = &cancel;
     control.progress = [&](double part) {
         cancelledParts.push_back(part);
-        if (part > 0)
-            cancel = true;
+        if (part > 0 && !started) {
+            started = true;
+            const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+            while (!cancel && std::chrono::steady_clock::now() < giveUp)
+                std::this_thread::yield();
+        }
     };
-    const FitResult result = FitEqualiser(car, channel, FitOptions{}, control);
+    FitResult result;
+    std::thread fit([&] { result = FitEqualiser(car, channel, FitOptions{}, control); });
+    while (!started)
+        std::this_thread::yield();
+    cancel = true;
+    fit.join();
     EXPECT_EQ(result.status, FitStatus::Cancelled);
     EXPECT_EQ(result.filters, channel);
     ASSERT_FALSE(cancelledParts.empty());
-    EXPECT_LT(cancelledParts.back(), 0.5);
+    EXPECT_LT(cancelledParts.back(), 0.5); // nothing reported after the cancel
     EXPECT_LT(cancelledParts.size(), 4u);
 }
 
