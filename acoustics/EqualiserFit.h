@@ -5,10 +5,12 @@
 //
 // The search works on the device's own steps: every free band ends on an entry of the frequency
 // table (band range), a gain in 0.1 dB steps within the limits and an entry of the Q table. It
-// starts from a continuous fit (bands placed one by one at the largest remaining deviation, then
-// refined together), rounds that to the tables and then descends over neighbouring table
-// entries until no step improves, so the rounding cannot undo the fit. For comparison the
-// continuous fit can also stop at the rounding.
+// starts from a continuous fit (bands placed one by one where they take most of the remaining
+// deviation, refined together by Levenberg–Marquardt, then each taken out in turn and put back
+// where it helps most), rounds that to the tables and then descends over neighbouring table
+// entries until no step improves, so the rounding cannot undo the fit. When the free bands as
+// given start closer than the rounded fit, the descent starts from them instead. For comparison
+// the continuous fit can also stop at the rounding.
 //
 // C++ only. A fit shares nothing with other threads but its FitControl: a dialog runs it on a
 // thread of its own with copies of its inputs, watches the progress and may cancel it.
@@ -56,13 +58,19 @@ inline constexpr int FIT_GRID_PER_OCTAVE = 48;
 
 struct FitOptions {
     FitTarget target;
-    double lowHz = FIT_DEFAULT_LOW_HZ;     // the range the error is taken over; the part the
-    double highHz = FIT_DEFAULT_HIGH_HZ;   // measurement covers is used
-    int smoothing = 6;                     // the measurement is smoothed over 1/smoothing octave (3, 6, 12; 0 none)
-    double maxBoostDb = 6;                 // 0 .. 20; the gains end on 0.1 dB steps within the limits
-    double maxCutDb = -20;                 // -20 .. 0
-    double maxQ = 20;                      // the narrowest band the fit may use, at least Q_STEPS[0]
-    std::array<bool, BAND_COUNT> locked{}; // locked bands keep their values; the rest are free
+    // The range the error is taken over, 1 .. 24000 Hz; the part the measurement covers is used.
+    double lowHz = FIT_DEFAULT_LOW_HZ;
+    double highHz = FIT_DEFAULT_HIGH_HZ;
+    // The measurement is smoothed over 1/smoothing octave: 3, 6 or 12 (0 .. 48; 0 is none).
+    int smoothing = 6;
+    // The band gains' limits; the gains end on 0.1 dB steps within them.
+    double maxBoostDb = 6; // 0 .. 20
+    double maxCutDb = -20; // -20 .. 0
+    // The narrowest band the fit may use: Q entries above it are left out (Q_STEPS[0] .. 128).
+    double maxQ = 20;
+    // Locked bands keep their values; the rest are free and may sit anywhere from an octave below
+    // the range to an octave above it.
+    std::array<bool, BAND_COUNT> locked{};
     FitMethod method = FitMethod::DeviceSteps;
 };
 
