@@ -217,11 +217,30 @@ bool solveCholesky(std::vector<double> a, std::vector<double> &x, size_t n)
 // ---------------------------------------------------------------------------------------------
 // The search
 
+// How much the excess of the bands' sum over the limits weighs at a point, against its squared
+// deviation from the goal: enough that the search ends within a few thousandths of a dB of the
+// limits.
+constexpr double LIMIT_WEIGHT = 1e5;
+
 class Search {
 public:
-    Search(std::span<const double> hz, std::vector<double> goal, const Limits &limits, const FitControl &control)
-        : goal_(std::move(goal)), limits_(limits), control_(control), m_(hz.size())
+    // goal: what the free bands should add up to at each grid point; upper and lower: what they
+    // may add up to there at the most and the least.
+    Search(std::span<const double> hz, std::vector<double> goal, std::vector<double> upper, std::vector<double> lower,
+           const Limits &limits, const FitControl &control)
+        : goal_(std::move(goal)), upper_(std::move(upper)), lower_(std::move(lower)), limits_(limits),
+          control_(control), m_(hz.size())
     {
+        // The continuous search keeps half a gain step inside the limits, so that its bands
+        // rounded to the tables still keep to them.
+        innerUpper_ = upper_;
+        innerLower_ = lower_;
+        for (size_t i = 0; i < m_; ++i) {
+            if (upper_[i] > 0)
+                innerUpper_[i] = std::max(upper_[i] - ROUNDING_MARGIN, 0.0);
+            if (lower_[i] < 0)
+                innerLower_[i] = std::min(lower_[i] + ROUNDING_MARGIN, 0.0);
+        }
         phi_.resize(m_);
         octave_.resize(m_);
         for (size_t i = 0; i < m_; ++i) {
@@ -251,9 +270,10 @@ public:
         }
     }
 
-    // Bands placed one by one where they take most of the remaining error, refined together
-    // after each. Ends early when another band would not help. progressEnd: the part done at
-    // the end.
+    // Bands placed one by one where they take most of the remaining deviation, refined
+    // together after each; then each taken out in turn and the best band for what the others
+    // leave put in its place when that ends closer. Ends early when another band would not
+    // help. progressEnd: the part done at the end.
     std::vector<Band> Place(int count, double progressEnd);
     // Continuous bands rounded to the tables.
     std::vector<StepBand> Snap(const std::vector<Band> &bands) const
@@ -263,9 +283,11 @@ public:
             out.push_back(snap(b, limits_));
         return out;
     }
-    // Moves one table step at a time (a few at once along one axis) while the error falls.
+    // Moves one table step at a time (a few at once along one axis) while the cost falls.
     void Descend(std::vector<StepBand> &bands, double progressStart);
-    double Cost(const std::vector<StepBand> &bands)
+    // The squared deviation from the goal over the grid, with the weighted excess over the
+    // limits.
+    double Cost(const std::vector<StepBand> &bands) const
     {
         std::vector<double> sum(m_, 0.0), r(m_);
         for (const StepBand &b : bands) {
@@ -275,13 +297,27 @@ public:
         }
         double cost = 0;
         for (size_t i = 0; i < m_; ++i)
-            cost += (sum[i] - goal_[i]) * (sum[i] - goal_[i]);
+            cost += pointCost(i, sum[i]);
         return cost;
     }
 
 private:
     static constexpr int GAIN_TENTHS = 200;
 
+    static constexpr double ROUNDING_MARGIN = 0.05;
+
+    // How far a sum of the bands at point i lies beyond the limits (negative below them); inner:
+    // the continuous search's limits.
+    double excess(size_t i, double sum, bool inner = false) const
+    {
+        const double upper = inner ? innerUpper_[i] : upper_[i], lower = inner ? innerLower_[i] : lower_[i];
+        return sum > upper ? sum - upper : (sum < lower ? sum - lower : 0.0);
+    }
+    double pointCost(size_t i, double sum, bool inner = false) const
+    {
+        const double d = sum - goal_[i], over = excess(i, sum, inner);
+        return d * d + LIMIT_WEIGHT * over * over;
+    }
     Section section(const StepBand &b) const
     {
         return peaking(cosF_[static_cast<size_t>(b.f)], sinF_[static_cast<size_t>(b.f)],
@@ -292,15 +328,24 @@ private:
         for (size_t i = 0; i < m_; ++i)
             out[i] = s.Db(phi_[i]);
     }
-    // Σ (response − aim)², given up as soon as it reaches stop.
-    double error(const Section &s, const double *aim, double stop) const
+    // The cost of a band added to others (the sum of the rest), given up once it reaches stop.
+    double cost(const Section &s, const double *others, double stop) const
     {
-        double sum = 0;
+        double total = 0;
         for (size_t i = 0; i < m_; ++i) {
-            const double d = s.Db(phi_[i]) - aim[i];
-            sum += d * d;
-            if ((i & 15) == 15 && sum >= stop)
-                return sum;
+            total += pointCost(i, others[i] + s.Db(phi_[i]));
+            if ((i & 15) == 15 && total >= stop)
+                return total;
+        }
+        return total;
+    }
+    std::vector<double> sumOf(const std::vector<Band> &bands) const
+    {
+        std::vector<double> sum(m_, 0.0), r(m_);
+        for (const Band &b : bands) {
+            response(b.section(), r.data());
+            for (size_t i = 0; i < m_; ++i)
+                sum[i] += r[i];
         }
         return sum;
     }
@@ -311,17 +356,17 @@ private:
             b[k] = std::clamp(b[k], lo[k], hi[k]);
         return b;
     }
-    // Levenberg–Marquardt on the bands so that their sum comes closest to aim, within the
-    // limits. Returns the squared error reached.
-    double refine(std::vector<Band> &bands, const std::vector<double> &aim, int iterations);
-    // A first guess for a band at the extremum at grid index at of the residual e.
+    // Levenberg–Marquardt on the bands added to base (the sum of the bands that stay), within
+    // the per-band limits, on the cost with the weighted excess. Returns the cost reached.
+    double refine(std::vector<Band> &bands, const std::vector<double> &base, int iterations);
+    // A first guess for a band at the extremum at grid index at of the deviation e.
     Band guess(const std::vector<double> &e, size_t at) const;
-    // The one band that takes most of e, tried at its largest extremes; nothing when none helps.
-    std::optional<Band> bestBand(const std::vector<double> &e);
-    // What the free bands should still add to the bands.
-    std::vector<double> leftOver(const std::vector<Band> &bands) const;
+    // The one band that, added to base, helps most, tried at the largest extremes of what base
+    // leaves; nothing when none helps.
+    std::optional<Band> bestBand(const std::vector<double> &base);
 
-    std::vector<double> goal_; // what the free bands should add up to
+    std::vector<double> goal_;
+    std::vector<double> upper_, lower_, innerUpper_, innerLower_;
     Limits limits_;
     const FitControl &control_;
     size_t m_;
@@ -333,28 +378,29 @@ private:
     double reported_ = -1;
 };
 
-double Search::refine(std::vector<Band> &bands, const std::vector<double> &aim, int iterations)
+double Search::refine(std::vector<Band> &bands, const std::vector<double> &base, int iterations)
 {
     const size_t nb = bands.size(), p = 3 * nb;
-    std::vector<double> residual(m_), one(m_);
+    std::vector<double> sum(m_), one(m_);
     auto evaluate = [&](const std::vector<Band> &set) {
-        std::fill(residual.begin(), residual.end(), 0.0);
+        sum = base;
         for (const Band &band : set) {
             response(band.section(), one.data());
             for (size_t i = 0; i < m_; ++i)
-                residual[i] += one[i];
+                sum[i] += one[i];
         }
-        double cost = 0;
-        for (size_t i = 0; i < m_; ++i) {
-            residual[i] -= aim[i];
-            cost += residual[i] * residual[i];
-        }
-        return cost;
+        double total = 0;
+        for (size_t i = 0; i < m_; ++i)
+            total += pointCost(i, sum[i], true);
+        return total;
     };
     double cost = evaluate(bands);
     if (nb == 0)
         return cost;
 
+    // Per point: the weight of its row (1, plus the limit's where the sum lies beyond it) and
+    // the residual it pulls with.
+    std::vector<double> weight(m_), pull(m_);
     std::vector<double> jacobian(p * m_), jtj(p * p), jtr(p), step(p);
     const Band lo = limits_.lower(), hi = limits_.upper();
     double lambda = 1e-3;
@@ -376,17 +422,22 @@ double Search::refine(std::vector<Band> &bands, const std::vector<double> &aim, 
                 }
             }
         }
+        for (size_t i = 0; i < m_; ++i) {
+            const double over = excess(i, sum[i], true);
+            weight[i] = over != 0 ? 1 + LIMIT_WEIGHT : 1;
+            pull[i] = sum[i] - goal_[i] + LIMIT_WEIGHT * over;
+        }
         for (size_t r = 0; r < p; ++r) {
             const double *cr = &jacobian[r * m_];
             double g = 0;
             for (size_t i = 0; i < m_; ++i)
-                g += cr[i] * residual[i];
+                g += cr[i] * pull[i];
             jtr[r] = g;
             for (size_t c = 0; c <= r; ++c) {
                 const double *cc = &jacobian[c * m_];
                 double s = 0;
                 for (size_t i = 0; i < m_; ++i)
-                    s += cr[i] * cc[i];
+                    s += weight[i] * cr[i] * cc[i];
                 jtj[r * p + c] = jtj[c * p + r] = s;
             }
         }
@@ -410,7 +461,7 @@ double Search::refine(std::vector<Band> &bands, const std::vector<double> &aim, 
             for (size_t b = 0; b < nb; ++b)
                 for (int k = 0; k < 3; ++k)
                     trial[b][k] = std::clamp(trial[b][k] + step[3 * b + static_cast<size_t>(k)], lo[k], hi[k]);
-            const std::vector<double> kept = residual;
+            const std::vector<double> kept = sum;
             const double trialCost = evaluate(trial);
             if (trialCost < cost) {
                 improved = true;
@@ -421,7 +472,7 @@ double Search::refine(std::vector<Band> &bands, const std::vector<double> &aim, 
                 if (gained < 1e-10 * (cost + 1e-9))
                     return cost;
             } else {
-                residual = kept;
+                sum = kept;
                 lambda *= 4;
             }
         }
@@ -446,12 +497,15 @@ Band Search::guess(const std::vector<double> &e, size_t at) const
     return clamp({octave_[at], std::log2(q), peak});
 }
 
-std::optional<Band> Search::bestBand(const std::vector<double> &e)
+std::optional<Band> Search::bestBand(const std::vector<double> &base)
 {
     constexpr size_t CANDIDATES = 8;
-    double left = 0;
-    for (double v : e)
-        left += v * v;
+    std::vector<double> e(m_);
+    double without = 0;
+    for (size_t i = 0; i < m_; ++i) {
+        e[i] = goal_[i] - base[i];
+        without += pointCost(i, base[i], true);
+    }
     // The largest local extremes of e, tried one by one.
     std::vector<size_t> extremes;
     for (size_t i = 0; i < m_; ++i) {
@@ -464,53 +518,42 @@ std::optional<Band> Search::bestBand(const std::vector<double> &e)
     std::sort(extremes.begin(), extremes.end(), [&](size_t a, size_t b) { return std::abs(e[a]) > std::abs(e[b]); });
     extremes.resize(std::min(extremes.size(), CANDIDATES));
 
-    double bestCost = left;
+    double bestCost = without;
     std::optional<Band> best;
     for (size_t at : extremes) {
         std::vector<Band> one{guess(e, at)};
         if (one[0].gain == 0)
             continue; // a limit of 0 dB on that side
-        const double cost = refine(one, e, 25);
+        const double cost = refine(one, base, 25);
         if (cost < bestCost) {
             bestCost = cost;
             best = one[0];
         }
     }
-    if (left - bestCost <= 1e-9 * (left + 1e-9))
+    if (without - bestCost <= 1e-9 * (without + 1e-9))
         return std::nullopt;
     return best;
 }
 
-std::vector<double> Search::leftOver(const std::vector<Band> &bands) const
-{
-    std::vector<double> e = goal_, r(m_);
-    for (const Band &b : bands) {
-        response(b.section(), r.data());
-        for (size_t i = 0; i < m_; ++i)
-            e[i] -= r[i];
-    }
-    return e;
-}
-
 std::vector<Band> Search::Place(int count, double progressEnd)
 {
+    const std::vector<double> none(m_, 0.0);
     std::vector<Band> bands;
     for (int round = 0; round < count && !Cancelled(); ++round) {
-        const std::optional<Band> best = bestBand(leftOver(bands));
+        const std::optional<Band> best = bestBand(sumOf(bands));
         if (!best)
             break;
         bands.push_back(*best);
-        refine(bands, goal_, 20);
+        refine(bands, none, 20);
         Progress(progressEnd * 0.6 * (round + 1) / count);
     }
-    double cost = refine(bands, goal_, 200);
-    // Each band in turn taken out and the best band for what is then left put in its place.
+    double cost = refine(bands, none, 200);
     for (size_t k = 0; k < bands.size() && !Cancelled(); ++k) {
         std::vector<Band> trial = bands;
         trial.erase(trial.begin() + static_cast<std::ptrdiff_t>(k));
-        if (const std::optional<Band> other = bestBand(leftOver(trial)))
+        if (const std::optional<Band> other = bestBand(sumOf(trial)))
             trial.push_back(*other);
-        const double trialCost = refine(trial, goal_, 60);
+        const double trialCost = refine(trial, none, 60);
         if (trialCost < cost) {
             bands = std::move(trial);
             cost = trialCost;
@@ -525,7 +568,7 @@ void Search::Descend(std::vector<StepBand> &bands, double progressStart)
 {
     const size_t nb = bands.size();
     std::vector<std::vector<double>> resp(nb, std::vector<double>(m_));
-    std::vector<double> sum(m_, 0.0), aim(m_);
+    std::vector<double> sum(m_, 0.0), others(m_);
     for (size_t b = 0; b < nb; ++b) {
         response(section(bands[b]), resp[b].data());
         for (size_t i = 0; i < m_; ++i)
@@ -551,9 +594,9 @@ void Search::Descend(std::vector<StepBand> &bands, double progressStart)
             if (Cancelled())
                 return;
             for (size_t i = 0; i < m_; ++i)
-                aim[i] = goal_[i] - sum[i] + resp[b][i];
+                others[i] = sum[i] - resp[b][i];
             const StepBand current = bands[b];
-            const double now = error(section(current), aim.data(), std::numeric_limits<double>::infinity());
+            const double now = cost(section(current), others.data(), std::numeric_limits<double>::infinity());
             double best = now;
             StepBand chosen = current;
             for (const StepBand &move : moves) {
@@ -564,9 +607,9 @@ void Search::Descend(std::vector<StepBand> &bands, double progressStart)
                 // A band at 0 dB is the same whatever its frequency and Q.
                 if (next.g == 0 && current.g == 0)
                     continue;
-                const double cost = error(section(next), aim.data(), best);
-                if (cost < best) {
-                    best = cost;
+                const double c = cost(section(next), others.data(), best);
+                if (c < best) {
+                    best = c;
                     chosen = next;
                 }
             }
@@ -575,7 +618,7 @@ void Search::Descend(std::vector<StepBand> &bands, double progressStart)
             bands[b] = chosen;
             response(section(chosen), resp[b].data());
             for (size_t i = 0; i < m_; ++i)
-                sum[i] = goal_[i] - aim[i] + resp[b][i];
+                sum[i] = others[i] + resp[b][i];
             moved = true;
         }
         if (!moved)
@@ -695,7 +738,18 @@ FitResult FitEqualiser(const Measurement &measurement, const ChannelFilters &cha
     limits.gHigh = static_cast<int>(std::floor(options.maxBoostDb * 10 + 1e-9));
     limits.gLow = static_cast<int>(std::ceil(options.maxCutDb * 10 - 1e-9));
 
-    Search search(curves.hz, std::move(goal), limits, control);
+    // The bands together, locked ones included, keep to the limits at every grid point, but
+    // where the locked bands alone go beyond a limit the free ones add nothing that way.
+    std::vector<double> upper(curves.hz.size()), lower(curves.hz.size());
+    for (size_t i = 0; i < curves.hz.size(); ++i) {
+        double locked = 0;
+        for (size_t b = 0; b < BAND_COUNT; ++b)
+            if (options.locked[b])
+                locked += BandResponseDb(channel.bands[b], curves.hz[i]);
+        upper[i] = std::max(limits.gHigh / 10.0 - locked, 0.0);
+        lower[i] = std::min(limits.gLow / 10.0 - locked, 0.0);
+    }
+    Search search(curves.hz, std::move(goal), std::move(upper), std::move(lower), limits, control);
     search.Progress(0);
     const bool steps = options.method == FitMethod::DeviceSteps;
     const std::vector<Band> continuous = search.Place(static_cast<int>(free.size()), steps ? 0.6 : 1.0);

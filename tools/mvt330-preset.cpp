@@ -158,8 +158,8 @@ int fit(std::span<char *const> args)
         "                     without --target, --tilt and --shelf the target is flat; every target sits\n"
         "                     at the measurement's median level from 200 Hz to 2 kHz\n"
         "  --range LO-HI      the frequency range fitted, in Hz (30-8000)\n"
-        "  --max-boost DB     the largest band gain, 0..20 (6)\n"
-        "  --max-cut DB       the deepest band cut, -20..0 (-20)\n"
+        "  --max-boost DB     the largest boost, 0..20 (6), of each band and of the bands together\n"
+        "  --max-cut DB       the deepest cut, -20..0 (-20), of each band and of the bands together\n"
         "  --smoothing N      1/N-octave smoothing of the measurement: 3, 6 or 12 (6)\n"
         "  --lock B,B,...     bands 1..10 that keep their values; the others are fitted\n"
         "  --force            replace OUT if it exists (the old file stays if the write fails)\n";

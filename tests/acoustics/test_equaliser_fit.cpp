@@ -77,32 +77,40 @@ TEST(EqualiserFit, FindsSixBandsOnTheTableSteps)
     }
 }
 
-// A notch deeper than the largest boost, and a peak higher than the deepest cut: the bands stay
-// within the limits and reach them.
+// A notch deeper than the largest boost, and a peak higher than the deepest cut: the bands
+// stay within the limits, alone and together (bands stacked at one frequency would go beyond
+// them), locked ones included, and reach them.
 TEST(EqualiserFit, KeepsToTheLimits)
 {
     struct Case {
-        double notch, boost, cut;
+        double notch, boost, cut, locked; // locked: a locked band's gain at the notch, Q 2
     };
-    const Case cases[] = {{-20, 6, -20}, {-20, 2.5, -20}, {20, 6, -3}};
+    const Case cases[] = {{-20, 6, -20, 0}, {-20, 2.5, -20, 0}, {20, 6, -3, 0}, {-20, 6, -20, 4}, {20, 6, -3, -2}};
     for (const Case &c : cases) {
         FitOptions options;
         options.smoothing = 0;
         options.maxBoostDb = c.boost;
         options.maxCutDb = c.cut;
-        const FitResult result = FitEqualiser(withBands(75, {{1000, c.notch, 10}}), ChannelFilters{}, options);
+        ChannelFilters channel;
+        channel.bands[9] = {1000, c.locked, 2};
+        options.locked[9] = true;
+        const FitResult result = FitEqualiser(withBands(75, {{1000, c.notch, 10}}), channel, options);
         ASSERT_EQ(result.status, FitStatus::Done);
         expectOnTheSteps(result, options);
         double highest = -100, lowest = 100;
-        for (const BandSetting &band : result.filters.bands) {
-            highest = std::max(highest, band.gain);
-            lowest = std::min(lowest, band.gain);
+        for (double hz : result.curves.hz) {
+            double equaliser = 0;
+            for (const BandSetting &band : result.filters.bands)
+                equaliser += BandResponseDb(band, hz);
+            highest = std::max(highest, equaliser);
+            lowest = std::min(lowest, equaliser);
         }
-        if (c.notch < 0)
-            EXPECT_EQ(highest, c.boost) << "notch, boost " << c.boost;
-        else
-            EXPECT_EQ(lowest, c.cut) << "peak, cut " << c.cut;
-        EXPECT_LE(result.after.rms, result.before.rms);
+        const std::string name = "notch " + std::to_string(c.notch) + ", limits " + std::to_string(c.boost) + " " +
+                                 std::to_string(c.cut) + ", locked " + std::to_string(c.locked);
+        EXPECT_LE(highest, c.boost + 0.005) << name;
+        EXPECT_GE(lowest, c.cut - 0.005) << name;
+        EXPECT_NEAR(c.notch < 0 ? highest : lowest, c.notch < 0 ? c.boost : c.cut, 0.05) << name;
+        EXPECT_LE(result.after.rms, result.before.rms) << name;
     }
 }
 
@@ -116,6 +124,7 @@ TEST(EqualiserFit, LockedBandsAndCrossoversStayAndCount)
     channel.bands[4] = {3333, -4.4, 2.22};
     channel.bands[6] = {400, 3.0, 2.0}; // free: the fit replaces it
     FitOptions options;
+    options.maxBoostDb = 12; // room to fill the dip at 250 Hz
     options.locked[1] = options.locked[4] = true;
     const FitResult result = FitEqualiser(readShape("car.txt"), channel, options);
     ASSERT_EQ(result.status, FitStatus::Done);
