@@ -222,15 +222,20 @@ bool solveCholesky(std::vector<double> a, std::vector<double> &x, size_t n)
 // limits.
 constexpr double LIMIT_WEIGHT = 1e5;
 
+// The points the search works on, each with what the free bands should add up to there
+// (counting in the deviation where counts is 1), and what they may add up to at the most and
+// the least, in rising order.
+struct SearchPoints {
+    std::vector<double> hz, goal, counts, upper, lower;
+};
+
 class Search {
 public:
-    // goal: what the free bands should add up to at each grid point; upper and lower: what they
-    // may add up to there at the most and the least.
-    Search(std::span<const double> hz, std::vector<double> goal, std::vector<double> upper, std::vector<double> lower,
-           const Limits &limits, const FitControl &control)
-        : goal_(std::move(goal)), upper_(std::move(upper)), lower_(std::move(lower)), limits_(limits),
-          control_(control), m_(hz.size())
+    Search(SearchPoints points, const Limits &limits, const FitControl &control)
+        : goal_(std::move(points.goal)), counts_(std::move(points.counts)), upper_(std::move(points.upper)),
+          lower_(std::move(points.lower)), limits_(limits), control_(control), m_(points.hz.size())
     {
+        const std::vector<double> &hz = points.hz;
         // The continuous search keeps half a gain step inside the limits, so that its bands
         // rounded to the tables still keep to them.
         innerUpper_ = upper_;
@@ -316,7 +321,7 @@ private:
     double pointCost(size_t i, double sum, bool inner = false) const
     {
         const double d = sum - goal_[i], over = excess(i, sum, inner);
-        return d * d + LIMIT_WEIGHT * over * over;
+        return counts_[i] * d * d + LIMIT_WEIGHT * over * over;
     }
     Section section(const StepBand &b) const
     {
@@ -365,7 +370,7 @@ private:
     // leaves; nothing when none helps.
     std::optional<Band> bestBand(const std::vector<double> &base);
 
-    std::vector<double> goal_;
+    std::vector<double> goal_, counts_;
     std::vector<double> upper_, lower_, innerUpper_, innerLower_;
     Limits limits_;
     const FitControl &control_;
@@ -398,8 +403,8 @@ double Search::refine(std::vector<Band> &bands, const std::vector<double> &base,
     if (nb == 0)
         return cost;
 
-    // Per point: the weight of its row (1, plus the limit's where the sum lies beyond it) and
-    // the residual it pulls with.
+    // Per point: the weight of its row (whether it counts, plus the limit's where the sum lies
+    // beyond it) and the residual it pulls with.
     std::vector<double> weight(m_), pull(m_);
     std::vector<double> jacobian(p * m_), jtj(p * p), jtr(p), step(p);
     const Band lo = limits_.lower(), hi = limits_.upper();
@@ -424,8 +429,8 @@ double Search::refine(std::vector<Band> &bands, const std::vector<double> &base,
         }
         for (size_t i = 0; i < m_; ++i) {
             const double over = excess(i, sum[i], true);
-            weight[i] = over != 0 ? 1 + LIMIT_WEIGHT : 1;
-            pull[i] = sum[i] - goal_[i] + LIMIT_WEIGHT * over;
+            weight[i] = counts_[i] + (over != 0 ? LIMIT_WEIGHT : 0);
+            pull[i] = counts_[i] * (sum[i] - goal_[i]) + LIMIT_WEIGHT * over;
         }
         for (size_t r = 0; r < p; ++r) {
             const double *cr = &jacobian[r * m_];
@@ -503,7 +508,7 @@ std::optional<Band> Search::bestBand(const std::vector<double> &base)
     std::vector<double> e(m_);
     double without = 0;
     for (size_t i = 0; i < m_; ++i) {
-        e[i] = goal_[i] - base[i];
+        e[i] = counts_[i] * (goal_[i] - base[i]);
         without += pointCost(i, base[i], true);
     }
     // The largest local extremes of e, tried one by one.
@@ -738,18 +743,34 @@ FitResult FitEqualiser(const Measurement &measurement, const ChannelFilters &cha
     limits.gHigh = static_cast<int>(std::floor(options.maxBoostDb * 10 + 1e-9));
     limits.gLow = static_cast<int>(std::ceil(options.maxCutDb * 10 - 1e-9));
 
-    // The bands together, locked ones included, keep to the limits at every grid point, but
-    // where the locked bands alone go beyond a limit the free ones add nothing that way.
-    std::vector<double> upper(curves.hz.size()), lower(curves.hz.size());
-    for (size_t i = 0; i < curves.hz.size(); ++i) {
+    // The search's points: the range's, where the deviation counts, continued over the
+    // frequencies the free bands may take, where only the limits hold. The bands together,
+    // locked ones included, keep to the limits at every point, but where the locked bands alone
+    // go beyond a limit the free ones add nothing that way.
+    SearchPoints points;
+    const double spacing = std::exp2(1.0 / FIT_GRID_PER_OCTAVE);
+    for (double hz = curves.lowHz / spacing; hz * spacing > FREQUENCY_STEPS[static_cast<size_t>(limits.fLow)];
+         hz /= spacing)
+        points.hz.push_back(hz);
+    std::reverse(points.hz.begin(), points.hz.end());
+    const size_t inRange = points.hz.size();
+    points.hz.insert(points.hz.end(), curves.hz.begin(), curves.hz.end());
+    for (double hz = curves.highHz * spacing; hz / spacing < FREQUENCY_STEPS[static_cast<size_t>(limits.fHigh)];
+         hz *= spacing)
+        points.hz.push_back(hz);
+    points.goal.assign(points.hz.size(), 0.0);
+    points.counts.assign(points.hz.size(), 0.0);
+    std::copy(goal.begin(), goal.end(), points.goal.begin() + static_cast<std::ptrdiff_t>(inRange));
+    std::fill_n(points.counts.begin() + static_cast<std::ptrdiff_t>(inRange), goal.size(), 1.0);
+    for (double hz : points.hz) {
         double locked = 0;
         for (size_t b = 0; b < BAND_COUNT; ++b)
             if (options.locked[b])
-                locked += BandResponseDb(channel.bands[b], curves.hz[i]);
-        upper[i] = std::max(limits.gHigh / 10.0 - locked, 0.0);
-        lower[i] = std::min(limits.gLow / 10.0 - locked, 0.0);
+                locked += BandResponseDb(channel.bands[b], hz);
+        points.upper.push_back(std::max(limits.gHigh / 10.0 - locked, 0.0));
+        points.lower.push_back(std::min(limits.gLow / 10.0 - locked, 0.0));
     }
-    Search search(curves.hz, std::move(goal), std::move(upper), std::move(lower), limits, control);
+    Search search(std::move(points), limits, control);
     search.Progress(0);
     const bool steps = options.method == FitMethod::DeviceSteps;
     const std::vector<Band> continuous = search.Place(static_cast<int>(free.size()), steps ? 0.6 : 1.0);

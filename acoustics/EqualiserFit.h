@@ -64,9 +64,10 @@ struct FitOptions {
     // The measurement is smoothed over 1/smoothing octave: 3, 6 or 12 (0 .. 48; 0 is none).
     int smoothing = 6;
     // The limits of every band's gain, which ends on a 0.1 dB step within them, and of the
-    // bands' response together (locked ones included) at every grid point, so that bands
-    // stacked at one frequency do not boost or cut beyond them either. Where the locked bands
-    // alone go beyond a limit, the free bands add nothing more that way.
+    // bands' response together (locked ones included), so that bands stacked at one frequency
+    // do not boost or cut beyond them either: held at the grid's points (FIT_GRID_PER_OCTAVE per
+    // octave) over the range and the octave on either side where free bands may sit. Where the
+    // locked bands alone go beyond a limit, the free bands add nothing more that way.
     double maxBoostDb = 6; // 0 .. 20
     double maxCutDb = -20; // -20 .. 0
     // The narrowest band the fit may use: Q entries above it are left out (Q_STEPS[0] .. 128).

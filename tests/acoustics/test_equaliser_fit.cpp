@@ -77,15 +77,31 @@ TEST(EqualiserFit, FindsSixBandsOnTheTableSteps)
     }
 }
 
-// A notch deeper than the largest boost, and a peak higher than the deepest cut: the bands
-// stay within the limits, alone and together (bands stacked at one frequency would go beyond
-// them), locked ones included, and reach them.
+// A notch deeper than the largest boost, a peak higher than the deepest cut, a roll-off at the
+// range's top end: the bands stay within the limits, alone and together (bands stacked at one
+// frequency would go beyond them), locked ones included, everywhere on the axis (bands beyond
+// the range too), and reach them.
 TEST(EqualiserFit, KeepsToTheLimits)
 {
+    const Measurement notch = withBands(75, {{1000, -20, 10}}), peak = withBands(75, {{1000, 20, 10}});
+    Measurement rollOff = withBands(75, {});
+    for (size_t i = 0; i < rollOff.Size(); ++i)
+        rollOff.level[i] +=
+            CrossoverResponseDb({EncodeFilterCode(FILTER_BUTTERWORTH, 7, true), 3000}, rollOff.frequency[i]);
     struct Case {
-        double notch, boost, cut, locked; // locked: a locked band's gain at the notch, Q 2
+        const char *name;
+        const Measurement &measurement;
+        double boost, cut;
+        double locked; // the gain of a locked band at 1 kHz, Q 2; 0: none
     };
-    const Case cases[] = {{-20, 6, -20, 0}, {-20, 2.5, -20, 0}, {20, 6, -3, 0}, {-20, 6, -20, 4}, {20, 6, -3, -2}};
+    const Case cases[] = {
+        {"notch", notch, 6, -20, 0},
+        {"notch, +2.5 dB", notch, 2.5, -20, 0},
+        {"peak, -3 dB", peak, 6, -3, 0},
+        {"notch, +4 dB locked", notch, 6, -20, 4},
+        {"peak, -2 dB locked", peak, 6, -3, -2},
+        {"roll-off", rollOff, 6, -20, 0},
+    };
     for (const Case &c : cases) {
         FitOptions options;
         options.smoothing = 0;
@@ -93,24 +109,24 @@ TEST(EqualiserFit, KeepsToTheLimits)
         options.maxCutDb = c.cut;
         ChannelFilters channel;
         channel.bands[9] = {1000, c.locked, 2};
-        options.locked[9] = true;
-        const FitResult result = FitEqualiser(withBands(75, {{1000, c.notch, 10}}), channel, options);
-        ASSERT_EQ(result.status, FitStatus::Done);
+        options.locked[9] = c.locked != 0;
+        const FitResult result = FitEqualiser(c.measurement, channel, options);
+        ASSERT_EQ(result.status, FitStatus::Done) << c.name;
         expectOnTheSteps(result, options);
         double highest = -100, lowest = 100;
-        for (double hz : result.curves.hz) {
+        for (int i = 0; i < 4000; ++i) {
+            const double hz = 19.7 * std::pow(20600 / 19.7, i / 3999.0);
             double equaliser = 0;
             for (const BandSetting &band : result.filters.bands)
                 equaliser += BandResponseDb(band, hz);
             highest = std::max(highest, equaliser);
             lowest = std::min(lowest, equaliser);
         }
-        const std::string name = "notch " + std::to_string(c.notch) + ", limits " + std::to_string(c.boost) + " " +
-                                 std::to_string(c.cut) + ", locked " + std::to_string(c.locked);
-        EXPECT_LE(highest, c.boost + 0.005) << name;
-        EXPECT_GE(lowest, c.cut - 0.005) << name;
-        EXPECT_NEAR(c.notch < 0 ? highest : lowest, c.notch < 0 ? c.boost : c.cut, 0.05) << name;
-        EXPECT_LE(result.after.rms, result.before.rms) << name;
+        EXPECT_LE(highest, c.boost + 0.02) << c.name;
+        EXPECT_GE(lowest, c.cut - 0.02) << c.name;
+        EXPECT_NEAR(&c.measurement == &peak ? lowest : highest, &c.measurement == &peak ? c.cut : c.boost, 0.05)
+            << c.name;
+        EXPECT_LT(result.after.rms, result.before.rms) << c.name;
     }
 }
 
