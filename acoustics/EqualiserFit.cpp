@@ -663,8 +663,9 @@ std::string FitStatusText(FitStatus status)
         return "the target is not usable: a house curve needs a tilt of -6..6 dB/octave and a shelf of "
                "-20..20 dB with its corner at 20..2000 Hz; a target file needs two points or more";
     case FitStatus::BadOptions:
-        return "the options are out of range: a range within 1..24000 Hz with its low end first, a largest "
-               "boost of 0..20 dB, a largest cut of -20..0 dB";
+        return "the options are out of range: a range within 1..24000 Hz with its low end first, smoothing "
+               "over 1/0..1/48 octave, a largest boost of 0..20 dB, a largest cut of -20..0 dB and a largest Q "
+               "of 0.4..128";
     case FitStatus::OutsideRange:
         return "the measurement covers none of the frequency range";
     }
