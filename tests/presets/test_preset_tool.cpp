@@ -409,13 +409,13 @@ TEST_F(PresetTool, FiltersImportWritesANewFileWithTheChannelsBandsAndNeverOverAn
     EXPECT_EQ(reader.ModelCode(), 146);
 
     // An existing file is replaced only with --force.
-    const std::string written = readText(dir / "run" / "b.vxb");
+    const std::string written = FileText(dir / "run" / "b.vxb");
     const Result again = run("filters a.vxb --channel 2 --import f.txt --out b.vxb");
     EXPECT_EQ(again.status, 1);
     EXPECT_NE(again.err.find("cannot write b.vxb: result code 1 (file exists); use --force to replace it\n"),
               std::string::npos)
         << again.err;
-    EXPECT_EQ(readText(dir / "run" / "b.vxb"), written);
+    EXPECT_EQ(FileText(dir / "run" / "b.vxb"), written);
     ASSERT_EQ(run("filters a.vxb --channel 2 --import f.txt --out a.vxb --force").status, 0);
     ASSERT_EQ(reader.ReadModeFile("a.vxb"), MODE_FILE_OK);
     EXPECT_EQ(reader.Values(), std::vector<int32_t>(expected.begin(), expected.end()));
