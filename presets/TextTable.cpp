@@ -331,6 +331,41 @@ constexpr const char *kRows[][kColumns] = {
      "Line %d has a level that is not a number of decibels."},
     /* TXT_MEASUREMENT_TOO_FEW_POINTS */
     {"文件中少于两个测量点。", "檔案中少於兩個量測點。", "The file holds fewer than two points."},
+    /* TXT_FIT_MENU */ {"自动拟合...", "自動擬合...", "Fit..."},
+    /* TXT_FIT_TITLE */ {"拟合均衡器 - CH%d", "擬合等化器 - CH%d", "Fit the equaliser - CH%d"},
+    /* TXT_FIT_TARGET */ {"目标曲线", "目標曲線", "Target"},
+    /* TXT_FIT_FLAT */ {"平直", "平直", "Flat"},
+    /* TXT_FIT_HOUSE_CURVE */ {"倾斜与低频搁架", "傾斜與低頻擱架", "House curve"},
+    /* TXT_FIT_TARGET_FILE */ {"目标文件", "目標檔案", "Target file"},
+    /* TXT_FIT_CHOOSE_FILE */ {"选择...", "選擇...", "Choose..."},
+    /* TXT_FIT_NO_FILE */ {"（未选择文件）", "（未選擇檔案）", "(no file chosen)"},
+    /* TXT_FIT_TILT */ {"倾斜 (dB/倍频程)：", "傾斜 (dB/八度)：", "Tilt (dB/octave):"},
+    /* TXT_FIT_SHELF */ {"低频搁架 (dB)：", "低頻擱架 (dB)：", "Low shelf (dB):"},
+    /* TXT_FIT_CORNER */ {"搁架转折频率 (Hz)：", "擱架轉折頻率 (Hz)：", "Shelf corner (Hz):"},
+    /* TXT_FIT_RANGE */ {"频率范围 (Hz)：", "頻率範圍 (Hz)：", "Range (Hz):"},
+    /* TXT_FIT_SMOOTHING */ {"平滑：", "平滑：", "Smoothing:"},
+    /* TXT_FIT_OCTAVE_FRACTION */ {"1/%d 倍频程", "1/%d 八度", "1/%d octave"},
+    /* TXT_FIT_MAX_BOOST */ {"最大提升 (dB)：", "最大提升 (dB)：", "Largest boost (dB):"},
+    /* TXT_FIT_MAX_CUT */ {"最大衰减 (dB)：", "最大衰減 (dB)：", "Largest cut (dB):"},
+    /* TXT_FIT_LOCKED */ {"锁定的频段（保持原值）：", "鎖定的頻段（保持原值）：", "Locked bands (keep their values):"},
+    /* TXT_FIT_RUN */ {"拟合", "擬合", "Fit"},
+    /* TXT_FIT_STOP */ {"停止", "停止", "Stop"},
+    /* TXT_FIT_BEFORE */
+    {"拟合前：均方根 %.2f dB，最大偏差 %.1f dB", "擬合前：均方根 %.2f dB，最大偏差 %.1f dB",
+     "Before: %.2f dB RMS, largest deviation %.1f dB"},
+    /* TXT_FIT_AFTER */
+    {"拟合后：均方根 %.2f dB，最大偏差 %.1f dB", "擬合後：均方根 %.2f dB，最大偏差 %.1f dB",
+     "After: %.2f dB RMS, largest deviation %.1f dB"},
+    /* TXT_FIT_STOPPED */ {"拟合已停止。", "擬合已停止。", "The fit was stopped."},
+    /* TXT_FIT_OUTSIDE_RANGE */
+    {"测量曲线不覆盖所选频率范围。", "量測曲線不涵蓋所選頻率範圍。", "The measurement does not cover the range."},
+    /* TXT_FIT_BAD_INPUT */
+    {"无法用这些设置拟合。", "無法用這些設定擬合。", "The fit cannot use these settings."},
+    /* TXT_FIT_NEEDS_FILE */ {"请先选择目标文件。", "請先選擇目標檔案。", "Choose a target file first."},
+    /* TXT_FIT_TARGET_NOT_LOADED */
+    {"无法载入目标曲线 %s：", "無法載入目標曲線 %s：", "The target %s cannot be loaded:"},
+    /* TXT_FIT_TO_PARAMETRIC */
+    {"应用时页面切换到参数模式。", "套用時頁面切換到參數模式。", "Applying switches the page to parametric mode."},
 };
 
 static_assert(std::size(kRows) == TXT_ROW_END - TXT_FIRST_COMMON,

@@ -198,6 +198,35 @@ enum TextRow : int {
     TXT_MEASUREMENT_BAD_FREQUENCY, // line number
     TXT_MEASUREMENT_BAD_LEVEL,     // line number
     TXT_MEASUREMENT_TOO_FEW_POINTS,
+    // The equaliser fit: the tools menu entry, the dialog's labels and buttons, the errors
+    // before and after and why a fit gave no result.
+    TXT_FIT_MENU,
+    TXT_FIT_TITLE, // channel number
+    TXT_FIT_TARGET,
+    TXT_FIT_FLAT,
+    TXT_FIT_HOUSE_CURVE,
+    TXT_FIT_TARGET_FILE,
+    TXT_FIT_CHOOSE_FILE,
+    TXT_FIT_NO_FILE,
+    TXT_FIT_TILT,
+    TXT_FIT_SHELF,
+    TXT_FIT_CORNER,
+    TXT_FIT_RANGE,
+    TXT_FIT_SMOOTHING,
+    TXT_FIT_OCTAVE_FRACTION, // denominator
+    TXT_FIT_MAX_BOOST,
+    TXT_FIT_MAX_CUT,
+    TXT_FIT_LOCKED,
+    TXT_FIT_RUN,
+    TXT_FIT_STOP,
+    TXT_FIT_BEFORE, // RMS, largest deviation
+    TXT_FIT_AFTER,  // RMS, largest deviation
+    TXT_FIT_STOPPED,
+    TXT_FIT_OUTSIDE_RANGE,
+    TXT_FIT_BAD_INPUT,
+    TXT_FIT_NEEDS_FILE,
+    TXT_FIT_TARGET_NOT_LOADED, // file name
+    TXT_FIT_TO_PARAMETRIC,
     TXT_ROW_END
 };
 

@@ -758,6 +758,8 @@ void CWin_EQ::FillToolsMenu(QMenu &menu)
     menu.addAction(UiText(TXT_MEASUREMENT_OFFSET), this, [this] { askMeasurementOffset(); })
         ->setEnabled(hasMeasurement());
     menu.addAction(UiText(TXT_REMOVE_MEASUREMENT), this, [this] { removeMeasurement(); })->setEnabled(hasMeasurement());
+    menu.addSeparator();
+    menu.addAction(UiText(TXT_FIT_MENU), this, [this] { fitEqualiser(); })->setEnabled(hasMeasurement());
 }
 
 void CWin_EQ::modePressed()

@@ -27,6 +27,10 @@ class CVox_Scope;
 class Cvox_CStatic;
 class QMenu;
 struct Measurement;
+struct MeasurementResult;
+
+// The reason a measurement file cannot be loaded, in the current language.
+QString MeasurementProblemMessage(const MeasurementResult &result);
 
 class CWin_EQ : public TuningPage {
 public:
@@ -75,6 +79,10 @@ public:
     // mode switches to parametric first, within the same action. Nothing for an import that
     // holds no filter.
     void ApplyImportedFilters(const FilterImport &import);
+    // Sets the bands of an accepted fit as one action: each band that is not locked takes the
+    // fitted band's frequency, gain and Q (table entries), locked bands are not touched. Graphic
+    // mode switches to parametric first, within the same action.
+    void ApplyFittedFilters(const ChannelFilters &fitted, const std::array<bool, BAND_COUNT> &locked);
     // Side 0 high-pass, 1 low-pass.
     CMy_Edit_0 *CornerBox(int side) const { return panelBoxes_[size_t(side)]; }
     CVox_ComboBox *TypeList(int side) const { return lists_[size_t(2 * side)]; }
@@ -130,6 +138,11 @@ private:
     // Filter text files (EqualiserFilterFiles.cpp).
     void importFilters();
     void exportFilters();
+    // Sets and reports the bands that `change` marks, as one action, switching graphic mode to
+    // parametric first; the others keep their values.
+    void setBands(const FilterBands &bands, const std::array<bool, BAND_COUNT> &change);
+    // "Fit..." (EqualiserMeasurement.cpp): the fit dialog over the measurement overlay.
+    void fitEqualiser();
     // The measurement overlay (EqualiserMeasurement.cpp).
     void loadMeasurement();
     void removeMeasurement();

@@ -76,21 +76,42 @@ void CWin_EQ::ApplyImportedFilters(const FilterImport &import)
 {
     if (!import.Applicable())
         return;
-    const FilterBands bands = ApplyFilterImport(import, Bands());
+    std::array<bool, BAND_COUNT> all;
+    all.fill(true);
+    setBands(ApplyFilterImport(import, Bands()), all);
+}
+
+void CWin_EQ::ApplyFittedFilters(const ChannelFilters &fitted, const std::array<bool, BAND_COUNT> &locked)
+{
+    FilterBands bands = Bands();
+    std::array<bool, BAND_COUNT> change{};
+    for (int b = 0; b < BAND_COUNT; ++b) {
+        const BandSetting &band = fitted.bands[size_t(b)];
+        change[size_t(b)] = !locked[size_t(b)];
+        if (change[size_t(b)])
+            bands[size_t(b)] = {band.frequency, band.gain, band.q};
+    }
+    setBands(bands, change);
+}
+
+void CWin_EQ::setBands(const FilterBands &bands, const std::array<bool, BAND_COUNT> &change)
+{
     beginAction();
-    // Imported frequencies and Q need the parametric mode; its switch reports nothing itself
-    // here, as every Q follows below.
+    // Frequencies and Q of their own need the parametric mode; its switch reports nothing
+    // itself here, as the bands' values follow below.
     if (GraphicMode()) {
         ModeButton()->SetState(BUTTON_ON);
         showMode();
     }
     for (int b = 0; b < BAND_COUNT; ++b) {
+        if (!change[size_t(b)])
+            continue;
         const FilterBand &band = bands[size_t(b)];
         const int frequency = EncodeFrequency(band.frequency), q = EncodeQ(band.q), gain = EncodeGain(band.gain);
         Decode(EQ_BAND_FREQUENCY + b, frequency);
         Decode(EQ_BAND_Q + b, q);
         Decode(EQ_BAND_GAIN + b, gain);
-        // The file's response replaces the bands: no bypassed gain is left to bring back.
+        // The new response replaces the band: no bypassed gain is left to bring back.
         savedGains_[size_t(b)] = 0;
         report(EQ_BAND_FREQUENCY + b, frequency);
         report(EQ_BAND_Q + b, q);

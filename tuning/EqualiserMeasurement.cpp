@@ -9,6 +9,7 @@
 #include "presets/CZB_FileData.h"
 #include "presets/Language.h"
 #include "presets/MeasurementFile.h"
+#include "tuning/FitDialog.h"
 
 #include <QFileInfo>
 #include <QInputDialog>
@@ -40,8 +41,9 @@ std::shared_ptr<const Measurement> readMeasurement(const QString &path, Measurem
     return result.Ok() ? std::make_shared<const Measurement>(std::move(result.measurement)) : nullptr;
 }
 
-// The reason a measurement file cannot be loaded, in the current language.
-QString problemText(const MeasurementResult &result)
+} // namespace
+
+QString MeasurementProblemMessage(const MeasurementResult &result)
 {
     switch (result.problem) {
     case MeasurementProblem::None:
@@ -61,8 +63,6 @@ QString problemText(const MeasurementResult &result)
     }
     return QString();
 }
-
-} // namespace
 
 const Measurement *CWin_EQ::MeasurementOverlay() const
 {
@@ -105,7 +105,8 @@ bool CWin_EQ::OpenMeasurement(const QString &path)
     if (!measurement) {
         const QString heading =
             QString::asprintf(Text(TXT_MEASUREMENT_NOT_LOADED), QFileInfo(path).fileName().toUtf8().constData());
-        ShowMessage(heading + QLatin1Char('\n') + problemText(result), UiText(TXT_TIP), MB_OK | MB_ICONWARNING);
+        ShowMessage(heading + QLatin1Char('\n') + MeasurementProblemMessage(result), UiText(TXT_TIP),
+                    MB_OK | MB_ICONWARNING);
         return false;
     }
     measurementPath_ = QFileInfo(path).absoluteFilePath();
@@ -180,4 +181,14 @@ void CWin_EQ::restoreMeasurement()
     measurementPath_ = path;
     Graph()->SetMeasurement(std::move(measurement),
                             ok && std::isfinite(offset) ? std::clamp(offset, -OFFSET_LIMIT, OFFSET_LIMIT) : 0.0);
+}
+
+void CWin_EQ::fitEqualiser()
+{
+    if (!hasMeasurement())
+        return;
+    FitDialog dialog(this);
+    if (RunFitDialog(dialog) == QDialog::Accepted && dialog.Result())
+        ApplyFittedFilters(dialog.Result()->filters, dialog.LockedBands());
+    Graph()->ClearProposal();
 }

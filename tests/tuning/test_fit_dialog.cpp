@@ -1,0 +1,302 @@
+// The equaliser page's fit dialog: a fit run from it over the measurement overlay proposes its
+// bands on the graph, "Apply" sets the free bands as one action, "Cancel" and "Stop" change
+// nothing, and a target file that cannot be read is refused with its first bad line.
+#include "tuning/FitDialog.h"
+
+#include "PageTestSupport.h"
+#include "TempDir.h"
+#include "controls/CMy_Edit_0.h"
+#include "controls/CVox_Scope.h"
+#include "device/ValueTables.h"
+#include "platform/FileDialog.h"
+#include "platform/MessageBox.h"
+#include "platform/UiText.h"
+#include "presets/Language.h"
+#include "tuning/CWin_EQ.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QElapsedTimer>
+#include <QLabel>
+#include <QMenu>
+#include <QPushButton>
+#include <QThread>
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace {
+
+namespace fs = std::filesystem;
+using namespace pagetest;
+
+constexpr int CHANNEL = 1;
+constexpr int WINDOW = 6 + CHANNEL;
+
+// A car-like response: a cabin gain rise below 100 Hz and a dip around 250 Hz.
+std::string carResponse(int points)
+{
+    std::string text = "* Freq(Hz) SPL(dB)\n";
+    for (int i = 0; i < points; ++i) {
+        const double hz = 20.0 * std::pow(1000.0, double(i) / (points - 1));
+        const double db = 78 + 9 / (1 + std::pow(hz / 90, 2)) - 6 * std::exp(-std::pow(std::log2(hz / 250) / 0.3, 2));
+        text += std::to_string(hz) + " " + std::to_string(db) + "\n";
+    }
+    return text;
+}
+
+class FitDialogTest : public ::testing::Test {
+protected:
+    FitDialogTest()
+    {
+        fs::create_directories(dir.path() / "work");
+        fs::current_path(dir.path() / "work");
+        if (const char *data = std::getenv("XDG_DATA_HOME"))
+            savedDataHome = data;
+        setenv("XDG_DATA_HOME", (dir.path() / "data").c_str(), 1);
+        SetCurrentLanguage(LANG_ENGLISH);
+        SetMessageBoxHook([this](const MessageBoxRequest &request) {
+            asked.push_back(request.text.toStdString());
+            return IDOK;
+        });
+        SetFileDialogHook([this](const FileDialogRequest &) -> std::optional<QString> {
+            return QString::fromStdString(chosen.string());
+        });
+        page = new CWin_EQ(&main, CHANNEL);
+        page->setGeometry(408, 172, 821, 508);
+        page->SetBackground(&main.skin);
+        page->Retranslate();
+    }
+    ~FitDialogTest() override
+    {
+        SetFitDialogHook(nullptr);
+        SetFileDialogHook(nullptr);
+        SetMessageBoxHook(nullptr);
+        SetCurrentLanguage(savedLanguage);
+        fs::current_path(savedDirectory);
+        if (savedDataHome)
+            setenv("XDG_DATA_HOME", savedDataHome->c_str(), 1);
+        else
+            unsetenv("XDG_DATA_HOME");
+    }
+
+    fs::path file(const std::string &name, const std::string &text)
+    {
+        const fs::path path = dir.path() / name;
+        std::ofstream(path, std::ios::binary) << text;
+        return path;
+    }
+    // Picks "Fit..." in the tools menu; false when it is disabled.
+    bool fitEntry()
+    {
+        QMenu menu;
+        page->FillToolsMenu(menu);
+        for (QAction *action : menu.actions())
+            if (action->text() == UiText(TXT_FIT_MENU)) {
+                if (!action->isEnabled())
+                    return false;
+                action->trigger();
+                return true;
+            }
+        ADD_FAILURE() << "no fit entry";
+        return false;
+    }
+    void loadMeasurement()
+    {
+        ASSERT_TRUE(page->OpenMeasurement(QString::fromStdString(file("car.txt", carResponse(400)).string())));
+    }
+    std::vector<int> reports()
+    {
+        std::vector<int> numbers;
+        for (const Message &m : main.received()) {
+            EXPECT_EQ(m.message, MSG_PARAMETER_CHANGED);
+            EXPECT_EQ(m.wParam, WPARAM(WINDOW));
+            numbers.push_back(int(m.lParam));
+        }
+        main.messages.clear();
+        main.values.clear();
+        main.actions.clear();
+        return numbers;
+    }
+    std::vector<int> encodedAll() const
+    {
+        std::vector<int> values;
+        for (int n = 0; n < CWin_EQ::PARAMETER_COUNT; ++n)
+            values.push_back(page->Encode(n));
+        return values;
+    }
+
+    const fs::path savedDirectory = fs::current_path();
+    std::optional<std::string> savedDataHome;
+    const int savedLanguage = CurrentLanguage();
+    TempDir dir{"mvt330-fit"};
+    MainWindowStandIn main;
+    CWin_EQ *page = nullptr;
+    fs::path chosen;
+    std::vector<std::string> asked;
+};
+
+// Lets the fit's thread run and its queued calls arrive; false when it did not end in time.
+bool waitForFit(FitDialog &dialog)
+{
+    QElapsedTimer timer;
+    timer.start();
+    while (dialog.Running() && timer.elapsed() < 60000) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        QThread::msleep(2);
+    }
+    return !dialog.Running();
+}
+
+TEST_F(FitDialogTest, AFitIsProposedOnTheGraphAndApplySetsTheFreeBandsAsOneAction)
+{
+    EXPECT_FALSE(fitEntry()) << "no fit without a measurement";
+    loadMeasurement();
+    // Two bands the fit must leave alone, shown as the device sends them.
+    const std::vector<int> locked = {1, 6};
+    page->Decode(EQ_BAND_FREQUENCY + 1, EncodeFrequency(500));
+    page->Decode(EQ_BAND_GAIN + 1, EncodeGain(3));
+    page->Decode(EQ_BAND_FREQUENCY + 6, EncodeFrequency(4000));
+    page->Decode(EQ_BAND_GAIN + 6, EncodeGain(-2));
+    ASSERT_TRUE(page->GraphicMode());
+    const std::vector<int> before = encodedAll();
+    reports();
+
+    std::optional<ChannelFilters> proposed;
+    SetFitDialogHook([&](FitDialog &dialog) {
+        for (int b : locked)
+            dialog.LockBox(b)->setChecked(true);
+        EXPECT_FALSE(dialog.ApplyButton()->isEnabled());
+        dialog.FitButton()->click();
+        EXPECT_TRUE(dialog.Running());
+        EXPECT_TRUE(dialog.StopButton()->isEnabled());
+        EXPECT_TRUE(waitForFit(dialog));
+        if (!dialog.Result())
+            return int(QDialog::Rejected);
+        const FitResult &result = *dialog.Result();
+        EXPECT_TRUE(page->Graph()->HasProposal());
+        EXPECT_LT(result.after.rms, result.before.rms / 2);
+        EXPECT_EQ(dialog.Outcome()->text().toStdString(),
+                  QString::asprintf("Before: %.2f dB RMS, largest deviation %.1f dB\n"
+                                    "After: %.2f dB RMS, largest deviation %.1f dB",
+                                    result.before.rms, result.before.largest, result.after.rms, result.after.largest)
+                      .toStdString());
+        EXPECT_TRUE(reports().empty()) << "nothing before Apply";
+        proposed = result.filters;
+        dialog.ApplyButton()->click();
+        return dialog.result();
+    });
+    ASSERT_TRUE(fitEntry());
+    ASSERT_TRUE(proposed);
+
+    EXPECT_EQ(main.actions, (std::vector<int>{1, 0})) << "one undo step";
+    const std::vector<int> values = main.values;
+    std::vector<int> expected;
+    for (int b = 0; b < BAND_COUNT; ++b)
+        if (std::find(locked.begin(), locked.end(), b) == locked.end())
+            expected.insert(expected.end(), {EQ_BAND_FREQUENCY + b, EQ_BAND_Q + b, EQ_BAND_GAIN + b});
+    EXPECT_EQ(reports(), expected);
+    for (size_t i = 0; i < expected.size(); ++i)
+        EXPECT_EQ(values[i], page->Encode(expected[i])) << "the reports carry what the boxes show";
+    for (int b = 0; b < BAND_COUNT; ++b) {
+        SCOPED_TRACE(b);
+        const BandSetting &band = proposed->bands[size_t(b)];
+        const bool isLocked = std::find(locked.begin(), locked.end(), b) != locked.end();
+        if (isLocked) {
+            for (int n : {EQ_BAND_FREQUENCY + b, EQ_BAND_Q + b, EQ_BAND_GAIN + b})
+                EXPECT_EQ(page->Encode(n), before[size_t(n)]);
+            continue;
+        }
+        // Table values: what the page shows is the fitted value itself, not a rounding of it.
+        EXPECT_NE(std::find(FREQUENCY_STEPS.begin(), FREQUENCY_STEPS.end(), band.frequency), FREQUENCY_STEPS.end());
+        EXPECT_NE(std::find(Q_STEPS.begin(), Q_STEPS.end(), band.q), Q_STEPS.end());
+        EXPECT_DOUBLE_EQ(page->FrequencyBox(b)->GetValue(), band.frequency);
+        EXPECT_DOUBLE_EQ(page->QBox(b)->GetValue(), band.q);
+        EXPECT_NEAR(page->GainBox(b)->GetValue(), band.gain, 1e-9);
+    }
+    EXPECT_FALSE(page->GraphicMode()) << "fitted Qs need the parametric mode";
+    EXPECT_FALSE(page->Graph()->HasProposal());
+}
+
+TEST_F(FitDialogTest, CancelStopAndClosingWhileItRunsChangeNothing)
+{
+    loadMeasurement();
+    const std::vector<int> before = encodedAll();
+    reports();
+    int runs = 0;
+    SetFitDialogHook([&](FitDialog &dialog) {
+        ++runs;
+        if (runs == 1) {
+            // A result shown, then cancelled.
+            dialog.FitButton()->click();
+            EXPECT_TRUE(waitForFit(dialog));
+            EXPECT_TRUE(dialog.Result());
+            EXPECT_TRUE(page->Graph()->HasProposal());
+            dialog.CancelButton()->click();
+        } else if (runs == 2) {
+            // Stopped while it runs: no result, and the dialog says so.
+            dialog.FitButton()->click();
+            dialog.StopButton()->click();
+            EXPECT_FALSE(dialog.StopButton()->isEnabled());
+            EXPECT_TRUE(waitForFit(dialog));
+            EXPECT_FALSE(dialog.Result());
+            EXPECT_FALSE(dialog.ApplyButton()->isEnabled());
+            EXPECT_EQ(dialog.Outcome()->text(), UiText(TXT_FIT_STOPPED));
+            EXPECT_TRUE(dialog.FitButton()->isEnabled());
+            dialog.ApplyButton()->click(); // disabled: nothing happens
+            dialog.CancelButton()->click();
+        } else {
+            // Closed while it runs: the dialog waits for its thread, and what it sends after
+            // is dropped with it.
+            dialog.FitButton()->click();
+            dialog.CancelButton()->click();
+            EXPECT_FALSE(dialog.Running());
+        }
+        EXPECT_FALSE(page->Graph()->HasProposal());
+        return dialog.result();
+    });
+    for (int i = 0; i < 3; ++i)
+        ASSERT_TRUE(fitEntry());
+    QCoreApplication::processEvents();
+    EXPECT_EQ(runs, 3);
+    EXPECT_TRUE(reports().empty());
+    EXPECT_TRUE(main.actions.empty());
+    EXPECT_EQ(encodedAll(), before);
+    EXPECT_FALSE(page->Graph()->HasProposal());
+}
+
+TEST_F(FitDialogTest, ATargetFileThatCannotBeReadIsNamedByItsFirstBadLineAndChangesNothing)
+{
+    loadMeasurement();
+    FitDialog dialog(page);
+    chosen = file("house.txt", "20 3\n100 2\n1000 0\n20000 -4\n");
+    dialog.TargetList()->setCurrentIndex(FitDialog::TARGET_FILE);
+    dialog.ChooseFileButton()->click();
+    EXPECT_TRUE(asked.empty());
+    EXPECT_EQ(dialog.TargetList()->currentIndex(), FitDialog::TARGET_FILE);
+    const FitOptions good = dialog.Options();
+    ASSERT_EQ(good.target.curve.Size(), 4u);
+
+    chosen = file("bad.txt", "20 3\n100 2\n90 1\n");
+    dialog.ChooseFileButton()->click();
+    EXPECT_EQ(asked, std::vector<std::string>{"The target bad.txt cannot be loaded:\nLine 3 has a frequency that is "
+                                              "not positive or not above the one before."});
+    EXPECT_EQ(dialog.Options().target.curve.level, good.target.curve.level) << "the last good target stays";
+
+    // Without any target file, "Fit" asks for one and, refused, tells that it needs one.
+    FitDialog fresh(page);
+    fresh.TargetList()->setCurrentIndex(FitDialog::TARGET_FILE);
+    fresh.FitButton()->click();
+    EXPECT_FALSE(fresh.Running());
+    EXPECT_EQ(fresh.Outcome()->text(), UiText(TXT_FIT_NEEDS_FILE));
+    EXPECT_EQ(asked.size(), 2u);
+}
+
+} // namespace
