@@ -4,6 +4,7 @@
 #pragma once
 
 #include "RecordingWindow.h"
+#include "TempDir.h"
 #include "platform/CMemDcClass.h"
 #include "tuning/EditRoad.h"
 #include "tuning/TuningPage.h"
@@ -15,7 +16,13 @@
 #include <QWheelEvent>
 #include <QWidget>
 
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <optional>
 #include <ostream>
+#include <string>
 #include <vector>
 
 namespace pagetest {
@@ -82,5 +89,51 @@ inline void wheel(QWidget *w, int delta, Qt::KeyboardModifiers modifiers = Qt::N
                       false);
     QCoreApplication::sendEvent(w, &event);
 }
+
+// The parameter numbers a page reported since the last call, checking its window number; the
+// record (values and action brackets too) starts afresh.
+inline std::vector<int> TakeReports(MainWindowStandIn &main, int window)
+{
+    std::vector<int> numbers;
+    for (const Message &m : main.received()) {
+        EXPECT_EQ(m.message, MSG_PARAMETER_CHANGED);
+        EXPECT_EQ(m.wParam, WPARAM(window));
+        numbers.push_back(int(m.lParam));
+    }
+    main.messages.clear();
+    main.values.clear();
+    main.actions.clear();
+    return numbers;
+}
+
+// Settings go to the working directory and the data folder: while this lives, both are inside
+// a directory of the test's own ("work" and "data"); the old ones come back after.
+class ScratchSettings {
+public:
+    explicit ScratchSettings(const std::string &prefix) : dir_(prefix)
+    {
+        std::filesystem::create_directories(dir_.path() / "work");
+        std::filesystem::current_path(dir_.path() / "work");
+        if (const char *data = std::getenv("XDG_DATA_HOME"))
+            savedDataHome_ = data;
+        setenv("XDG_DATA_HOME", (dir_.path() / "data").c_str(), 1);
+    }
+    ~ScratchSettings()
+    {
+        std::filesystem::current_path(savedDirectory_);
+        if (savedDataHome_)
+            setenv("XDG_DATA_HOME", savedDataHome_->c_str(), 1);
+        else
+            unsetenv("XDG_DATA_HOME");
+    }
+    ScratchSettings(const ScratchSettings &) = delete;
+    ScratchSettings &operator=(const ScratchSettings &) = delete;
+    const std::filesystem::path &path() const { return dir_.path(); }
+
+private:
+    const std::filesystem::path savedDirectory_ = std::filesystem::current_path();
+    std::optional<std::string> savedDataHome_;
+    TempDir dir_;
+};
 
 } // namespace pagetest

@@ -51,12 +51,6 @@ class MeasurementOverlayTest : public ::testing::Test {
 protected:
     MeasurementOverlayTest()
     {
-        // The settings go to the working directory and the data folder: both inside the test's.
-        fs::create_directories(dir.path() / "work");
-        fs::current_path(dir.path() / "work");
-        if (const char *data = std::getenv("XDG_DATA_HOME"))
-            savedDataHome = data;
-        setenv("XDG_DATA_HOME", (dir.path() / "data").c_str(), 1);
         SetCurrentLanguage(LANG_ENGLISH);
         SetMessageBoxHook([this](const MessageBoxRequest &request) {
             asked.push_back(request.text.toStdString());
@@ -73,11 +67,6 @@ protected:
         SetFileDialogHook(nullptr);
         SetMessageBoxHook(nullptr);
         SetCurrentLanguage(savedLanguage);
-        fs::current_path(savedDirectory);
-        if (savedDataHome)
-            setenv("XDG_DATA_HOME", savedDataHome->c_str(), 1);
-        else
-            unsetenv("XDG_DATA_HOME");
     }
 
     CWin_EQ *newPage(int channel)
@@ -117,10 +106,8 @@ protected:
         return curvepixels::OverlayRowsAt(*p->Graph(), *p->MeasurementOverlay(), p->Filters(), hz);
     }
 
-    const fs::path savedDirectory = fs::current_path();
-    std::optional<std::string> savedDataHome;
     const int savedLanguage = CurrentLanguage();
-    TempDir dir{"mvt330-measurement"};
+    ScratchSettings dir{"mvt330-measurement"};
     MainWindowStandIn main;
     CWin_EQ *page = nullptr;
     fs::path chosen;

@@ -74,19 +74,7 @@ protected:
     }
 
     // The parameter numbers reported since the last call, checking the window number.
-    std::vector<int> reports()
-    {
-        std::vector<int> numbers;
-        for (const Message &m : main.received()) {
-            EXPECT_EQ(m.message, MSG_PARAMETER_CHANGED);
-            EXPECT_EQ(m.wParam, WPARAM(WINDOW));
-            numbers.push_back(int(m.lParam));
-        }
-        main.messages.clear();
-        main.values.clear();
-        main.actions.clear();
-        return numbers;
-    }
+    std::vector<int> reports() { return TakeReports(main, WINDOW); }
     std::vector<int> encoded(const std::vector<int> &parameters) const
     {
         std::vector<int> values;

@@ -56,11 +56,6 @@ class FitDialogTest : public ::testing::Test {
 protected:
     FitDialogTest()
     {
-        fs::create_directories(dir.path() / "work");
-        fs::current_path(dir.path() / "work");
-        if (const char *data = std::getenv("XDG_DATA_HOME"))
-            savedDataHome = data;
-        setenv("XDG_DATA_HOME", (dir.path() / "data").c_str(), 1);
         SetCurrentLanguage(LANG_ENGLISH);
         SetMessageBoxHook([this](const MessageBoxRequest &request) {
             asked.push_back(request.text.toStdString());
@@ -80,11 +75,6 @@ protected:
         SetFileDialogHook(nullptr);
         SetMessageBoxHook(nullptr);
         SetCurrentLanguage(savedLanguage);
-        fs::current_path(savedDirectory);
-        if (savedDataHome)
-            setenv("XDG_DATA_HOME", savedDataHome->c_str(), 1);
-        else
-            unsetenv("XDG_DATA_HOME");
     }
 
     fs::path file(const std::string &name, const std::string &text)
@@ -112,19 +102,7 @@ protected:
     {
         ASSERT_TRUE(page->OpenMeasurement(QString::fromStdString(file("car.txt", carResponse(400)).string())));
     }
-    std::vector<int> reports()
-    {
-        std::vector<int> numbers;
-        for (const Message &m : main.received()) {
-            EXPECT_EQ(m.message, MSG_PARAMETER_CHANGED);
-            EXPECT_EQ(m.wParam, WPARAM(WINDOW));
-            numbers.push_back(int(m.lParam));
-        }
-        main.messages.clear();
-        main.values.clear();
-        main.actions.clear();
-        return numbers;
-    }
+    std::vector<int> reports() { return TakeReports(main, WINDOW); }
     std::vector<int> encodedAll() const
     {
         std::vector<int> values;
@@ -133,10 +111,8 @@ protected:
         return values;
     }
 
-    const fs::path savedDirectory = fs::current_path();
-    std::optional<std::string> savedDataHome;
     const int savedLanguage = CurrentLanguage();
-    TempDir dir{"mvt330-fit"};
+    ScratchSettings dir{"mvt330-fit"};
     MainWindowStandIn main;
     CWin_EQ *page = nullptr;
     fs::path chosen;
