@@ -18,6 +18,7 @@
 #include <QString>
 
 #include <array>
+#include <optional>
 
 class CEQ_G_1;
 class CGDI_Button;
@@ -31,6 +32,9 @@ struct MeasurementResult;
 
 // The reason a measurement file cannot be loaded, in the current language.
 QString MeasurementProblemMessage(const MeasurementResult &result);
+// Asks for a measurement text file, starting in the folder of `near` when given; nothing when
+// the user cancels or confirms no name.
+std::optional<QString> ChooseMeasurementFile(const QString &caption, const QString &near, QWidget *owner);
 
 class CWin_EQ : public TuningPage {
 public:

@@ -43,6 +43,21 @@ std::shared_ptr<const Measurement> readMeasurement(const QString &path, Measurem
 
 } // namespace
 
+std::optional<QString> ChooseMeasurementFile(const QString &caption, const QString &near, QWidget *owner)
+{
+    FileDialogRequest request;
+    request.caption = caption;
+    if (!near.isEmpty())
+        request.directory = QFileInfo(near).absolutePath();
+    request.filter = UiText(TXT_MEASUREMENT_FILTER);
+    request.languageId = CurrentLanguageIdentifier();
+    request.owner = owner;
+    std::optional<QString> chosen = GetOpenFileName(request);
+    if (!chosen || chosen->isEmpty())
+        return std::nullopt;
+    return chosen;
+}
+
 QString MeasurementProblemMessage(const MeasurementResult &result)
 {
     switch (result.problem) {
@@ -86,15 +101,8 @@ bool CWin_EQ::hasMeasurement() const
 
 void CWin_EQ::loadMeasurement()
 {
-    FileDialogRequest request;
-    request.caption = UiText(TXT_LOAD_MEASUREMENT);
-    if (!measurementPath_.isEmpty())
-        request.directory = QFileInfo(measurementPath_).absolutePath();
-    request.filter = UiText(TXT_MEASUREMENT_FILTER);
-    request.languageId = CurrentLanguageIdentifier();
-    request.owner = this;
-    const std::optional<QString> chosen = GetOpenFileName(request);
-    if (chosen && !chosen->isEmpty())
+    if (const std::optional<QString> chosen =
+            ChooseMeasurementFile(UiText(TXT_LOAD_MEASUREMENT), measurementPath_, this))
         OpenMeasurement(*chosen);
 }
 

@@ -198,15 +198,8 @@ void FitDialog::showTargetControls()
 
 void FitDialog::chooseTargetFile()
 {
-    FileDialogRequest request;
-    request.caption = UiText(TXT_FIT_TARGET_FILE);
-    if (!page_->MeasurementPath().isEmpty())
-        request.directory = QFileInfo(page_->MeasurementPath()).absolutePath();
-    request.filter = UiText(TXT_MEASUREMENT_FILTER);
-    request.languageId = CurrentLanguageIdentifier();
-    request.owner = this;
-    const std::optional<QString> chosen = GetOpenFileName(request);
-    if (chosen && !chosen->isEmpty())
+    if (const std::optional<QString> chosen =
+            ChooseMeasurementFile(UiText(TXT_FIT_TARGET_FILE), page_->MeasurementPath(), this))
         LoadTargetFile(*chosen);
 }
 
