@@ -244,6 +244,18 @@ void SimulatedProcessor::SetModeName(int mode, const std::string &text)
     std::memcpy(name.data(), text.data(), std::min(text.size(), name.size()));
 }
 
+SimulatedProcessor::State SimulatedProcessor::Snapshot() const
+{
+    std::lock_guard lock(mutex_);
+    State state;
+    state.registers = working_;
+    state.stored = stored_;
+    for (size_t m = 0; m < names_.size(); ++m)
+        state.names[m].assign(names_[m].begin(), names_[m].end());
+    state.framesByCommand = framesByCommand_;
+    return state;
+}
+
 void SimulatedProcessor::SetModelId(uint16_t id)
 {
     std::lock_guard lock(mutex_);

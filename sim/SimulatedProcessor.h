@@ -86,6 +86,15 @@ public:
     // The factory register set.
     static std::array<uint16_t, REGISTER_COUNT> FactoryRegisters();
 
+    // Everything the device keeps, taken at one moment.
+    struct State {
+        std::array<uint16_t, REGISTER_COUNT> registers{};
+        std::array<std::array<uint16_t, REGISTER_COUNT>, MODE_COUNT> stored{}; // mode m at m - 1
+        std::array<std::string, MODE_COUNT> names;                             // 20 bytes each
+        std::array<uint64_t, 256> framesByCommand{};                           // received intact
+    };
+    State Snapshot() const;
+
 private:
     using Registers = std::array<uint16_t, REGISTER_COUNT>;
     using Name = std::array<uint8_t, MODE_NAME_BYTES>;

@@ -1,23 +1,17 @@
 // mvt330-sim: the simulated processor as a separate process, served over the report bridge on
-// 127.0.0.1 until SIGINT or SIGTERM.
+// 127.0.0.1 until SIGINT or SIGTERM; with --dump, SIGUSR1 writes the processor's state to a file.
 #include "sim/Bridge.h"
 #include "sim/SimulatedHidBackend.h"
+#include "sim/StateDump.h"
 
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <pthread.h>
 #include <string>
-#include <unistd.h>
 
 namespace {
-
-volatile std::sig_atomic_t g_stop = 0;
-
-void onSignal(int)
-{
-    g_stop = 1;
-}
 
 void usage(FILE *out)
 {
@@ -30,6 +24,7 @@ void usage(FILE *out)
                       "  --lock MODE       lock mode MODE (1..16); may be given more than once\n"
                       "  --mode MODE       start in mode MODE (1..16) instead of mode 1\n"
                       "  --model-id ID     report model id ID instead of 146\n"
+                      "  --dump FILE       on SIGUSR1 write registers and mode names to FILE as JSON\n"
                       "  --help            show this text\n");
 }
 
@@ -48,6 +43,7 @@ int main(int argc, char **argv)
     long model = SimulatedProcessor::MODEL_ID;
     long mode = 1;
     uint32_t locked = 0;
+    std::string dumpPath;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
         long value = 0;
@@ -64,6 +60,8 @@ int main(int argc, char **argv)
             mode = value;
         } else if (arg == "--model-id" && hasValue && parseNumber(argv[i + 1], 0, 65535, value)) {
             model = value;
+        } else if (arg == "--dump" && hasValue && argv[i + 1][0] != '\0') {
+            dumpPath = argv[i + 1];
         } else {
             std::fprintf(stderr, "mvt330-sim: bad argument '%s'\n\n", arg.c_str());
             usage(stderr);
@@ -76,11 +74,15 @@ int main(int argc, char **argv)
         return 2;
     }
 
-    struct sigaction action {};
-    action.sa_handler = onSignal;
-    sigemptyset(&action.sa_mask);
-    sigaction(SIGINT, &action, nullptr);
-    sigaction(SIGTERM, &action, nullptr);
+    // The signals are taken by sigwait below, one at a time, on this thread alone: blocked here
+    // before the server starts its threads, which inherit the mask. No handler runs, and the
+    // state is read between signals through the processor's own lock.
+    sigset_t signals;
+    sigemptyset(&signals);
+    sigaddset(&signals, SIGINT);
+    sigaddset(&signals, SIGTERM);
+    sigaddset(&signals, SIGUSR1);
+    pthread_sigmask(SIG_BLOCK, &signals, nullptr);
 
     SimulatedHidBackend device;
     device.Processor().SetModelId(uint16_t(model));
@@ -94,8 +96,19 @@ int main(int argc, char **argv)
     }
     std::printf("mvt330-sim: serving on 127.0.0.1:%u\n", unsigned(server.Port()));
     std::fflush(stdout);
-    while (!g_stop)
-        usleep(100 * 1000);
+    for (;;) {
+        int signal = 0;
+        if (sigwait(&signals, &signal) != 0 || signal != SIGUSR1)
+            break;
+        if (dumpPath.empty())
+            continue;
+        std::string error;
+        if (WriteFileReplacing(dumpPath, StateDumpJson(device.Processor().Snapshot()), error))
+            std::printf("mvt330-sim: state written to %s\n", dumpPath.c_str());
+        else
+            std::fprintf(stderr, "mvt330-sim: cannot write %s: %s\n", dumpPath.c_str(), error.c_str());
+        std::fflush(stdout);
+    }
     server.Stop();
     std::printf("mvt330-sim: stopped\n");
     return 0;
