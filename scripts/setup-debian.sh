@@ -9,7 +9,7 @@ packages=(build-essential cmake ninja-build pkg-config qt6-base-dev libhidapi-de
           fonts-noto-cjk fonts-liberation2)
 for arg in "$@"; do
   case "$arg" in
-    --test) packages+=(libgtest-dev libgmock-dev libbenchmark-dev xvfb xauth) ;;
+    --test) packages+=(libgtest-dev libgmock-dev libbenchmark-dev xvfb xauth python3 xdotool x11-apps) ;;
     --fuzz) packages+=(clang libclang-rt-14-dev) ;;
     *) echo "setup-debian.sh: unknown option $arg" >&2; exit 2 ;;
   esac

@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Builds everything and runs every test. With CI=true (or --sanitizers) the tests also run in
+# Builds everything and runs every test, then the end-to-end run. With CI=true (or --sanitizers) the tests also run in
 # an AddressSanitizer/UndefinedBehaviorSanitizer build and a ThreadSanitizer build.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -17,6 +17,8 @@ sanitizers=${CI:-false}
 [ "${1:-}" = "--sanitizers" ] && sanitizers=true
 
 run_suite build
+# The real program under Xvfb, driven by X input events against the standalone simulator.
+tests/e2e/run.sh build
 if [ "$sanitizers" = true ]; then
   ASAN_OPTIONS=detect_leaks=0 UBSAN_OPTIONS=print_stacktrace=1 run_suite build-asan -DSANITIZE=address,undefined
   TSAN_OPTIONS="halt_on_error=1 suppressions=$PWD/tests/tsan.supp" run_suite build-tsan -DSANITIZE=thread
