@@ -331,19 +331,14 @@ class Run:
     def wait_closed(self, what, window):
         self.wait(what, lambda: window not in self.visible_windows())
 
-    def answer_message(self, what, before, key="Return"):
+    def answer_message(self, what, before, back_to):
+        """Waits for a message box, answers it with Return and gives the keyboard back."""
         box = self.new_window(what, before)
         text = self.window_name(box)
-        self.key(key)
+        self.key("Return")
         self.wait_closed(f"the message box '{text}' to close", box)
-        self.focus_main_or(before)
+        self.focus(back_to)
         return text
-
-    def focus_main_or(self, windows):
-        # The window that had the keyboard before a message box: the topmost of those still shown.
-        shown = [w for w in windows if w in self.visible_windows()]
-        if shown:
-            self.focus(shown[-1])
 
     def open_system_dialog(self):
         before = self.visible_windows()
@@ -494,7 +489,7 @@ class Run:
         self.type_text(name)
         before = self.visible_windows()
         self.key("Tab", "Tab", "space")
-        text = self.answer_message("the message that the mode was stored", before)
+        text = self.answer_message("the message that the mode was stored", before, dialog)
         self.log(f"message: {text}")
 
     def save_page(self, dialog, name):
@@ -508,7 +503,7 @@ class Run:
         self.save_page(dialog, name)
         before = self.visible_windows()
         self.key("Tab", "Tab", "space")  # list, "Save to local"
-        text = self.answer_message("the message that the file was saved", before)
+        text = self.answer_message("the message that the file was saved", before, dialog)
         self.log(f"message: {text}")
         for folder in (self.work, os.path.join(self.scratch, "home")):
             for root, _, files in os.walk(folder):
