@@ -110,11 +110,13 @@ class Run:
         return self.xdo("getwindowname", window, check=False).strip()
 
     def geometry(self, window):
+        """X, Y, width and height; all 0 for a window that has gone meanwhile."""
         values = {}
-        for line in self.xdo("getwindowgeometry", "--shell", window).splitlines():
+        for line in self.xdo("getwindowgeometry", "--shell", window, check=False).splitlines():
             key, _, value = line.partition("=")
-            values[key] = int(value)
-        return values["X"], values["Y"], values["WIDTH"], values["HEIGHT"]
+            if value.strip().isdigit():
+                values[key] = int(value)
+        return tuple(values.get(key, 0) for key in ("X", "Y", "WIDTH", "HEIGHT"))
 
     # Input, in window coordinates of the main window.
     def point(self, x, y):
@@ -301,7 +303,8 @@ class Run:
         # only then turns to the user's edits.
         self.wait_state("the console to read the device and ask for the mode names",
                         lambda s: s["frames"].get(str(MODE_NAME_COMMAND), 0) >= MODE_COUNT, timeout=30)
-        self.wait("the progress window to close", lambda: self.visible_windows() == [self.window])
+        self.wait("the progress window to close",
+                  lambda: all(self.geometry(w)[2:] != PROGRESS_SIZE for w in self.visible_windows()))
 
     def stop(self):
         for process in (self.console, self.sim, self.xvfb):
