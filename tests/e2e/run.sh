@@ -3,4 +3,4 @@
 # simulated processor (see e2e.py). Usage: tests/e2e/run.sh [BUILD_DIR]   (default: build)
 set -euo pipefail
 cd "$(dirname "$0")/../.."
-exec python3 tests/e2e/e2e.py "${1:-build}"
+exec python3 -B tests/e2e/e2e.py "${1:-build}"
