@@ -2,6 +2,7 @@
 #include "app/CMVT330App.h"
 
 #include "app/CMVT330Dlg.h"
+#include "common/CommandLine.h"
 #include "link/HidBackend.h"
 #include "platform/ConsoleTrace.h"
 #include "platform/MessageBox.h"
@@ -11,7 +12,39 @@
 #include <QApplication>
 #include <QCommandLineParser>
 
+#include <cstdio>
+
 namespace {
+
+// The help, also the source of the manual page (help2man reads it).
+constexpr char HELP_TEXT[] =
+    "Usage: mvt330 [options]\n"
+    "Tuning console for the MVT330 car-audio processor.\n"
+    "\n"
+    "Without options it talks to the processor on USB (vendor 4084, product 4357) through\n"
+    "hidraw; the udev rule 70-mvt330.rules lets the user logged in at the seat open it.\n"
+    "\n"
+    "Options:\n"
+    "  --simulator          talk to the built-in simulated processor instead of USB\n"
+    "  --bridge HOST:PORT   talk to a processor served over the report bridge (see mvt330-sim)\n"
+    "  --open FILE.vxb      edit a preset file without a processor: the built-in simulated\n"
+    "                       processor takes its values, and saving writes them back\n"
+    "  --answer=ok|yes|no   write message boxes to standard output, one line each, instead of\n"
+    "                       showing them, and answer them as given (for scripted runs)\n"
+    "  -h, --help           show this text\n"
+    "  -v, --version        show the version\n"
+    "\n"
+    "Qt's own options, such as -platform NAME, -style NAME or -display DISPLAY, are taken too.\n"
+    "\n"
+    "Files:\n"
+    "  Language.ini         the settings: in the working directory, with a copy in\n"
+    "                       $XDG_DATA_HOME/mvt330/CP950/ (~/.local/share/mvt330/CP950/), which\n"
+    "                       is also where preset files go when the working directory cannot be\n"
+    "                       written\n"
+    "\n"
+    "Exit status:\n"
+    "  0                    the console was closed, or another copy was already running\n"
+    "  2                    a command line it cannot take\n";
 
 // --answer=ok|yes|no: message boxes are not shown but written to standard output, one line
 // each, and answered as given; a few events are reported the same way. Used by the tests that
@@ -28,44 +61,78 @@ void answerMessagesOnConsole(const QString &answer)
 
 } // namespace
 
-int CMVT330App::InitInstance(const QStringList &arguments)
+std::optional<int> CMVT330App::ParseCommandLine(const QStringList &arguments)
 {
     QCommandLineParser parser;
-    parser.setApplicationDescription(QStringLiteral("Tuning console for the MVT330 car-audio processor."));
-    parser.addHelpOption();
-    parser.addVersionOption();
-    QCommandLineOption answer(QStringLiteral("answer"), QStringLiteral("Answer message boxes on the console."),
-                              QStringLiteral("ok|yes|no"));
-    answer.setFlags(QCommandLineOption::HiddenFromHelp);
-    parser.addOption(answer);
-    QCommandLineOption simulator(QStringLiteral("simulator"),
-                                 QStringLiteral("Talk to the built-in simulated processor instead of USB."));
-    parser.addOption(simulator);
-    QCommandLineOption bridge(QStringLiteral("bridge"),
-                              QStringLiteral("Talk to a processor served over the report bridge (see mvt330-sim)."),
-                              QStringLiteral("host:port"));
-    parser.addOption(bridge);
-    QCommandLineOption open(QStringLiteral("open"),
-                            QStringLiteral("Edit a preset file without a processor: the built-in simulated processor "
-                                           "takes its values, and saving writes them back."),
-                            QStringLiteral("file.vxb"));
-    parser.addOption(open);
-    parser.process(arguments);
-    if (parser.isSet(answer))
-        answerMessagesOnConsole(parser.value(answer));
+    // Qt's own options are single words after one dash ("-platform offscreen").
+    parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
+    const QCommandLineOption help(QStringList{QStringLiteral("h"), QStringLiteral("help")});
+    const QCommandLineOption version(QStringList{QStringLiteral("v"), QStringLiteral("version")});
+    const QCommandLineOption simulator(QStringLiteral("simulator"));
+    const QCommandLineOption answer(QStringLiteral("answer"), {}, QStringLiteral("answer"));
+    const QCommandLineOption bridge(QStringLiteral("bridge"), {}, QStringLiteral("address"));
+    const QCommandLineOption open(QStringLiteral("open"), {}, QStringLiteral("file"));
+    parser.addOptions({help, version, simulator, answer, bridge, open});
+    // The options QGuiApplication and QApplication take themselves.
+    for (const char *name : {"platform", "platformpluginpath", "platformtheme", "plugin", "qmljsdebugger",
+                             "qwindowgeometry", "qwindowicon", "qwindowtitle", "session", "display", "geometry",
+                             "title", "icon", "name", "style", "stylesheet"})
+        parser.addOption(QCommandLineOption(QString::fromLatin1(name), {}, QStringLiteral("value")));
+    for (const char *name : {"reverse", "widgetcount", "nograb", "dograb", "sync", "testability"})
+        parser.addOption(QCommandLineOption(QString::fromLatin1(name)));
+
+    auto refuse = [](const QString &why) { return RefuseCommandLine("mvt330", why.toStdString()); };
+    if (!parser.parse(arguments)) {
+        const QStringList unknown = parser.unknownOptionNames();
+        if (unknown.isEmpty())
+            return refuse(parser.errorText().chopped(parser.errorText().endsWith(u'.') ? 1 : 0));
+        // The option as it was written, with its dashes.
+        const QString name = unknown.first();
+        for (const QString &argument : arguments.mid(1)) {
+            const QString written = argument.section(u'=', 0, 0);
+            if (written == QStringLiteral("-") + name || written == QStringLiteral("--") + name)
+                return RefuseUnknownOption("mvt330", written.toStdString());
+        }
+        return RefuseUnknownOption("mvt330", ("--" + name).toStdString());
+    }
+    if (parser.isSet(help)) {
+        std::fputs(HELP_TEXT, stdout);
+        return 0;
+    }
+    if (parser.isSet(version))
+        return PrintProgramVersion("mvt330");
+    if (!parser.positionalArguments().isEmpty())
+        return refuse(QStringLiteral("unexpected argument '%1'").arg(parser.positionalArguments().first()));
+    if (parser.isSet(answer)) {
+        answer_ = parser.value(answer);
+        if (*answer_ != u"ok" && *answer_ != u"yes" && *answer_ != u"no")
+            return refuse(QStringLiteral("--answer takes ok, yes or no, not '%1'").arg(*answer_));
+    }
+    simulator_ = parser.isSet(simulator);
+    if (parser.isSet(bridge))
+        bridge_ = parser.value(bridge);
+    if (parser.isSet(open))
+        open_ = parser.value(open);
+    return std::nullopt;
+}
+
+int CMVT330App::InitInstance()
+{
+    if (answer_)
+        answerMessagesOnConsole(*answer_);
 
     std::unique_ptr<HidBackend> backend;
-    if (parser.isSet(simulator))
+    if (simulator_)
         backend = std::make_unique<SimulatedHidBackend>();
-    else if (parser.isSet(bridge))
-        backend = std::make_unique<BridgeBackend>(parser.value(bridge).toStdString());
+    else if (bridge_)
+        backend = std::make_unique<BridgeBackend>(bridge_->toStdString());
     else
         backend = CreateHidApiBackend();
 
     CMVT330Dlg dialog;
     dialog.SetBackend(std::move(backend));
-    if (parser.isSet(open))
-        dialog.OpenOnStart(parser.value(open));
+    if (open_)
+        dialog.OpenOnStart(*open_);
     if (!dialog.OnInitDialog())
         return 0;
     dialog.show();

@@ -6,10 +6,19 @@
 
 int main(int argc, char **argv)
 {
+    // The command line is read before QApplication opens the display, so --help and --version
+    // work without one and a mistyped option is named instead of a missing display.
+    QStringList arguments;
+    for (int i = 0; i < argc; ++i)
+        arguments << QString::fromLocal8Bit(argv[i]);
+    CMVT330App app;
+    if (const std::optional<int> exitCode = app.ParseCommandLine(arguments))
+        return *exitCode;
+
     QApplication application(argc, argv);
     QApplication::setApplicationName(QStringLiteral("mvt330"));
     QApplication::setApplicationVersion(QStringLiteral(MVT330_VERSION));
+    QGuiApplication::setDesktopFileName(QStringLiteral(MVT330_DESKTOP_ID));
     ApplyConsoleStyle();
-    CMVT330App app;
-    return app.InitInstance(QApplication::arguments());
+    return app.InitInstance();
 }

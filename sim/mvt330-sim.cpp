@@ -1,5 +1,6 @@
 // mvt330-sim: the simulated processor as a separate process, served over the report bridge on
 // 127.0.0.1 until SIGINT or SIGTERM; with --dump, SIGUSR1 writes the processor's state to a file.
+#include "common/CommandLine.h"
 #include "sim/Bridge.h"
 #include "sim/SimulatedHidBackend.h"
 #include "sim/StateDump.h"
@@ -13,19 +14,33 @@
 
 namespace {
 
-void usage(FILE *out)
+constexpr char PROGRAM[] = "mvt330-sim";
+
+void usage()
 {
-    std::fprintf(out, "Usage: mvt330-sim --listen PORT [options]\n"
-                      "Serves a simulated MVT330 processor over the report bridge on 127.0.0.1:PORT\n"
-                      "until interrupted.\n"
-                      "\n"
-                      "Options:\n"
-                      "  --listen PORT     TCP port on 127.0.0.1 (0 picks a free one, printed at start)\n"
-                      "  --lock MODE       lock mode MODE (1..16); may be given more than once\n"
-                      "  --mode MODE       start in mode MODE (1..16) instead of mode 1\n"
-                      "  --model-id ID     report model id ID instead of 146\n"
-                      "  --dump FILE       on SIGUSR1 write registers and mode names to FILE as JSON\n"
-                      "  --help            show this text\n");
+    std::printf("Usage: mvt330-sim --listen PORT [options]\n"
+                "Serves a simulated MVT330 processor over the report bridge on 127.0.0.1:PORT\n"
+                "until interrupted (SIGINT or SIGTERM). The console reaches it with\n"
+                "mvt330 --bridge 127.0.0.1:PORT.\n"
+                "\n"
+                "Options:\n"
+                "  --listen PORT     TCP port on 127.0.0.1 (0 picks a free one, printed at start)\n"
+                "  --lock MODE       lock mode MODE (1..16); may be given more than once\n"
+                "  --mode MODE       start in mode MODE (1..16) instead of mode 1\n"
+                "  --model-id ID     report model id ID instead of 146\n"
+                "  --dump FILE       on SIGUSR1 write registers and mode names to FILE as JSON\n"
+                "  -h, --help        show this text\n"
+                "  --version         show the version\n"
+                "\n"
+                "Exit status:\n"
+                "  0                 stopped by SIGINT or SIGTERM\n"
+                "  1                 the port cannot be opened\n"
+                "  2                 a command line it cannot take\n");
+}
+
+int refuse(const std::string &why)
+{
+    return RefuseCommandLine(PROGRAM, why);
 }
 
 bool parseNumber(const char *text, long low, long high, long &value)
@@ -48,31 +63,36 @@ int main(int argc, char **argv)
         const std::string arg = argv[i];
         long value = 0;
         if (arg == "--help" || arg == "-h") {
-            usage(stdout);
+            usage();
             return 0;
         }
-        const bool hasValue = i + 1 < argc;
-        if (arg == "--listen" && hasValue && parseNumber(argv[i + 1], 0, 65535, value)) {
+        if (arg == "--version")
+            return PrintProgramVersion(PROGRAM);
+        const bool known =
+            arg == "--listen" || arg == "--lock" || arg == "--mode" || arg == "--model-id" || arg == "--dump";
+        if (!known)
+            return LooksLikeOption(arg) ? RefuseUnknownOption(PROGRAM, arg)
+                                        : refuse("unexpected argument '" + arg + "'");
+        if (i + 1 >= argc)
+            return refuse(arg + " needs a value");
+        const char *text = argv[i + 1];
+        if (arg == "--listen" && parseNumber(text, 0, 65535, value)) {
             port = value;
-        } else if (arg == "--lock" && hasValue && parseNumber(argv[i + 1], 1, MODE_COUNT, value)) {
+        } else if (arg == "--lock" && parseNumber(text, 1, MODE_COUNT, value)) {
             locked |= 1u << value;
-        } else if (arg == "--mode" && hasValue && parseNumber(argv[i + 1], 1, MODE_COUNT, value)) {
+        } else if (arg == "--mode" && parseNumber(text, 1, MODE_COUNT, value)) {
             mode = value;
-        } else if (arg == "--model-id" && hasValue && parseNumber(argv[i + 1], 0, 65535, value)) {
+        } else if (arg == "--model-id" && parseNumber(text, 0, 65535, value)) {
             model = value;
-        } else if (arg == "--dump" && hasValue && argv[i + 1][0] != '\0') {
-            dumpPath = argv[i + 1];
+        } else if (arg == "--dump" && text[0] != '\0') {
+            dumpPath = text;
         } else {
-            std::fprintf(stderr, "mvt330-sim: bad argument '%s'\n\n", arg.c_str());
-            usage(stderr);
-            return 2;
+            return refuse("bad value '" + std::string(text) + "' for " + arg);
         }
         ++i;
     }
-    if (port < 0) {
-        usage(stderr);
-        return 2;
-    }
+    if (port < 0)
+        return refuse("--listen PORT is needed");
 
     // The signals are taken by sigwait below, one at a time, on this thread alone: blocked here
     // before the server starts its threads, which inherit the mask. No handler runs, and the

@@ -4,6 +4,7 @@
 // writer. Only QtCore's JSON parser and writer are used from Qt.
 #include "acoustics/ChannelRegisters.h"
 #include "acoustics/EqualiserFit.h"
+#include "common/CommandLine.h"
 #include "device/RegisterLayout.h"
 #include "presets/CZB_FileData.h"
 #include "presets/FilterText.h"
@@ -20,6 +21,7 @@
 #include <QJsonValue>
 #include <QString>
 
+#include <algorithm>
 #include <array>
 #include <charconv>
 #include <chrono>
@@ -36,35 +38,69 @@ namespace fs = std::filesystem;
 
 namespace {
 
-constexpr char kUsage[] = "usage: mvt330-preset show FILE\n"
-                          "       mvt330-preset write FILE [--force]\n"
-                          "       mvt330-preset diff FILE1 FILE2 [--json]\n"
-                          "       mvt330-preset filters FILE --channel N [--import FILTERS.txt --out OUT [--force]]\n"
-                          "       mvt330-preset fit FILE --channel N --measurement M.txt --out OUT [options]\n"
-                          "\n"
-                          "show   prints the preset file as one JSON object:\n"
-                          "       {\"model\": N, \"locked\": N, \"time\": \"YYYY-MM-DD hh:mm:ss\", \"offset\": N,\n"
-                          "        \"count\": N, \"reserved1\": N, \"reserved2\": N, \"values\": [...]}\n"
-                          "write  reads such an object from standard input and writes a new preset file.\n"
-                          "       \"time\" is optional (now when absent); \"offset\" and \"count\" are optional and\n"
-                          "       must be 512 and 1513; \"values\" holds exactly 1513 integers 0..65535.\n"
-                          "       An existing file is replaced only with --force.\n"
-                          "diff   lists every setting that differs between the two files, one line each:\n"
-                          "       \"CH2 Front-Right band 5: 721 Hz +7.2 dB Q 1.19 → 630 Hz +3.0 dB Q 2.00\".\n"
-                          "       With --json a JSON array of {\"key\", \"label\", \"before\", \"after\"} objects.\n"
-                          "       Exit status 0 when the files hold the same values, 1 when they differ,\n"
-                          "       2 for bad usage or a file that cannot be read.\n"
-                          "filters  prints the ten equaliser bands of channel N (1..6) as a numbered filter\n"
-                          "       settings file. With --import it reads a filter list (the numbered file or an\n"
-                          "       equaliser configuration), puts its peaking filters into bands 1, 2, ... of the\n"
-                          "       channel (the bands after the last at 0 dB), snapped to what the processor\n"
-                          "       holds, and writes the preset file OUT; what each filter became and every\n"
-                          "       refused line go to standard error. Exit status 1, with nothing written, when\n"
-                          "       nothing can be applied; 2 for bad usage. OUT is replaced only with --force.\n"
-                          "fit    chooses channel N's free bands on the processor's own steps so that the\n"
-                          "       measurement plus the channel's filters comes closest to a target, prints\n"
-                          "       them with the error before and after, and writes the preset file OUT\n"
-                          "       (mvt330-preset fit --help lists its options).\n";
+constexpr char kProgram[] = "mvt330-preset";
+constexpr char kUsage[] =
+    "Usage: mvt330-preset show FILE\n"
+    "  or:  mvt330-preset write FILE [--force]\n"
+    "  or:  mvt330-preset diff FILE1 FILE2 [--json]\n"
+    "  or:  mvt330-preset filters FILE --channel N [--import FILTERS.txt --out OUT [--force]]\n"
+    "  or:  mvt330-preset fit FILE --channel N --measurement M.txt --out OUT [options]\n"
+    "  or:  mvt330-preset --help | --version\n"
+    "\n"
+    "Reads, compares and writes the console's preset files (.vxb) through its own reader and\n"
+    "writer.\n"
+    "\n"
+    "Commands:\n"
+    "  show     prints the preset file as one JSON object:\n"
+    "           {\"model\": N, \"locked\": N, \"time\": \"YYYY-MM-DD hh:mm:ss\", \"offset\": N,\n"
+    "           \"count\": N, \"reserved1\": N, \"reserved2\": N, \"values\": [...]}\n"
+    "  write    reads such an object from standard input and writes a new preset file.\n"
+    "           \"time\" is optional (now when absent); \"offset\" and \"count\" are optional\n"
+    "           and must be 512 and 1513; \"values\" holds exactly 1513 integers 0..65535.\n"
+    "           An existing file is replaced only with --force.\n"
+    "  diff     lists every setting that differs between the two files, one line each:\n"
+    "           \"CH2 Front-Right band 5: 721 Hz +7.2 dB Q 1.19 → 630 Hz +3.0 dB Q 2.00\".\n"
+    "           With --json a JSON array of {\"key\", \"label\", \"before\", \"after\"} objects.\n"
+    "           Exit status 0 when the files hold the same values, 1 when they differ,\n"
+    "           2 for bad usage or a file that cannot be read.\n"
+    "  filters  prints the ten equaliser bands of channel N (1..6) as a numbered filter\n"
+    "           settings file. With --import it reads a filter list (the numbered file or an\n"
+    "           equaliser configuration), puts its peaking filters into bands 1, 2, ... of the\n"
+    "           channel (the bands after the last at 0 dB), snapped to what the processor\n"
+    "           holds, and writes the preset file OUT; what each filter became and every\n"
+    "           refused line go to standard error. Exit status 1, with nothing written, when\n"
+    "           nothing can be applied; 2 for bad usage. OUT is replaced only with --force.\n"
+    "  fit      chooses channel N's free bands on the processor's own steps so that the\n"
+    "           measurement plus the channel's filters comes closest to a target, prints\n"
+    "           them with the error before and after, and writes the preset file OUT\n"
+    "           (mvt330-preset fit --help tells more).\n"
+    "\n"
+    "Options:\n"
+    "  --force            replace an existing file (write, filters --import, fit); the old file\n"
+    "                     stays if the write fails\n"
+    "  --json             diff: a JSON array instead of lines\n"
+    "  --channel N        filters, fit: the output 1..6\n"
+    "  --import FILE      filters: the filter list to put into the channel's bands\n"
+    "  --out FILE         filters --import, fit: the preset file to write\n"
+    "  -h, --help         show this text\n"
+    "  --version          show the version\n"
+    "\n"
+    "Options of fit:\n";
+// fit's own options, listed by both helps.
+constexpr char kFitOptions[] =
+    "  --measurement FILE\n"
+    "                     the measured response: a room-measurement program's text export\n"
+    "  --target FILE      a target curve in the same text form, placed at the measurement's level\n"
+    "  --tilt DB          house curve: DB per octave through 1 kHz (-6..6)\n"
+    "  --shelf DB@HZ      house curve: a low-frequency shelf of DB (-20..20) with its half-gain\n"
+    "                     corner at HZ (20..2000); without --target, --tilt and --shelf the target\n"
+    "                     is flat, and every target sits at the measurement's median level from\n"
+    "                     200 Hz to 2 kHz\n"
+    "  --range LO-HI      the frequency range fitted, in Hz (30-8000)\n"
+    "  --max-boost DB     the largest boost, 0..20 (6), of each band and of the bands together\n"
+    "  --max-cut DB       the deepest cut, -20..0 (-20), of each band and of the bands together\n"
+    "  --smoothing N      1/N-octave smoothing of the measurement: 3, 6 or 12 (6)\n"
+    "  --lock B,B,...     bands 1..10 that keep their values; the others are fitted\n";
 
 // JSON input of one preset is about 10 KiB; far more is not a preset.
 constexpr size_t kMaxInput = size_t{1} << 20;
@@ -142,7 +178,7 @@ void checkResult(int result, const char *action, const std::string &name)
 int fit(std::span<char *const> args)
 {
     static constexpr char usage[] =
-        "usage: mvt330-preset fit IN.vxb --channel N --measurement FILE --out OUT.vxb [options]\n"
+        "Usage: mvt330-preset fit IN.vxb --channel N --measurement FILE --out OUT.vxb [options]\n"
         "\n"
         "Fits the equaliser of output N (1..6) of the preset IN to a measured response of that output\n"
         "(a room-measurement program's text export: frequency and level per line), taken without the\n"
@@ -150,19 +186,7 @@ int fit(std::span<char *const> args)
         "chosen and the error before and after, and writes the preset with the fitted bands to OUT.\n"
         "Every band ends on the processor's own steps: a frequency and a Q of its tables and a gain in\n"
         "0.1 dB steps.\n"
-        "\n"
-        "  --target FILE      a target curve in the same text form, placed at the measurement's level\n"
-        "  --tilt DB          house curve: DB per octave through 1 kHz (-6..6)\n"
-        "  --shelf DB@HZ      house curve: a low-frequency shelf of DB (-20..20) with its half-gain\n"
-        "                     corner at HZ (20..2000)\n"
-        "                     without --target, --tilt and --shelf the target is flat; every target sits\n"
-        "                     at the measurement's median level from 200 Hz to 2 kHz\n"
-        "  --range LO-HI      the frequency range fitted, in Hz (30-8000)\n"
-        "  --max-boost DB     the largest boost, 0..20 (6), of each band and of the bands together\n"
-        "  --max-cut DB       the deepest cut, -20..0 (-20), of each band and of the bands together\n"
-        "  --smoothing N      1/N-octave smoothing of the measurement: 3, 6 or 12 (6)\n"
-        "  --lock B,B,...     bands 1..10 that keep their values; the others are fitted\n"
-        "  --force            replace OUT if it exists (the old file stays if the write fails)\n";
+        "\n";
     struct Usage {
         std::string message;
     };
@@ -196,18 +220,26 @@ int fit(std::span<char *const> args)
             const std::string_view arg = args[i];
             if (arg == "--help" || arg == "-h") {
                 std::fputs(usage, stdout);
+                std::fputs(kFitOptions, stdout);
+                std::fputs("  --force            replace OUT if it exists (the old file stays if the write fails)\n",
+                           stdout);
                 return 0;
             }
             if (arg == "--force") {
                 force = true;
                 continue;
             }
-            if (!arg.starts_with("--")) {
+            if (!LooksLikeOption(arg)) {
                 if (!in.empty())
                     throw Usage{"one preset file only (\"" + std::string(arg) + "\")"};
                 in = arg;
                 continue;
             }
+            static constexpr std::string_view valued[] = {"--channel",   "--measurement", "--target",    "--tilt",
+                                                          "--shelf",     "--range",       "--max-boost", "--max-cut",
+                                                          "--smoothing", "--lock",        "--out"};
+            if (std::find(std::begin(valued), std::end(valued), arg) == std::end(valued))
+                throw Usage{"unknown option '" + std::string(arg) + "'"};
             if (i + 1 == args.size())
                 throw Usage{std::string(arg) + " needs a value"};
             const std::string_view value = args[++i];
@@ -259,7 +291,7 @@ int fit(std::span<char *const> args)
             } else if (arg == "--out") {
                 out = value;
             } else {
-                throw Usage{"unknown option " + std::string(arg)};
+                throw Usage{"unknown option '" + std::string(arg) + "'"};
             }
         }
         if (in.empty() || channel < 0 || measurementName.empty() || out.empty())
@@ -603,8 +635,11 @@ int main(int argc, char **argv)
         const std::string arg = argv[i];
         if (arg == "--help" || arg == "-h") {
             std::fputs(kUsage, stdout);
+            std::fputs(kFitOptions, stdout);
             return 0;
         }
+        if (arg == "--version")
+            return PrintProgramVersion(kProgram);
         if (arg == "--channel" || arg == "--import" || arg == "--out") {
             std::string &target = arg == "--channel" ? channelText : arg == "--import" ? filtersName : outName;
             if (i + 1 >= argc || !target.empty() || argv[i + 1][0] == '\0') {
@@ -617,8 +652,8 @@ int main(int argc, char **argv)
             force = true;
         else if (arg == "--json")
             json = true;
-        else if (arg.size() > 1 && arg[0] == '-')
-            usageError = true;
+        else if (LooksLikeOption(arg))
+            return RefuseUnknownOption(kProgram, arg);
         else if (command.empty())
             command = arg;
         else if (name.empty())

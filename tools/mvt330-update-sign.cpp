@@ -1,5 +1,6 @@
 // mvt330-update-sign: the publisher's side of the update signature. Makes a key pair, signs a
 // program for the update server, and checks a signed file the way the console does.
+#include "common/CommandLine.h"
 #include "platform/NewFile.h"
 #include "update/UpdateSignature.h"
 
@@ -16,23 +17,41 @@ namespace fs = std::filesystem;
 
 namespace {
 
-constexpr char kUsage[] = "usage: mvt330-update-sign keygen SECRET_KEY_FILE\n"
-                          "       mvt330-update-sign sign SECRET_KEY_FILE VERSION PROGRAM SIGNED_OUTPUT\n"
-                          "       mvt330-update-sign verify PUBLIC_KEY_HEX SIGNED_FILE [INSTALLED_VERSION]\n"
+constexpr char kProgram[] = "mvt330-update-sign";
+constexpr char kUsage[] = "Usage: mvt330-update-sign keygen SECRET_KEY_FILE\n"
+                          "  or:  mvt330-update-sign sign SECRET_KEY_FILE VERSION PROGRAM SIGNED_OUTPUT\n"
+                          "  or:  mvt330-update-sign verify PUBLIC_KEY_HEX SIGNED_FILE [INSTALLED_VERSION]\n"
+                          "  or:  mvt330-update-sign --help | --version\n"
                           "\n"
-                          "keygen  writes a new secret key (64 bytes, readable by you only) and prints the\n"
-                          "        public key as 64 hex digits, for building the console with\n"
-                          "        -DMVT330_UPDATE_PUBLIC_KEY=<those digits>.\n"
-                          "sign    writes PROGRAM followed by its signature trailer, which names the release\n"
-                          "        VERSION (1.2.3 or 1.2.3.4, the project's version of that build); consoles\n"
-                          "        install only a release newer than their own (docs/update-format.md).\n"
-                          "verify  checks a signed file against a public key and prints its release; with\n"
-                          "        INSTALLED_VERSION, also whether a console of that version would install it.\n"
-                          "Existing files are never overwritten.\n";
+                          "Makes the publisher's key pair, signs programs for the update server and checks\n"
+                          "signed files the way the console does.\n"
+                          "\n"
+                          "Commands:\n"
+                          "  keygen   writes a new secret key (64 bytes, readable by you only) and prints\n"
+                          "           the public key as 64 hex digits, for building the console with\n"
+                          "           -DMVT330_UPDATE_PUBLIC_KEY=<those digits>.\n"
+                          "  sign     writes PROGRAM followed by its signature trailer, which names the\n"
+                          "           release VERSION (1.2.3 or 1.2.3.4, the project's version of that build);\n"
+                          "           consoles install only a release newer than their own\n"
+                          "           (docs/update-format.md).\n"
+                          "  verify   checks a signed file against a public key and prints its release; with\n"
+                          "           INSTALLED_VERSION, also whether a console of that version would install\n"
+                          "           it.\n"
+                          "\n"
+                          "Existing files are never overwritten.\n"
+                          "\n"
+                          "Options:\n"
+                          "  -h, --help  show this text\n"
+                          "  --version   show the version\n"
+                          "\n"
+                          "Exit status:\n"
+                          "  0        the command succeeded (verify: the signature holds)\n"
+                          "  1        the command failed; standard error says why\n"
+                          "  2        a command line it cannot take\n";
 
 int fail(const std::string &message)
 {
-    std::fprintf(stderr, "mvt330-update-sign: %s\n", message.c_str());
+    std::fprintf(stderr, "%s: %s\n", kProgram, message.c_str());
     return 1;
 }
 
@@ -65,6 +84,16 @@ bool writeNew(const fs::path &path, std::span<const uint8_t> bytes, std::string 
 int main(int argc, char **argv)
 {
     const std::vector<std::string> args(argv + 1, argv + argc);
+    for (const std::string &arg : args) {
+        if (arg == "--help" || arg == "-h") {
+            std::fputs(kUsage, stdout);
+            return 0;
+        }
+        if (arg == "--version")
+            return PrintProgramVersion(kProgram);
+        if (LooksLikeOption(arg))
+            return RefuseUnknownOption(kProgram, arg);
+    }
     std::string why;
     if (args.size() == 2 && args[0] == "keygen") {
         UpdatePublicKey publicKey;
@@ -123,5 +152,5 @@ int main(int argc, char **argv)
         return fail("cannot check " + args[2]);
     }
     std::fputs(kUsage, stderr);
-    return 2;
+    return kUsageExitCode;
 }

@@ -163,7 +163,7 @@ TEST_F(FitTool, BadUsageExitsWithTwoAndWritesNothing)
         {common + "--channel 1 --max-cut 3", "--max-cut must be a number -20..0, not \"3\""},
         {common + "--channel 1 --shelf 6", "--shelf takes DB@HZ, for example 6@120"},
         {common + "--channel 1 --shelf 6@10", "the shelf corner must be a number 20..2000, not \"10\""},
-        {common + "--channel 1 --colour red", "unknown option --colour"},
+        {common + "--channel 1 --colour red", "unknown option '--colour'"},
         {common + "--channel", "--channel needs a value"},
     };
     for (const Case &c : cases) {

@@ -269,7 +269,6 @@ TEST_F(PresetTool, RefusesBadInputAndBadUsageWithOneLine)
         {"no command", "", ""},
         {"unknown command", "list x.vxb", ""},
         {"no file", "show", ""},
-        {"unknown option", "show --all x.vxb", ""},
         {"force with show", "show x.vxb --force", ""},
     };
     ASSERT_EQ(run("write x.vxb", good).status, 0);
@@ -284,7 +283,7 @@ TEST_F(PresetTool, RefusesBadInputAndBadUsageWithOneLine)
 
     const Result help = run("--help");
     EXPECT_EQ(help.status, 0);
-    EXPECT_TRUE(help.out.starts_with("usage: mvt330-preset show FILE")) << help.out;
+    EXPECT_TRUE(help.out.starts_with("Usage: mvt330-preset show FILE")) << help.out;
 }
 
 TEST_F(PresetTool, DiffListsWhatDiffers)

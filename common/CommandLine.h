@@ -1,0 +1,20 @@
+// What every program of the console answers alike on its command line: the version and an
+// option it does not know.
+#pragma once
+
+#include <string_view>
+
+// The exit code of a command line the program cannot take.
+constexpr int kUsageExitCode = 2;
+
+// Writes "<program> <version>" to standard output, the project's version, and returns 0.
+int PrintProgramVersion(std::string_view program);
+
+// Writes "<program>: WHY; try <program> --help" to standard error and returns kUsageExitCode.
+int RefuseCommandLine(std::string_view program, std::string_view why);
+
+// RefuseCommandLine with "unknown option 'OPTION'".
+int RefuseUnknownOption(std::string_view program, std::string_view option);
+
+// Whether an argument is written as an option ("-x", "--x"); "-" alone names standard input.
+bool LooksLikeOption(std::string_view argument);
