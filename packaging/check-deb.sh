@@ -4,7 +4,8 @@
 #
 #   packaging/check-deb.sh build/mvt330_<version>_<arch>.deb [ROOT] [DISPLAY_NUMBER]
 #
-# Runs as root on a Debian machine with debootstrap, Xvfb, xdotool, x11-apps and imagemagick.
+# Runs as root on a Debian machine with debootstrap, Xvfb, xdotool, x11-apps and imagemagick
+# (desktop-file-utils and appstream validate the desktop entry and the metainfo when present).
 # ROOT (default /tmp/deb-root) is made with `debootstrap --variant=minbase bookworm` when it does
 # not exist yet; an existing ROOT should be a fresh one. The console inside uses the host's Xvfb
 # on DISPLAY_NUMBER (default 15, started when it is not running) through a bind mount of
@@ -17,6 +18,19 @@ display=:${3:-15}
 user=tuner
 
 step() { printf '\n== %s\n' "$*"; }
+
+step "the desktop entry and the metainfo of the package, validated"
+files=$(mktemp -d)
+dpkg-deb -x "$deb" "$files"
+for check in "desktop-file-validate $files/usr/share/applications/*.desktop" \
+             "appstreamcli validate --no-net $files/usr/share/metainfo/*.metainfo.xml"; do
+  if command -v "${check%% *}" >/dev/null; then
+    $check && echo "${check%% *}: valid"
+  else
+    echo "${check%% *} is not installed (desktop-file-utils, appstream): not checked"
+  fi
+done
+rm -rf "$files"
 
 if [ ! -d "$root/etc" ]; then
   step "debootstrap --variant=minbase bookworm $root"
