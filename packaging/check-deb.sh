@@ -102,6 +102,24 @@ sleep 3 # connecting to the simulated processor and reading it
 kill -0 "$console_pid" || { echo "the console ended"; cat "$root.console.log"; exit 1; }
 xwd -display "$display" -id "$window" | convert-im6.q16 xwd:- "$root.png"
 echo "window $window: $(DISPLAY=$display xdotool getwindowname "$window"), screenshot $root.png"
+
+step "a setting written by the installed console: the language, chosen in the System dialog"
+# "Option" at the title strip's right end opens the System dialog; its language list sits at
+# (145, 201). The working directory / refuses the file, so the console keeps it in the store.
+DISPLAY=$display xdotool mousemove --window "$window" 1064 16 click 1
+dialog=""
+for _ in $(seq 50); do
+  dialog=$(DISPLAY=$display xdotool search --onlyvisible --pid "$console_pid" 2>/dev/null | grep -vx "$window" | head -1 || true)
+  [ -n "$dialog" ] && break
+  sleep 0.2
+done
+[ -n "$dialog" ] || { echo "the System dialog did not open"; exit 1; }
+DISPLAY=$display xdotool mousemove --window "$dialog" 145 201 click 1
+sleep 1
+DISPLAY=$display xdotool key Down
+sleep 0.5
+DISPLAY=$display xdotool key Return
+sleep 1
 kill "$console_pid"
 wait "$console_pid" || true
 console_pid=""
@@ -109,3 +127,7 @@ echo "console output:"
 sed 's/^/  /' "$root.console.log"
 echo "the console's files in the user's data folder:"
 in_root find "/home/$user/.local/share/mvt330" -type f
+in_root cat "$store/Language.ini"
+echo
+in_root grep -qx $'Language=1\r' "$store/Language.ini" || { echo "the language was not kept"; exit 1; }
+[ ! -e "$root/Language.ini" ] || { echo "a Language.ini appeared in /"; exit 1; }
