@@ -42,7 +42,7 @@ const Program PROGRAMS[] = {
     {"mvt330", MVT330_BINARY, {"--simulator", "--bridge HOST:PORT", "--open FILE", "--answer=", "--help", "--version"}},
     {"mvt330-sim",
      MVT330_SIM_BINARY,
-     {"--listen PORT", "--lock MODE", "--mode MODE", "--model-id ID", "--help", "--version"}},
+     {"--listen PORT", "--lock MODE", "--mode MODE", "--model-id ID", "--dump FILE", "--help", "--version"}},
     {"mvt330-preset",
      MVT330_PRESET_BINARY,
      {"show FILE", "write FILE",    "diff FILE1 FILE2", "filters FILE",   "fit FILE",           "--force",
