@@ -40,7 +40,8 @@ struct LinkState {
     std::atomic<int> recallAck{0};   // command 0x01 answered
     std::atomic<int> modeNameAck{0}; // command 0x04 answered (4)
     std::atomic<int> storeAck{0};    // command 0x10 answered
-    std::atomic<int> nameArrived{0}; // a mode name arrived; the mode window polls and clears it
+    // Bit m: mode m's name arrived since the mode window last took the bits.
+    std::atomic<uint32_t> namesArrived{0};
     std::array<std::atomic<int>, MODE_COUNT + 1> nameReceived{}; // index = mode 1..16
 
     std::atomic<uint32_t> wifiConfirmations{0};

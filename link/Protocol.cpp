@@ -101,7 +101,7 @@ void FrameReceiver::handleFrame(uint8_t command, const uint8_t *data, size_t len
         if (image_.StoreModeName(mode, name, units)) {
             state_.nameReceived[mode] = 1;
             state_.modeNameAck = 4;
-            state_.nameArrived = 1;
+            state_.namesArrived.fetch_or(1u << mode);
         }
         break;
     }

@@ -165,7 +165,6 @@ void CWin_Mode::Enter()
         const QSignalBlocker block(languageList_);
         languageList_->setCurrentIndex(CurrentLanguage());
     }
-    nameEdit_->setText(requests_ ? QString::fromStdU16String(requests_->ModeName()) : QString());
     {
         const QSignalBlocker block(inputList_);
         inputList_->setCurrentIndex(deviceInputSource() - 1);
@@ -185,8 +184,17 @@ void CWin_Mode::Leave()
 void CWin_Mode::PollModeName()
 {
     std::u16string name;
-    if (!requests_ || nameEdit_->hasFocus() || !requests_->TakeArrivedModeName(name))
-        return;
+    if (requests_ && !nameEdit_->hasFocus() && requests_->TakeArrivedModeName(selectedMode(), name))
+        showName(name);
+}
+
+int CWin_Mode::selectedMode() const
+{
+    return std::max(modeList_->currentIndex(), 0) + 1;
+}
+
+void CWin_Mode::showName(std::u16string name)
+{
     if (name.size() > kNameUnitsShown)
         name.resize(kNameUnitsShown);
     while (!name.empty() && name.back() <= u' ')
@@ -194,8 +202,11 @@ void CWin_Mode::PollModeName()
     nameEdit_->setText(QString::fromStdU16String(name));
 }
 
+// The name box shows the picked mode's name as the device last sent it at once; the answer to
+// the question replaces it.
 void CWin_Mode::selectMode(int index)
 {
+    showName(requests_ ? requests_->ModeName(selectedMode()) : std::u16string());
     if (index >= 0 && requests_)
         requests_->SelectMode(index + 1);
 }
@@ -203,7 +214,7 @@ void CWin_Mode::selectMode(int index)
 void CWin_Mode::recallMode()
 {
     if (requests_)
-        requests_->RecallMode(std::max(modeList_->currentIndex(), 0) + 1);
+        requests_->RecallMode(selectedMode());
 }
 
 void CWin_Mode::storeMode()
@@ -217,7 +228,7 @@ void CWin_Mode::storeMode()
     }
     name.resize(kNameUnitsPadded, u' ');
     if (requests_)
-        requests_->StoreMode(std::max(modeList_->currentIndex(), 0) + 1, name);
+        requests_->StoreMode(selectedMode(), name);
 }
 
 void CWin_Mode::changeLanguage(int index)

@@ -6,6 +6,7 @@
 
 #include <array>
 #include <cstdint>
+#include <string>
 
 class SystemRequests;
 class QComboBox;
@@ -27,12 +28,13 @@ public:
     // Texts in the current language.
     void Retranslate();
     // Called when the page is shown: the list opens on the device's current mode (register
-    // 1504) and asks for its name.
+    // 1504), shows the name the device last sent for it and asks for it again.
     void Enter();
     // Called when the page closes: the name poll stops until the next Enter.
     void Leave();
-    // The work of the 500 ms timer: shows a name that arrived, unless the name edit has the
-    // keyboard focus.
+    // The work of the 500 ms timer: shows the selected mode's name when it arrived, unless the
+    // name edit has the keyboard focus. Names of other modes (the link reads all sixteen after a
+    // store) never reach the name edit.
     void PollModeName();
 
     // Controls, for tests and the System dialog.
@@ -50,6 +52,10 @@ public:
 private:
     // The input source the device holds (1 high-level, 2 low-level), 0 without requests.
     int deviceInputSource() const;
+    // The mode the list shows, 1..8.
+    int selectedMode() const;
+    // Shows a mode's name: its first 20 units, without trailing spaces and control codes.
+    void showName(std::u16string name);
     void selectMode(int index);
     void recallMode();
     void storeMode();

@@ -16,10 +16,11 @@ public:
     virtual int CurrentMode() const = 0;
     virtual int InputSource() const = 0; // 1 high-level, 2 low-level input
     virtual int NoiseGate() const = 0;   // register value
-    // The last mode name the device sent (or the page stored), 25 units.
-    virtual std::u16string ModeName() const = 0;
-    // The mode name that arrived since the last call, if one did; false leaves `name` alone.
-    virtual bool TakeArrivedModeName(std::u16string &name) = 0;
+    // Mode 1..16's name as the device last sent it (empty before it has), at most 25 units.
+    virtual std::u16string ModeName(int mode) const = 0;
+    // Whether the device sent mode's name since the last call; if so `name` := that name, else
+    // `name` is left alone. The names of other modes that arrived meanwhile are passed over.
+    virtual bool TakeArrivedModeName(int mode, std::u16string &name) = 0;
 
     // Edits of device-wide settings, sent when they differ from what the device holds.
     virtual void SetInputSource(int source) = 0;

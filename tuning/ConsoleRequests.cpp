@@ -31,18 +31,18 @@ int ConsoleRequests::NoiseGate() const
     return image_.GetRegister(REG_NOISE_GATE);
 }
 
-std::u16string ConsoleRequests::ModeName() const
+std::u16string ConsoleRequests::ModeName(int mode) const
 {
-    return image_.ModeNameBufferText();
+    return image_.ModeNameOf(mode);
 }
 
-bool ConsoleRequests::TakeArrivedModeName(std::u16string &name)
+bool ConsoleRequests::TakeArrivedModeName(int mode, std::u16string &name)
 {
-    // The flag is raised after the buffer is complete and cleared before it is read.
-    if (!state_.nameArrived.load())
+    // A bit is raised after the mode's table entry is complete and cleared before it is read.
+    // The buffer is no use here: it holds whichever name came last, or the name being stored.
+    if (mode < 1 || mode > MODE_COUNT || !(state_.namesArrived.exchange(0) & (1u << mode)))
         return false;
-    state_.nameArrived = 0;
-    name = image_.ModeNameBufferText();
+    name = image_.ModeNameOf(mode);
     return true;
 }
 

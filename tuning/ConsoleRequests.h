@@ -18,8 +18,8 @@ public:
     int CurrentMode() const override;
     int InputSource() const override;
     int NoiseGate() const override;
-    std::u16string ModeName() const override;
-    bool TakeArrivedModeName(std::u16string &name) override;
+    std::u16string ModeName(int mode) const override;
+    bool TakeArrivedModeName(int mode, std::u16string &name) override;
 
     void SetInputSource(int source) override;
     void SetNoiseGate(int value) override;

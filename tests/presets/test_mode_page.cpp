@@ -64,7 +64,7 @@ protected:
         LinkState &state = TheLinkState();
         for (auto &request : state.linkRequest)
             request = 0;
-        state.nameArrived = 0;
+        state.namesArrived = 0;
         SetCurrentLanguage(LANG_ENGLISH);
         road.SetSending(true);
 
@@ -106,12 +106,48 @@ protected:
         dialog = std::make_unique<CSystem>(nullptr, requests.get());
         return *dialog->ModePage();
     }
+    // Runs the link against a simulated processor and waits until it has settled: the names it
+    // asks for after connecting are in, and it reads the keep-alive register of its idle loop.
+    void connectSimulator()
+    {
+        processor = std::make_shared<SimulatedProcessor>();
+        recorder = std::make_shared<RecordingHost>();
+        link =
+            std::make_unique<DeviceLink>(Registers(), TheLinkState(), std::make_unique<SimulatedHidBackend>(processor),
+                                         recorder, std::make_shared<PresetFileStore>(), QuickLinkTiming());
+        ASSERT_TRUE(link->Start());
+        ASSERT_TRUE(recorder->WaitFor(
+            [&] { return TheLinkState().linkUp.load() && recorder->arrived_.size() >= REGISTER_COUNT; }));
+        {
+            std::lock_guard lock(recorder->mutex_);
+            recorder->arrived_.clear();
+        }
+        ASSERT_TRUE(recorder->WaitFor([&] { return recorder->arrived_.count(REG_KEEPALIVE) == 1; }));
+    }
+    // Waits for the store's outcome; the link asks for all mode names before reporting it.
+    bool waitForStores(int count)
+    {
+        return recorder->WaitFor([&] {
+            int stored = 0;
+            for (const auto &[notice, detail] : recorder->notices_)
+                stored += notice == LinkNotice::StoreSucceeded ? 1 : 0;
+            return stored == count;
+        });
+    }
+    // A name reply as the link takes it in: the table entry, then the mode's arrival bit.
+    static void Arrive(int mode, const std::u16string &name)
+    {
+        Registers().StoreModeName(mode, name.data(), static_cast<int>(name.size()));
+        TheLinkState().namesArrived |= 1u << mode;
+    }
     static bool Pending(int reg) { return Registers().Slot(reg).writePending.load() != 0; }
     static int Requested(int operation) { return TheLinkState().linkRequest[operation].load(); }
 
     QuietHost host;
     RecordingWindow mainWindow;
     std::unique_ptr<DeviceLink> link;
+    std::shared_ptr<SimulatedProcessor> processor;
+    std::shared_ptr<RecordingHost> recorder;
     EditRoad road{Registers()};
     std::unique_ptr<ConsoleRequests> requests;
     std::unique_ptr<CSystem> dialog;
@@ -181,26 +217,51 @@ TEST_F(ModePage, ArrivingNameWaitsWhileTheNameEditHasTheFocus)
     ASSERT_TRUE(page.NameEdit()->hasFocus());
     page.NameEdit()->setText("typing");
 
-    Registers().SetModeNameBuffer(u"Bass Party\x01   ");
-    TheLinkState().nameArrived = 1;
+    Arrive(1, u"Bass Party\x01   ");
     page.PollModeName();
     EXPECT_EQ(page.NameEdit()->text(), "typing");
-    EXPECT_EQ(TheLinkState().nameArrived.load(), 1);
+    EXPECT_NE(TheLinkState().namesArrived.load(), 0u);
 
     page.CallButton()->setFocus();
     QApplication::processEvents();
     ASSERT_FALSE(page.NameEdit()->hasFocus());
     page.PollModeName();
     EXPECT_EQ(page.NameEdit()->text(), "Bass Party");
-    EXPECT_EQ(TheLinkState().nameArrived.load(), 0);
+    EXPECT_EQ(TheLinkState().namesArrived.load(), 0u);
 
     // Only the first 20 units are a name; no new arrival leaves the edit alone.
-    Registers().SetModeNameBuffer(u"ABCDEFGHIJKLMNOPQRSTUVWX");
+    Registers().StoreModeName(1, u"ABCDEFGHIJKLMNOPQRSTUVWX", 24);
     page.PollModeName();
     EXPECT_EQ(page.NameEdit()->text(), "Bass Party");
-    TheLinkState().nameArrived = 1;
+    TheLinkState().namesArrived = 1u << 1;
     page.PollModeName();
     EXPECT_EQ(page.NameEdit()->text(), "ABCDEFGHIJKLMNOPQRST");
+}
+
+// The link reads the names of all modes after connecting and after a store, through one buffer
+// whose last name is mode 16's. The name edit shows only the selected mode's name.
+TEST_F(ModePage, NameEditShowsOnlyTheSelectedModesName)
+{
+    Registers().StoreModeName(3, u"Club", 4);
+    Registers().SetModeNameBuffer(u"Other");
+    Registers().SetRegister(REG_CURRENT_MODE, 3, false);
+    CWin_Mode &page = open();
+    EXPECT_EQ(page.NameEdit()->text(), "Club") << "the device's mode opens with its own name";
+
+    // Typed and stored; the device has not sent mode 3's new name yet.
+    page.NameEdit()->setText("Coupe");
+    for (int mode = 1; mode <= MODE_COUNT; ++mode)
+        if (mode != 3)
+            Arrive(mode, u"Mode" + std::u16string(1, u'A' + mode));
+    page.PollModeName();
+    EXPECT_EQ(page.NameEdit()->text(), "Coupe");
+
+    page.ModeList()->setCurrentIndex(4);
+    EXPECT_EQ(page.NameEdit()->text(), "ModeF") << "a picked mode shows its known name at once";
+    Arrive(5, u"Stage");
+    Arrive(6, u"Later");
+    page.PollModeName();
+    EXPECT_EQ(page.NameEdit()->text(), "Stage");
 }
 
 TEST_F(ModePage, CallRecallsTheSelectedMode)
@@ -251,21 +312,8 @@ TEST_F(ModePage, SaveSendsTheNamePaddedWithSpaces)
 // Save was pressed, its first 20 characters.
 TEST_F(ModePage, StoreSendsTheNameAsItWasWhenSaveWasPressed)
 {
-    auto processor = std::make_shared<SimulatedProcessor>();
-    auto recorder = std::make_shared<RecordingHost>();
-    link = std::make_unique<DeviceLink>(Registers(), TheLinkState(), std::make_unique<SimulatedHidBackend>(processor),
-                                        recorder, std::make_shared<PresetFileStore>(), QuickLinkTiming());
+    ASSERT_NO_FATAL_FAILURE(connectSimulator());
     CWin_Mode &page = open();
-    ASSERT_TRUE(link->Start());
-    ASSERT_TRUE(
-        recorder->WaitFor([&] { return TheLinkState().linkUp.load() && recorder->arrived_.size() >= REGISTER_COUNT; }));
-    // The user saves once the link has settled: the names the link asks for after connecting
-    // are in, and it reads the keep-alive register of its idle loop.
-    {
-        std::lock_guard lock(recorder->mutex_);
-        recorder->arrived_.clear();
-    }
-    ASSERT_TRUE(recorder->WaitFor([&] { return recorder->arrived_.count(REG_KEEPALIVE) == 1; }));
 
     struct Case {
         int entry;
@@ -283,16 +331,32 @@ TEST_F(ModePage, StoreSendsTheNameAsItWasWhenSaveWasPressed)
         page.SaveButton()->click();
         // Whatever the buffer holds afterwards is not what was saved.
         Registers().SetModeNameBuffer(u"Changed afterwards");
-        ++saved;
-        ASSERT_TRUE(recorder->WaitFor([&] {
-            int count = 0;
-            for (const auto &[notice, detail] : recorder->notices_)
-                count += notice == LinkNotice::StoreSucceeded ? 1 : 0;
-            return count == saved;
-        }));
+        ASSERT_TRUE(waitForStores(++saved));
         EXPECT_EQ(processor->ModeName(c.entry + 1), c.stored);
     }
     EXPECT_TRUE(boxes.empty());
+    EXPECT_TRUE(link->StopLink());
+}
+
+// After a store the link reads the names of all sixteen modes again. The name box keeps the
+// stored mode's name, so a second Save does not put the last mode's name on it.
+TEST_F(ModePage, NamesOfOtherModesArrivingAfterAStoreLeaveTheNameBox)
+{
+    ASSERT_NO_FATAL_FAILURE(connectSimulator());
+    CWin_Mode &page = open();
+    page.ModeList()->setCurrentIndex(2);
+    ASSERT_TRUE(recorder->WaitFor([] { return !Pending(REG_MODE_COMMAND); })) << "the device answers the select";
+    page.NameEdit()->setText("Coupe");
+    page.SaveButton()->click();
+    ASSERT_TRUE(waitForStores(1));
+    ASSERT_TRUE(recorder->WaitFor([] { return TheLinkState().nameReceived[MODE_COUNT].load() == 1; }));
+    page.PollModeName();
+    EXPECT_EQ(page.NameEdit()->text().toStdString(), "Coupe");
+
+    page.SaveButton()->click();
+    ASSERT_TRUE(waitForStores(2));
+    EXPECT_EQ(processor->ModeName(3), "Coupe" + std::string(15, ' '));
+    EXPECT_EQ(processor->ModeName(MODE_COUNT).substr(0, 6), "Mode16");
     EXPECT_TRUE(link->StopLink());
 }
 
