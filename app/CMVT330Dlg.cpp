@@ -692,6 +692,9 @@ void CMVT330Dlg::buttonPressed(int index)
         CopyTuning(1, 0);
         break;
     case BUTTON_SAVE:
+        // The store sends the name buffer, which holds whichever name the device sent last (mode
+        // 16's after the names are read): the selected mode keeps its own name.
+        Registers().SetModeNameBuffer(Registers().ModeNameOf(SelectedMode()));
         road_.StoreMode(SelectedMode());
         if (link_)
             link_->RequestStoreMode();

@@ -252,13 +252,14 @@ TEST_F(MainWindowTest, ModeButtonsSelectAndFollowTheDevice)
     EXPECT_EQ(dialog->SelectedMode(), 3) << "a second click keeps the mode selected";
 }
 
-// "Save" stores the selected mode on the device by its own command and never writes the mode
-// command register; "Call" recalls the selected mode. The device's current mode (3) is the
+// "Save" stores the selected mode on the device, with its own name, by its own command and never
+// writes the mode command register; "Call" recalls the selected mode. The device's current mode (3) is the
 // selected one, so that the link's reads of it agree with the selection all along.
 TEST_F(MainWindowTest, SaveStoresAndCallRecallsTheSelectedModeOnTheDevice)
 {
     auto processor = std::make_shared<SimulatedProcessor>();
     processor->SetRegister(REG_CURRENT_MODE, 3);
+    processor->SetModeName(3, "Club");
     start(processor);
     ASSERT_TRUE(
         waitFor([&] { return dialog->ConnectionState() == LinkConnection::Connected && dialog->SelectedMode() == 3; }));
@@ -277,6 +278,7 @@ TEST_F(MainWindowTest, SaveStoresAndCallRecallsTheSelectedModeOnTheDevice)
                !dialog->Progress()->isVisible();
     }));
     processor->ClearReceivedFrames();
+    Registers().SetModeNameBuffer(u"Mode16"); // as the names read after a store leave it
     for (const auto &[button, command] : {std::pair{BUTTON_SAVE, CMD_STORE}, std::pair{BUTTON_CALL, CMD_RECALL}}) {
         SCOPED_TRACE(button);
         const uint64_t before = processor->FramesReceived(command);
@@ -295,6 +297,7 @@ TEST_F(MainWindowTest, SaveStoresAndCallRecallsTheSelectedModeOnTheDevice)
         }));
     }
     EXPECT_FALSE(writesStoreCommand()) << "a store is its own command, never a register write";
+    EXPECT_EQ(std::string(processor->ModeName(3).c_str()), "Club");
 }
 
 // Channel selection shows one equaliser page and frames the channel with its partners.
