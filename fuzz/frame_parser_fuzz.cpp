@@ -1,11 +1,17 @@
-// Fuzzes the console's receive path. The first byte picks how the rest arrives: cut into chunks
-// of varying size and fed straight to the parser (even seeds), or cut into 64-byte report
-// payloads that go through the report reassembly first (odd seeds). Every reply the parser
-// accepts is applied to a register image.
+// Fuzzes the console's receive path. The first byte picks how the rest arrives:
+//   0 modulo 4: cut into chunks of varying size and fed straight to the parser;
+//   odd:        cut into 64-byte report payloads that go through the report reassembly first;
+//   2 modulo 4: records of command, data length and data, each sent as a frame with a correct
+//               checksum, so that mutated replies get past the checksum to the reply handling.
+// Every reply the parser accepts is applied to a register image.
 #include "link/Protocol.h"
 
 #include <algorithm>
 #include <cstdlib>
+#include <vector>
+
+// The most data bytes a frame's length byte can count.
+constexpr size_t MAX_FRAME_DATA = 255 - FRAME_HEADER;
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
@@ -18,6 +24,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         return 0;
     unsigned seed = data[0];
     const bool asReports = seed & 1;
+    if (seed % 4 == 2) {
+        for (size_t at = 1; at + 2 <= size;) {
+            const size_t length = std::min<size_t>({data[at + 1], MAX_FRAME_DATA, size - at - 2});
+            const std::vector<uint8_t> frame = BuildFrame(data[at], data + at + 2, length);
+            receiver.ReceiveBytes(frame.data(), frame.size());
+            at += 2 + length;
+        }
+        state.replySemaphore.Reset();
+        return 0;
+    }
     size_t at = 1;
     while (at < size) {
         seed = seed * 1103515245u + 12345u;

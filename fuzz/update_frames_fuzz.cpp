@@ -1,19 +1,33 @@
 // Fuzz target: what an update server (or anyone on the path to it) can send the console, a
 // datagram or the first piece of a download, through the frame scan and the field decoders.
+// The input is scanned as it is, and once more as the payload of each reply with a correct
+// checksum, so that mutated fields of every length reach the decoders past the checksum.
 #include "update/UpdateProtocol.h"
 
 #include <cstddef>
 #include <cstdint>
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
+namespace {
+
+const FrameMark mark{'M', 'V'};
+
+void scan(std::span<const uint8_t> bytes)
 {
-    const std::span<const uint8_t> bytes(data, size);
-    const FrameMark mark{'M', 'V'};
     for (const auto frame : FindUpdateFrames(bytes, mark, CMD_UPDATE_REPLY)) {
         if (const auto reply = DecodeQueryReply(frame))
             (void)BuildDownloadRequest(mark, reply->token);
     }
     for (const auto frame : FindUpdateFrames(bytes, mark, CMD_DOWNLOAD_REPLY))
         (void)DecodeDownloadSize(frame);
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
+{
+    const std::span<const uint8_t> bytes(data, size);
+    scan(bytes);
+    for (const uint8_t command : {CMD_UPDATE_REPLY, CMD_DOWNLOAD_REPLY})
+        scan(BuildUpdateFrame(mark, command, bytes));
     return 0;
 }
