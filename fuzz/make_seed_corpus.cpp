@@ -50,14 +50,14 @@ void append(Bytes &to, const Bytes &bytes)
 
 // ---- Preset files ----
 
-constexpr PresetTime kSaveTime{
+constexpr PresetTime SAVE_TIME{
     .year = 2024, .month = 5, .dayOfWeek = 5, .day = 17, .hour = 14, .minute = 30, .second = 5};
 
 bool writePresets(const fs::path &folder)
 {
     const fs::path factory = folder / "factory.vxb";
     CZB_FileData files(folder, folder);
-    files.SetSaveTime(kSaveTime);
+    files.SetSaveTime(SAVE_TIME);
     files.SetModelCode(PROCESSOR_MODEL);
 
     std::array<int32_t, kPresetRegisterCount> values{};
@@ -70,7 +70,7 @@ bool writePresets(const fs::path &folder)
             return false;
     }
     files.SetKeepLayout(true);
-    files.SetSaveTime(kSaveTime);
+    files.SetSaveTime(SAVE_TIME);
     files.SetModelCode(PROCESSOR_MODEL);
     files.SetLockFlag(0);
     files.SetReserved1(0);

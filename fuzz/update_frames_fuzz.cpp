@@ -9,15 +9,15 @@
 
 namespace {
 
-const FrameMark mark{'M', 'V'};
+const FrameMark MARK{'M', 'V'};
 
 void scan(std::span<const uint8_t> bytes)
 {
-    for (const auto frame : FindUpdateFrames(bytes, mark, CMD_UPDATE_REPLY)) {
+    for (const auto frame : FindUpdateFrames(bytes, MARK, CMD_UPDATE_REPLY)) {
         if (const auto reply = DecodeQueryReply(frame))
-            (void)BuildDownloadRequest(mark, reply->token);
+            (void)BuildDownloadRequest(MARK, reply->token);
     }
-    for (const auto frame : FindUpdateFrames(bytes, mark, CMD_DOWNLOAD_REPLY))
+    for (const auto frame : FindUpdateFrames(bytes, MARK, CMD_DOWNLOAD_REPLY))
         (void)DecodeDownloadSize(frame);
 }
 
@@ -28,6 +28,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     const std::span<const uint8_t> bytes(data, size);
     scan(bytes);
     for (const uint8_t command : {CMD_UPDATE_REPLY, CMD_DOWNLOAD_REPLY})
-        scan(BuildUpdateFrame(mark, command, bytes));
+        scan(BuildUpdateFrame(MARK, command, bytes));
     return 0;
 }

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Builds everything and runs every test, then the end-to-end run. With CI=true (or --sanitizers) the tests also run in
-# an AddressSanitizer/UndefinedBehaviorSanitizer build and a ThreadSanitizer build.
+# Builds everything, runs every test and then the end-to-end run. With CI=true (or --sanitizers)
+# the tests also run in an AddressSanitizer/UndefinedBehaviorSanitizer build and a ThreadSanitizer
+# build, and each fuzz target runs for a fixed time on its seed corpus (scripts/fuzz.sh).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/setup-debian.sh --test
@@ -22,4 +23,5 @@ tests/e2e/run.sh build
 if [ "$sanitizers" = true ]; then
   ASAN_OPTIONS=detect_leaks=0 UBSAN_OPTIONS=print_stacktrace=1 run_suite build-asan -DSANITIZE=address,undefined
   TSAN_OPTIONS="halt_on_error=1 suppressions=$PWD/tests/tsan.supp" run_suite build-tsan -DSANITIZE=thread
+  scripts/fuzz.sh
 fi
