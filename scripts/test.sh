@@ -21,7 +21,7 @@ run_suite build
 # The real program under Xvfb, driven by X input events against the standalone simulator.
 tests/e2e/run.sh build
 if [ "$sanitizers" = true ]; then
-  # The sanitizer builds compile at -O1 with line tables only: a fifth to a third less compile
+  # The sanitizer builds compile at -O1 with line tables only: a quarter to two fifths less compile
   # time than -O2 -g, the same checks, and reports that still name files, lines and inlined calls.
   light=(-DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 -g1 -DNDEBUG")
   ASAN_OPTIONS=detect_leaks=0 UBSAN_OPTIONS=print_stacktrace=1 \
