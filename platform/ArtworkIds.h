@@ -1,5 +1,6 @@
-// The pictures compiled into the program, by resource id (res/png/<id>.png, loaded with
-// LoadPngResource). Strips hold their cells side by side: 0 off, 1 on, 2 hover, 3 disabled.
+// The pictures compiled into the program, by resource id (res/png/<id>.png and, drawn at twice
+// the size, res/png/<id>@2x.png; loaded with LoadPngResource and ArtworkImage). Strips hold their cells side by side: 0
+// off, 1 on, 2 hover, 3 disabled.
 #pragma once
 
 enum ArtworkId : int {
@@ -38,4 +39,26 @@ enum ArtworkId : int {
     ART_UNDO_BUTTON = 179,  // undo and redo in the title strip
     ART_REDO_BUTTON = 180,
     ART_TUNING_BUTTON = 181, // the compared tunings A and B
+};
+
+// Every picture, for the checks that walk all of them.
+inline constexpr ArtworkId ARTWORK_IDS[] = {
+    ART_APP_ICON,           ART_SKIN,
+    ART_PROGRESS_EMPTY,     ART_PROGRESS_FULL,
+    ART_CLOSE_BUTTON,       ART_MINIMISE_BUTTON,
+    ART_MAXIMISE_BUTTON,    ART_CONNECTION_BUTTON,
+    ART_LIST_FACE,          ART_PHASE_BUTTON,
+    ART_MUTE_BUTTON,        ART_LEVEL_FADER,
+    ART_SPARE_FADER,        ART_SPARE_BUTTON,
+    ART_BAND_SWITCH,        ART_PAGE_BUTTON,
+    ART_SMALL_LIST_FACE,    ART_CHECK_BOX,
+    ART_LINK_ICON,          ART_RETURN_ICON,
+    ART_DELAY_FADER,        ART_EQUALISER_FADER,
+    ART_GRAPH_PANEL,        ART_SLIDER_PIECES,
+    ART_MODE_ACTION_BUTTON, ART_MODE_BUTTON,
+    ART_OPTION_BUTTON,      ART_SPEAKER_UP,
+    ART_SPEAKER_RIGHT,      ART_SPEAKER_LEFT,
+    ART_SPEAKER_DOWN,       ART_GROUP_BUTTON,
+    ART_UNDO_BUTTON,        ART_REDO_BUTTON,
+    ART_TUNING_BUTTON,
 };

@@ -1,6 +1,13 @@
-// Draws every picture of the console from code and writes them as res/png/<id>.png:
+// Draws every picture of the console from code and writes them as res/png/<id>.png, and each
+// once more at twice the size as res/png/<id>@2x.png for screens with a device pixel ratio
+// above 1:
 //
 //   mvt330-artwork <output folder>
+//
+// The larger pictures come from the same drawing code through a painter scaled by two (every
+// picture is a QImage with its device pixel ratio set), so coordinates stay in 1x pixels while
+// edges, text and gradients are drawn at the finer resolution; a one-pixel pen becomes two
+// device pixels on the same pixel grid and stays as sharp as it is at 1x.
 //
 // One palette and one visual language for the whole program: dark slate surfaces, a blue
 // accent for "on" and focus, red only for closing and muting, green only for an active band.
@@ -59,17 +66,29 @@ QColor alpha(QColor c, int a)
 }
 
 QString gOutput;
+int gScale = 1; // 1 or 2: the size the pictures are drawn at
 
+// A transparent picture of w x h pixels at 1x; painters on it work in those pixels at any scale.
 QImage canvas(int w, int h)
 {
-    QImage image(w, h, QImage::Format_ARGB32_Premultiplied);
+    QImage image(w * gScale, h * gScale, QImage::Format_ARGB32_Premultiplied);
+    image.setDevicePixelRatio(gScale);
     image.fill(Qt::transparent);
     return image;
 }
 
+// The whole picture in 1x pixels.
+QRectF area(const QImage &image)
+{
+    return QRectF(QPointF(0, 0), image.deviceIndependentSize());
+}
+
+// <id>.png, or <id>@2x.png for the pictures drawn at twice the size.
 void save(const QImage &image, int id, bool opaque = false)
 {
-    const QString path = QDir(gOutput).filePath(QStringLiteral("%1.png").arg(id));
+    const QString name =
+        gScale == 1 ? QStringLiteral("%1.png").arg(id) : QStringLiteral("%1@%2x.png").arg(id).arg(gScale);
+    const QString path = QDir(gOutput).filePath(name);
     const QImage out =
         opaque ? image.convertToFormat(QImage::Format_RGB888) : image.convertToFormat(QImage::Format_ARGB32);
     if (!out.save(path, "PNG", 9))
@@ -709,10 +728,12 @@ QImage graphPanel()
     // gradient is computed here and ordered-dithered
     static const int bayer[4][4] = {{0, 8, 2, 10}, {12, 4, 14, 6}, {3, 11, 1, 9}, {15, 7, 13, 5}};
     const double inner[3] = {0x15, 0x1a, 0x21}, outer[3] = {0x0a, 0x0c, 0x0f};
+    // (the dither runs over device pixels; the gradient is laid out in 1x pixels)
     for (int y = 0; y < image.height(); ++y) {
         auto *line = reinterpret_cast<QRgb *>(image.scanLine(y));
         for (int x = 0; x < image.width(); ++x) {
-            const double t = std::min(1.0, std::hypot(x - 402.0, (y - 126.0) * 1.6) / 430.0);
+            const double lx = double(x) / gScale, ly = double(y) / gScale;
+            const double t = std::min(1.0, std::hypot(lx - 402.0, (ly - 126.0) * 1.6) / 430.0);
             const double threshold = (bayer[y % 4][x % 4] + 0.5) / 16.0;
             int rgb[3];
             for (int c = 0; c < 3; ++c)
@@ -737,7 +758,7 @@ QImage progressPicture(bool full)
     QImage image = canvas(541, 161);
     QPainter p(&image);
     setup(p);
-    p.fillRect(image.rect(), vertical(image.rect(), QColor(0x22, 0x27, 0x2e), QColor(0x15, 0x18, 0x1c)));
+    p.fillRect(area(image), vertical(area(image), QColor(0x22, 0x27, 0x2e), QColor(0x15, 0x18, 0x1c)));
     p.setPen(QPen(ink::panelEdge, 1));
     p.setBrush(Qt::NoBrush);
     p.drawRoundedRect(QRectF(0.5, 0.5, 540, 160), 10, 10);
@@ -880,10 +901,10 @@ void cabin(QPainter &p, QPointF page)
 
 QImage skinPicture()
 {
-    QImage image(1229, 683, QImage::Format_ARGB32_Premultiplied);
+    QImage image = canvas(1229, 683);
     QPainter p(&image);
     setup(p);
-    p.fillRect(image.rect(), vertical(image.rect(), QColor(0x19, 0x1d, 0x22), QColor(0x13, 0x15, 0x19)));
+    p.fillRect(area(image), vertical(area(image), QColor(0x19, 0x1d, 0x22), QColor(0x13, 0x15, 0x19)));
 
     // title strip: the whole of it drags the window
     p.fillRect(QRectF(0, 0, 1229, 32), vertical(QRectF(0, 0, 1229, 32), ink::titleTop, ink::titleBottom));
@@ -973,23 +994,8 @@ QImage skinPicture()
     return image;
 }
 
-} // namespace
-
-int main(int argc, char **argv)
+void drawAll()
 {
-    if (qgetenv("QT_QPA_PLATFORM").isEmpty())
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QGuiApplication app(argc, argv);
-    if (argc != 2) {
-        std::fprintf(stderr, "usage: mvt330-artwork <output folder>\n");
-        return 2;
-    }
-    gOutput = QString::fromLocal8Bit(argv[1]);
-    if (!QDir().mkpath(gOutput)) {
-        std::fprintf(stderr, "mvt330-artwork: cannot create %s\n", argv[1]);
-        return 1;
-    }
-
     save(appIcon(), ART_APP_ICON);
     save(skinPicture(), ART_SKIN, true);
     save(progressPicture(false), ART_PROGRESS_EMPTY, true);
@@ -1026,5 +1032,27 @@ int main(int argc, char **argv)
     save(captionStrip(28, ink::accent, drawUndo), ART_UNDO_BUTTON);
     save(captionStrip(28, ink::accent, drawRedo), ART_REDO_BUTTON);
     save(buttonStrip(30, 20, Face::Off, Face::On), ART_TUNING_BUTTON);
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    if (qgetenv("QT_QPA_PLATFORM").isEmpty())
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QGuiApplication app(argc, argv);
+    if (argc != 2) {
+        std::fprintf(stderr, "usage: mvt330-artwork <output folder>\n");
+        return 2;
+    }
+    gOutput = QString::fromLocal8Bit(argv[1]);
+    if (!QDir().mkpath(gOutput)) {
+        std::fprintf(stderr, "mvt330-artwork: cannot create %s\n", argv[1]);
+        return 1;
+    }
+
+    // Every picture at 1x, then at 2x.
+    for (gScale = 1; gScale <= 2; ++gScale)
+        drawAll();
     return 0;
 }
