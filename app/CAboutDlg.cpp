@@ -11,13 +11,21 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include <cmath>
+
 CAboutDlg::CAboutDlg(QWidget *parent) : QDialog(parent)
 {
     setWindowTitle(QStringLiteral("MVT330"));
     auto *icon = new QLabel(this);
-    QImage picture;
-    if (LoadPngResource(ART_APP_ICON, picture))
-        icon->setPixmap(QPixmap::fromImage(picture.scaled(48, 48, Qt::KeepAspectRatio, Qt::SmoothTransformation)));
+    // 48 pixels on the screen, at its resolution.
+    const qreal ratio = devicePixelRatioF();
+    const QImage picture = ArtworkImage(ART_APP_ICON, ratio);
+    if (!picture.isNull()) {
+        const int side = int(std::lround(48 * ratio));
+        QPixmap pixmap = QPixmap::fromImage(picture.scaled(side, side, Qt::KeepAspectRatio, Qt::SmoothTransformation));
+        pixmap.setDevicePixelRatio(ratio);
+        icon->setPixmap(pixmap);
+    }
     auto *text = new QLabel(
         QStringLiteral("<b>MVT330</b> %1<br>DSP-Z3<br><br>Copyright (C) 2026").arg(QStringLiteral(MVT330_VERSION)),
         this);

@@ -47,10 +47,6 @@ CJinDuTiao::CJinDuTiao(QWidget *owner)
     : QWidget(owner, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint), owner_(owner),
       format_(QString::fromUtf8("欢迎使用!"))
 {
-    if (!LoadPngResource(ART_PROGRESS_EMPTY, empty_))
-        empty_ = plainBar(false);
-    if (!LoadPngResource(ART_PROGRESS_FULL, full_))
-        full_ = plainBar(true);
     setWindowOpacity(220.0 / 255.0);
     setFixedSize(WIDTH, HEIGHT);
     draw(0);
@@ -74,10 +70,27 @@ QString CJinDuTiao::FormatText(int position) const
 
 void CJinDuTiao::draw(int position)
 {
-    picture_ = empty_.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    // The bars drawn at the size that fits the screen, loaded when the ratio first asks.
+    const qreal ratio = devicePixelRatioF();
+    if (empty_.isNull() || ArtworkScale(empty_.devicePixelRatio()) != ArtworkScale(ratio)) {
+        empty_ = ArtworkImage(ART_PROGRESS_EMPTY, ratio);
+        full_ = ArtworkImage(ART_PROGRESS_FULL, ratio);
+        if (empty_.isNull())
+            empty_ = plainBar(false);
+        if (full_.isNull())
+            full_ = plainBar(true);
+    }
+    position_ = position;
+    picture_ = QImage((QSizeF(WIDTH, HEIGHT) * ratio).toSize(), QImage::Format_ARGB32_Premultiplied);
+    picture_.setDevicePixelRatio(ratio);
     QPainter painter(&picture_);
-    const int filled = std::clamp(FilledWidth(position), 0, WIDTH);
-    painter.drawImage(QPoint(0, 0), full_, QRect(0, 0, filled, full_.height()));
+    painter.setRenderHint(QPainter::SmoothPixmapTransform, ratio != empty_.devicePixelRatio());
+    painter.setCompositionMode(QPainter::CompositionMode_Source);
+    const QRectF whole(0, 0, WIDTH, HEIGHT);
+    painter.drawImage(whole, empty_, PictureRect(empty_, whole));
+    const QRectF filled(0, 0, std::clamp(FilledWidth(position), 0, WIDTH), HEIGHT);
+    painter.drawImage(filled, full_, PictureRect(full_, filled));
+    painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
 
     shownText_ = FormatText(position);
     QFont font;
@@ -106,9 +119,12 @@ void CJinDuTiao::centreOnOwner()
 
 void CJinDuTiao::paintEvent(QPaintEvent *)
 {
+    // Shown on a screen of another device pixel ratio than it was drawn for: drawn again.
+    if (picture_.devicePixelRatio() != devicePixelRatioF())
+        draw(position_);
     QPainter painter(this);
     painter.setRenderHint(QPainter::SmoothPixmapTransform);
-    painter.drawImage(rect(), picture_);
+    painter.drawImage(QRectF(rect()), picture_);
 }
 
 void CJinDuTiao::resizeEvent(QResizeEvent *)

@@ -23,7 +23,8 @@ public:
     // Redraws the picture for this position and centres the window on its owner again.
     void SetProgress(int position);
 
-    // The current picture (541 x 161) and the text drawn on it.
+    // The current picture (541 x 161 at the window's device pixel ratio) and the text drawn on
+    // it.
     const QImage &Picture() const { return picture_; }
     QString ShownText() const { return shownText_; }
     // The filled width of the bar for a position: 27 + 489 x p / total, cut to an integer.
@@ -42,7 +43,8 @@ private:
     void draw(int position);
 
     QWidget *owner_;
-    QImage empty_, full_, picture_;
+    QImage empty_, full_, picture_; // the bars at the size that fits the device pixel ratio
+    int position_ = 0;
     QString format_;
     QString shownText_;
     int total_ = 1;

@@ -328,14 +328,7 @@ void CMVT330Dlg::layoutControls()
     if (!delay_ || width() <= 0 || height() <= 0)
         return;
     const double sx = ScaleX(), sy = ScaleY(), s = Scale();
-    if (skinSource_.IsEmpty())
-        skinSource_ = CMemDcClass(CMemDcClass::Skin{});
-    // The picture is made once as large as the screen, so that a resize drag stretches into the
-    // same memory instead of allocating a new picture at every step.
-    const QSize screenSize = screen() ? screen()->geometry().size() : size();
-    if (skin_.Image().width() < width() || skin_.Image().height() < height())
-        skin_.Recreate(0, 0, std::max(width(), screenSize.width()), std::max(height(), screenSize.height()));
-    skin_.StretchDraw(skinSource_, rect(), QRect(0, 0, skinSource_.Right(), skinSource_.Bottom()));
+    stretchSkin();
 
     for (int i = 0; i < BUTTON_COUNT; ++i) {
         const ButtonLook &look = BUTTON_LOOKS[size_t(i)];
@@ -362,6 +355,22 @@ void CMVT330Dlg::layoutControls()
     }
     delay_->Place(designRect(0, 172, 408, 680), sx, sy, s, &skin_);
     update();
+}
+
+void CMVT330Dlg::stretchSkin()
+{
+    // At the screen's resolution: the picture drawn at twice the size above ratio 1, and the
+    // stretched copy at the window's ratio, so the skin is never magnified from design pixels.
+    const qreal ratio = devicePixelRatioF();
+    if (skinSource_.IsEmpty() || ArtworkScale(skinSource_.DevicePixelRatio()) != ArtworkScale(ratio))
+        skinSource_ = CMemDcClass(CMemDcClass::Skin{}, ratio);
+    // The picture is made once as large as the screen, so that a resize drag stretches into the
+    // same memory instead of allocating a new picture at every step.
+    const QSize screenSize = screen() ? screen()->geometry().size() : size();
+    const QRect held = skin_.LogicalRect();
+    if (held.width() < width() || held.height() < height() || skin_.DevicePixelRatio() != ratio)
+        skin_.Recreate(0, 0, std::max(width(), screenSize.width()), std::max(height(), screenSize.height()), ratio);
+    skin_.StretchDraw(skinSource_, rect(), QRect(0, 0, skinSource_.Right(), skinSource_.Bottom()));
 }
 
 std::vector<TuningPage *> CMVT330Dlg::pages() const
@@ -924,8 +933,12 @@ void CMVT330Dlg::paintEvent(QPaintEvent *event)
         painter.fillRect(event->rect(), QColor(0x12, 0x14, 0x17));
         return;
     }
+    // Moved to a screen of another device pixel ratio: the skin follows before anything is
+    // painted; the controls take their pieces of it anew as their frames no longer fit.
+    if (skin_.DevicePixelRatio() != devicePixelRatioF())
+        stretchSkin();
     // The pages and controls paint themselves over their own areas.
-    painter.drawImage(event->rect(), skin_.Image(), event->rect());
+    painter.drawImage(QRectF(event->rect()), skin_.Image(), PictureRect(skin_.Image(), QRectF(event->rect())));
 }
 
 void CMVT330Dlg::mousePressEvent(QMouseEvent *event)

@@ -175,6 +175,8 @@ protected:
 private:
     void createControls();
     void layoutControls();
+    // The skin picture stretched to the client at the window's device pixel ratio.
+    void stretchSkin();
     // A design rectangle in pixels: positions by the horizontal and vertical factors, the width
     // by the horizontal one and the height by the uniform one.
     QRect designRect(double left, double top, double right, double bottom) const;
@@ -242,7 +244,7 @@ private:
     bool fileEdited_ = false;
     QString linkTitle_; // the title the link gave, which the file's name goes in front of
 
-    CMemDcClass skinSource_; // ART_SKIN as loaded
+    CMemDcClass skinSource_; // ART_SKIN as loaded for the device pixel ratio
     CMemDcClass skin_;       // stretched to the client on every size change
     std::array<CGDI_Button *, BUTTON_COUNT> buttons_{};
     Cvox_CStatic *titleLabel_ = nullptr;

@@ -31,14 +31,17 @@ CEQ_G_1::CEQ_G_1(QWidget *parent, int controlId) : SkinnedControl(parent, Backgr
 
 void CEQ_G_1::SetImage(int style, const CMemDcClass *ownerBackground, int pngId)
 {
-    QImage sprite;
-    LoadPngResource(pngId, sprite);
-    SetImage(style, ownerBackground, sprite);
+    setSprite(style, ownerBackground, ArtworkPicture(pngId));
 }
 
 void CEQ_G_1::SetImage(int style, const CMemDcClass *ownerBackground, const QImage &sprite)
 {
-    sprite_ = sprite.isNull() ? QImage() : sprite.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    setSprite(style, ownerBackground, ArtworkPicture(sprite));
+}
+
+void CEQ_G_1::setSprite(int style, const CMemDcClass *ownerBackground, const ArtworkPicture &sprite)
+{
+    sprite_ = sprite;
     style_ = std::clamp(style, 0, FADER_STYLE_COUNT - 1);
     imageSet_ = true;
     SetOwnerBackground(ownerBackground);
@@ -148,29 +151,34 @@ void CEQ_G_1::notify()
 
 void CEQ_G_1::drawFace(QImage &frame)
 {
-    if (shown_ == 0 || sprite_.isNull())
+    if (shown_ == 0)
+        return;
+    const QImage &sprite = sprite_.For(frame.devicePixelRatio());
+    if (sprite.isNull())
         return;
 
     const FaderStyle &s = layout();
     const FaderKnobRect &k = focused_ ? s.knobFocused : s.knobNormal;
     const QRectF knobSource(k.left, k.top, k.width(), k.height());
     const double w = width(), h = height(), p = KnobPosition();
+    // The layouts are in design pixels; the sprite may be drawn at twice that size.
+    const auto piece = [&](const QRectF &design) { return PictureRect(sprite, design); };
     QPainter painter(&frame);
     painter.setRenderHints(QPainter::Antialiasing | QPainter::SmoothPixmapTransform);
     if (vertical_) {
         const double split = p / verticalScale_;
-        painter.drawImage(QRectF(0, 0, w, p), sprite_, QRectF(0, 0, s.trackWidth, split));
-        painter.drawImage(QRectF(0, p, w, h - p), sprite_,
-                          QRectF(s.trackWidth, split, s.trackWidth, s.trackHeight - split));
+        painter.drawImage(QRectF(0, 0, w, p), sprite, piece(QRectF(0, 0, s.trackWidth, split)));
+        painter.drawImage(QRectF(0, p, w, h - p), sprite,
+                          piece(QRectF(s.trackWidth, split, s.trackWidth, s.trackHeight - split)));
         const double knobHeight = s.knobHeight * verticalScale_;
-        painter.drawImage(QRectF(0, p - knobHeight / 2, w, knobHeight), sprite_, knobSource);
+        painter.drawImage(QRectF(0, p - knobHeight / 2, w, knobHeight), sprite, piece(knobSource));
     } else {
         const double split = p / horizontalScale_;
-        painter.drawImage(QRectF(0, 0, p, h), sprite_, QRectF(0, 0, split, s.trackHeight));
-        painter.drawImage(QRectF(p, 0, w - p, h), sprite_,
-                          QRectF(split, s.trackHeight, s.trackWidth - split, s.trackHeight));
+        painter.drawImage(QRectF(0, 0, p, h), sprite, piece(QRectF(0, 0, split, s.trackHeight)));
+        painter.drawImage(QRectF(p, 0, w - p, h), sprite,
+                          piece(QRectF(split, s.trackHeight, s.trackWidth - split, s.trackHeight)));
         const double knobWidth = s.knobWidth * horizontalScale_;
-        painter.drawImage(QRectF(p - knobWidth / 2, 0, knobWidth, h), sprite_, knobSource);
+        painter.drawImage(QRectF(p - knobWidth / 2, 0, knobWidth, h), sprite, piece(knobSource));
     }
 }
 

@@ -13,6 +13,7 @@
 
 #include "controls/FaderStyles.h"
 #include "controls/SkinnedControl.h"
+#include "platform/Resources.h"
 
 #include <QImage>
 
@@ -31,9 +32,10 @@ public:
     int ControlId() const { return controlId_; }
     void SetControlId(int id) { controlId_ = id; }
 
-    // Takes the layout of style 0..9 (FaderStyles.h), loads the sprite from PNG resource pngId
-    // (a missing resource leaves the fader blank over the owner background) and remembers the
-    // owner's skin picture.
+    // Takes the layout of style 0..9 (FaderStyles.h), the sprite of PNG resource pngId drawn at
+    // the size that fits the screen's device pixel ratio (a missing resource leaves the fader
+    // blank over the owner background) and remembers the owner's skin picture. The layouts are
+    // in design pixels whichever size the sprite is drawn at.
     void SetImage(int style, const CMemDcClass *ownerBackground, int pngId);
     // The same with a sprite at hand.
     void SetImage(int style, const CMemDcClass *ownerBackground, const QImage &sprite);
@@ -90,6 +92,7 @@ protected:
     void resizeEvent(QResizeEvent *event) override;
 
 private:
+    void setSprite(int style, const CMemDcClass *ownerBackground, const ArtworkPicture &sprite);
     const FaderStyle &layout() const { return FADER_STYLES[style_]; }
     int clampedValue() const;
     void stepUp();
@@ -109,7 +112,7 @@ private:
     int userValue_ = 0;
     int vertical_ = 0;
     int style_ = 0;
-    QImage sprite_;
+    ArtworkPicture sprite_;
     int shown_ = 1;
     int splitTrack_ = 1;
     int focused_ = 0;

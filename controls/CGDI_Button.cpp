@@ -22,14 +22,15 @@ CGDI_Button::CGDI_Button(QWidget *parent, int controlId)
 
 void CGDI_Button::SetImage(int pngId, const CMemDcClass *ownerBackground)
 {
-    QImage strip;
-    LoadPngResource(pngId, strip);
-    SetImage(strip, ownerBackground);
+    strip_ = ArtworkPicture(pngId);
+    textBox_ = rect();
+    imageSet_ = true;
+    SetOwnerBackground(ownerBackground);
 }
 
 void CGDI_Button::SetImage(const QImage &strip, const CMemDcClass *ownerBackground)
 {
-    strip_ = strip.isNull() ? QImage() : strip.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    strip_ = ArtworkPicture(strip);
     textBox_ = rect();
     imageSet_ = true;
     SetOwnerBackground(ownerBackground);
@@ -115,19 +116,23 @@ QRectF CGDI_Button::hitArea() const
 
 void CGDI_Button::drawFace(QImage &frame)
 {
-    if (imagesEnabled_ != 1 || strip_.isNull())
+    if (imagesEnabled_ != 1)
+        return;
+    const QImage &strip = strip_.For(frame.devicePixelRatio());
+    if (strip.isNull())
         return;
 
     QPainter painter(&frame);
     painter.setRenderHints(QPainter::Antialiasing | QPainter::SmoothPixmapTransform | QPainter::TextAntialiasing);
-    const double cellWidth = double(strip_.width()) / cells_;
-    const auto cell = [&](int index) { return QRectF(index * cellWidth, 0, cellWidth, strip_.height()); };
+    // Cells in the strip's own pixels: the strip may be drawn at twice the design size.
+    const double cellWidth = double(strip.width()) / cells_;
+    const auto cell = [&](int index) { return QRectF(index * cellWidth, 0, cellWidth, strip.height()); };
     const QRectF client(0, 0, width(), height());
-    painter.drawImage(client, strip_, cell(state_ == BUTTON_ON ? 1 : 0));
+    painter.drawImage(client, strip, cell(state_ == BUTTON_ON ? 1 : 0));
     if (enabled_ != 1 && cells_ > 3)
-        painter.drawImage(client, strip_, cell(3));
+        painter.drawImage(client, strip, cell(3));
     if (hover_ && enabled_ == 1 && cells_ > 2)
-        painter.drawImage(client, strip_, cell(2));
+        painter.drawImage(client, strip, cell(2));
 
     if (text_.isEmpty())
         return;

@@ -8,6 +8,7 @@
 #pragma once
 
 #include "controls/SkinnedControl.h"
+#include "platform/Resources.h"
 
 #include <QImage>
 #include <QString>
@@ -30,9 +31,10 @@ public:
     int ControlId() const { return controlId_; }
     void SetControlId(int id) { controlId_ = id; }
 
-    // Loads the strip from PNG resource pngId (a missing resource leaves no image, and the
-    // button then shows only the owner background) and remembers the owner's skin picture;
-    // the caption's box becomes the client rectangle.
+    // Takes the strip of PNG resource pngId, drawn at the size that fits the screen's device
+    // pixel ratio (a missing resource leaves no image, and the button then shows only the owner
+    // background), and remembers the owner's skin picture; the caption's box becomes the client
+    // rectangle.
     void SetImage(int pngId, const CMemDcClass *ownerBackground);
     // The same with a strip at hand.
     void SetImage(const QImage &strip, const CMemDcClass *ownerBackground);
@@ -93,7 +95,7 @@ private:
     int format_ = 0;
     unsigned colourOff_ = 0xFF000000u, colourOn_ = 0xFF000000u;
 
-    QImage strip_;
+    ArtworkPicture strip_;
     int cells_ = 4;
     int state_ = BUTTON_PLAIN;
     int userValue_ = 0;

@@ -44,14 +44,13 @@ const CVox_ComboBox::FaceStyle &CVox_ComboBox::Style(int index)
 
 void CVox_ComboBox::SetFaceImage(int pngId)
 {
-    QImage face;
-    LoadPngResource(pngId, face);
-    SetFaceImage(face);
+    face_ = ArtworkPicture(pngId);
+    invalidateFrame();
 }
 
 void CVox_ComboBox::SetFaceImage(const QImage &face)
 {
-    face_ = face.isNull() ? QImage() : face.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    face_ = ArtworkPicture(face);
     invalidateFrame();
 }
 
@@ -146,7 +145,10 @@ void CVox_ComboBox::applyListColours()
 
 void CVox_ComboBox::drawFace(QImage &frame)
 {
-    if (faceEnabled_ != 1 || face_.isNull())
+    if (faceEnabled_ != 1)
+        return;
+    const QImage &face = face_.For(frame.devicePixelRatio());
+    if (face.isNull())
         return;
 
     const FaceStyle &s = Style(styleIndex_);
@@ -154,7 +156,7 @@ void CVox_ComboBox::drawFace(QImage &frame)
     QPainter painter(&frame);
     painter.setRenderHints(QPainter::Antialiasing | QPainter::SmoothPixmapTransform | QPainter::TextAntialiasing);
     const QRectF cell(focused_ ? s.cellWidth : 0, 0, s.cellWidth, s.cellHeight);
-    painter.drawImage(QRectF(0, 0, s.cellWidth * k, s.cellHeight * k), face_, cell);
+    painter.drawImage(QRectF(0, 0, s.cellWidth * k, s.cellHeight * k), face, PictureRect(face, cell));
 
     const int shown = current_ >= 0 && current_ < count() ? current_ : 0;
     if (count() == 0)

@@ -11,6 +11,7 @@
 #pragma once
 
 #include "controls/SkinnedControl.h"
+#include "platform/Resources.h"
 
 #include <QComboBox>
 #include <QImage>
@@ -29,7 +30,8 @@ public:
     };
     static const FaceStyle &Style(int index);
 
-    // Owner setup. The face is a two-cell strip: idle, focused.
+    // Owner setup. The face is a two-cell strip: idle, focused; from a resource it is drawn at
+    // the size that fits the screen's device pixel ratio.
     void SetFaceImage(int pngId);
     void SetFaceImage(const QImage &face);
     // While this is 0 (the default) the plain list paints itself and nothing is composed;
@@ -78,7 +80,7 @@ private:
     int imagesEnabled_ = 0;
     int faceEnabled_ = 1;
     int enabled_ = 1;
-    QImage face_;
+    ArtworkPicture face_;
     int styleIndex_ = 0;
     int current_ = 0;
     int focused_ = 0;

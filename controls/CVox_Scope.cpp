@@ -180,7 +180,7 @@ void CVox_Scope::SetColours(unsigned curve, unsigned grid, unsigned scaleText)
 
 void CVox_Scope::LoadBackground()
 {
-    LoadPngResource(ART_GRAPH_PANEL, background_);
+    background_ = ArtworkPicture(ART_GRAPH_PANEL);
     gridDrawn_ = false;
     invalidateFrame();
 }
@@ -728,10 +728,11 @@ void CVox_Scope::drawGrid()
         gridCache_ = skin::newFrame(this);
     QPainter painter(&gridCache_);
     const QRectF client(0, 0, width(), height());
-    if (!background_.isNull()) {
+    const QImage &background = background_.For(gridCache_.devicePixelRatio());
+    if (!background.isNull()) {
         painter.setCompositionMode(QPainter::CompositionMode_Source);
         painter.setRenderHint(QPainter::SmoothPixmapTransform);
-        painter.drawImage(client, background_);
+        painter.drawImage(client, background);
         painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
     } else {
         painter.fillRect(client, Qt::black);

@@ -22,6 +22,7 @@
 
 #include "controls/FilterResponse.h"
 #include "device/ChannelResponse.h"
+#include "platform/Resources.h"
 
 #include <QFont>
 #include <QImage>
@@ -258,7 +259,8 @@ private:
     QStringList typeNames_;
     unsigned changed_ = 0;
     Qt::CursorShape pointer_ = Qt::ArrowCursor;
-    QImage background_, gridCache_, markers_, handles_, caption_, frame_;
+    ArtworkPicture background_; // drawn at the size that fits the device pixel ratio
+    QImage gridCache_, markers_, handles_, caption_, frame_;
     double captionWidth_ = 0;
     QFont valueFont_;
     // Scratch for the thinned curves and the fill's outline, kept to spare allocations per frame.

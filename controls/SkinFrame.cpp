@@ -2,6 +2,7 @@
 #include "controls/SkinFrame.h"
 
 #include "platform/CMemDcClass.h"
+#include "platform/Resources.h"
 
 #include <QPainter>
 #include <QWidget>
@@ -36,13 +37,17 @@ void captureBackground(QImage &frame, const CMemDcClass *owner, const QRect &top
     frame.fill(noOwnerBackground());
     if (!owner || owner->IsEmpty())
         return;
-    const QRect source = topLevelRect.intersected(owner->Image().rect());
+    // The whole frame, which at a fractional ratio reaches a part of a logical pixel beyond the
+    // control's size: its last row and column of device pixels take the skin too.
+    const QRectF wanted(QPointF(topLevelRect.topLeft()), frame.deviceIndependentSize());
+    const QRectF source = wanted.intersected(QRectF(owner->LogicalRect()));
     if (source.isEmpty())
         return;
     QPainter painter(&frame);
     painter.setCompositionMode(QPainter::CompositionMode_Source);
-    painter.setRenderHint(QPainter::SmoothPixmapTransform, frame.devicePixelRatio() != 1.0);
-    painter.drawImage(QRectF(source.translated(-topLevelRect.topLeft())), owner->Image(), QRectF(source));
+    // A skin made at the frame's ratio is copied pixel for pixel; any other is scaled.
+    painter.setRenderHint(QPainter::SmoothPixmapTransform, frame.devicePixelRatio() != owner->DevicePixelRatio());
+    painter.drawImage(source.translated(-wanted.topLeft()), owner->Image(), PictureRect(owner->Image(), source));
 }
 
 void renderFrameTo(CMemDcClass &target, const QPoint &position, const QImage &frame)
@@ -51,7 +56,7 @@ void renderFrameTo(CMemDcClass &target, const QPoint &position, const QImage &fr
         return;
     QPainter painter(&target.Image());
     painter.setCompositionMode(QPainter::CompositionMode_Source);
-    painter.setRenderHint(QPainter::SmoothPixmapTransform, frame.devicePixelRatio() != 1.0);
+    painter.setRenderHint(QPainter::SmoothPixmapTransform, frame.devicePixelRatio() != target.DevicePixelRatio());
     painter.drawImage(QRectF(position, frame.deviceIndependentSize()), frame, QRectF(frame.rect()));
 }
 

@@ -8,26 +8,46 @@
 
 namespace {
 constexpr QImage::Format IMAGE_FORMAT = QImage::Format_ARGB32_Premultiplied;
+
+QImage newImage(QSize logical, qreal ratio)
+{
+    QImage image((QSizeF(logical) * ratio).toSize().expandedTo(QSize(1, 1)), IMAGE_FORMAT);
+    image.setDevicePixelRatio(ratio);
+    return image;
+}
 } // namespace
 
 CMemDcClass::CMemDcClass() = default;
 
-CMemDcClass::CMemDcClass(const QRect &rect)
-    : image_(rect.size().expandedTo(QSize(1, 1)), IMAGE_FORMAT), left_(rect.left()), top_(rect.top()),
-      right_(rect.left() + rect.width()), bottom_(rect.top() + rect.height())
+CMemDcClass::CMemDcClass(const QRect &rect, qreal devicePixelRatio)
+    : image_(newImage(rect.size().expandedTo(QSize(1, 1)), devicePixelRatio)), left_(rect.left()), top_(rect.top()),
+      right_(rect.left() + rect.width()), bottom_(rect.top() + rect.height()), ratio_(devicePixelRatio)
 {
     image_.fill(Qt::black);
 }
 
-CMemDcClass::CMemDcClass(Skin)
+CMemDcClass::CMemDcClass(Skin, qreal devicePixelRatio)
 {
-    if (LoadPngResource(ART_SKIN, image_)) {
-        right_ = image_.width();
-        bottom_ = image_.height();
+    image_ = ArtworkImage(ART_SKIN, devicePixelRatio);
+    if (!image_.isNull()) {
+        ratio_ = image_.devicePixelRatio();
+        const QSize logical = image_.deviceIndependentSize().toSize();
+        right_ = logical.width();
+        bottom_ = logical.height();
     }
 }
 
+QRect CMemDcClass::LogicalRect() const
+{
+    return image_.isNull() ? QRect() : QRect(QPoint(0, 0), image_.deviceIndependentSize().toSize());
+}
+
 void CMemDcClass::Recreate(int left, int top, int right, int bottom)
+{
+    Recreate(left, top, right, bottom, ratio_);
+}
+
+void CMemDcClass::Recreate(int left, int top, int right, int bottom, qreal devicePixelRatio)
 {
     if (right - left <= 0 || bottom - top <= 0)
         return;
@@ -35,7 +55,8 @@ void CMemDcClass::Recreate(int left, int top, int right, int bottom)
     top_ = top;
     right_ = right;
     bottom_ = bottom;
-    image_ = QImage(right - left, bottom - top, IMAGE_FORMAT);
+    ratio_ = devicePixelRatio;
+    image_ = newImage(QSize(right - left, bottom - top), ratio_);
     image_.fill(QColor(240, 240, 240));
     QPainter painter(&image_);
     painter.setPen(QPen(Qt::black, 1));
@@ -53,7 +74,9 @@ void CMemDcClass::Draw(const CMemDcClass &source, int x, int y, int right, int b
         return;
     QPainter painter(&image_);
     painter.setCompositionMode(QPainter::CompositionMode_Source);
-    painter.drawImage(QPoint(x, y), source.image_, QRect(0, 0, right - x, bottom - y));
+    const QRectF piece(0, 0, right - x, bottom - y);
+    painter.setRenderHint(QPainter::SmoothPixmapTransform, source.ratio_ != ratio_);
+    painter.drawImage(piece.translated(x, y), source.image_, PictureRect(source.image_, piece));
 }
 
 void CMemDcClass::StretchDraw(const CMemDcClass &source, const QRect &destination, const QRect &sourceRect)
@@ -68,6 +91,7 @@ void CMemDcClass::StretchDraw(const CMemDcClass &source, const QRect &destinatio
         return;
     QPainter painter(&image_);
     painter.setCompositionMode(QPainter::CompositionMode_Source);
-    painter.setRenderHint(QPainter::SmoothPixmapTransform, destination.size() != sourceRect.size());
-    painter.drawImage(destination, source.image_, sourceRect);
+    const QRectF from = PictureRect(source.image_, QRectF(sourceRect));
+    painter.setRenderHint(QPainter::SmoothPixmapTransform, QSizeF(destination.size()) * ratio_ != from.size());
+    painter.drawImage(QRectF(destination), source.image_, from);
 }

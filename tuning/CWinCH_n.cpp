@@ -79,9 +79,6 @@ CWinCH_n::CWinCH_n(QWidget *parent, int channel) : TuningPage(parent, channel)
 
     // The pictures are set again at every layout: a button takes its caption box from its size
     // when its picture is set, and every skinned child needs the skin given later.
-    LoadPngResource(ART_PHASE_BUTTON, phasePicture_);
-    LoadPngResource(ART_MUTE_BUTTON, mutePicture_);
-    LoadPngResource(ART_LEVEL_FADER, sliderPicture_);
 
     Retranslate();
 }
@@ -177,18 +174,18 @@ void CWinCH_n::layoutChildren()
     nameLabel_->SetTextStyle(fontPixels(14), FACE_TEXT, PAGE_TEXT_LEFT, PAGE_LABEL_COLOUR);
 
     phaseButton_->setGeometry(placeSized(4, 46, 42, 23));
-    phaseButton_->SetImage(phasePicture_, skin);
+    phaseButton_->SetImage(ART_PHASE_BUTTON, skin);
     phaseButton_->SetTextStyle(float(fontSize(12)), FACE_TEXT, PAGE_TEXT_CENTRED, PAGE_CAPTION_COLOUR, PAGE_CAPTION_ON);
 
     muteButton_->setGeometry(placeSized(50, 46, 42, 23));
-    muteButton_->SetImage(mutePicture_, skin);
+    muteButton_->SetImage(ART_MUTE_BUTTON, skin);
 
     levelBox_->setGeometry(placeSized(96, 46, 42, 23));
     levelBox_->SetOwnerBackground(skin);
     levelBox_->SetFont(fontPixels(14), FACE_BOX);
 
     levelSlider_->setGeometry(placeSized(6, 82, 132, 17));
-    levelSlider_->SetImage(FADER_STYLE_LEVEL, skin, sliderPicture_);
+    levelSlider_->SetImage(FADER_STYLE_LEVEL, skin, ART_LEVEL_FADER);
 }
 
 void CWinCH_n::paintEvent(QPaintEvent *event)

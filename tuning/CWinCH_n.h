@@ -52,5 +52,4 @@ private:
     CGDI_Button *phaseButton_ = nullptr;
     CGDI_Button *muteButton_ = nullptr;
     // Pictures 142, 143 and 144, loaded once.
-    QImage phasePicture_, mutePicture_, sliderPicture_;
 };

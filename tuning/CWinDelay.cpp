@@ -117,7 +117,6 @@ CWinDelay::CWinDelay(QWidget *parent) : TuningPage(parent, WINDOW_DELAY)
         buttons_[i] = button;
     }
 
-    LoadPngResource(ART_PAGE_BUTTON, buttonPicture_);
     distancesButton_ = new CGDI_Button(this, int(DISTANCES_BUTTON));
     distancesButton_->SetState(BUTTON_PLAIN);
 
@@ -320,7 +319,7 @@ void CWinDelay::attachSkin()
         SpeakerButton(c)->SetImage(CHANNEL_PLACES[c].picture, skin);
     for (int i = UNIT_FIRST; i < BUTTON_COUNT; ++i)
         buttons_[i]->SetImage(ART_CHECK_BOX, skin);
-    distancesButton_->SetImage(buttonPicture_, skin);
+    distancesButton_->SetImage(ART_PAGE_BUTTON, skin);
     for (CMy_Edit_0 *box : delayBoxes_)
         box->SetOwnerBackground(skin);
     volumeBox_->SetOwnerBackground(skin);

@@ -71,7 +71,6 @@ private:
     // The selection as the main window last set it; a click on a speaker does not change it.
     std::array<bool, 6> speakerSelected_{};
     CGDI_Button *distancesButton_ = nullptr;
-    QImage buttonPicture_;
     std::filesystem::path settingsWorking_, settingsStore_;
     const CMemDcClass *attachedSkin_ = nullptr;
     std::array<CMy_Edit_0 *, 6> delayBoxes_{};

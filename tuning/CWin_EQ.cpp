@@ -119,11 +119,6 @@ constexpr std::array<int, PANEL_BOX_COUNT> PANEL_BOX_FIELDS{EQ_HIGH_PASS_CORNER,
 
 CWin_EQ::CWin_EQ(QWidget *parent, int channel) : TuningPage(parent, WINDOW_FIRST_EQUALISER + channel)
 {
-    LoadPngResource(ART_BAND_SWITCH, switchPicture_);
-    LoadPngResource(ART_PAGE_BUTTON, buttonPicture_);
-    LoadPngResource(ART_EQUALISER_FADER, sliderPicture_);
-    LoadPngResource(ART_LIST_FACE, listPicture_);
-
     // The graph first, so that it lies under everything else.
     graph_ = new CVox_Scope(this, int(ID_GRAPH));
     // A press on the graph or a slider and its release bracket one action, however many moves
@@ -999,7 +994,7 @@ void CWin_EQ::layoutChildren()
         where.setHeight(std::max(1, list->FaceHeightForWidth(where.width())));
         list->setGeometry(where);
         list->SetOwnerBackground(skin);
-        list->SetFaceImage(listPicture_);
+        list->SetFaceImage(ART_LIST_FACE);
         list->SetImagesEnabled(1);
         fitListFont(list);
     };
@@ -1016,9 +1011,9 @@ void CWin_EQ::layoutChildren()
         putBox(QBox(b), placeSized(left, BAND_ROW_TOPS[2], BAND_WIDTH, ROW_HEIGHT));
         putBox(GainBox(b), placeSized(left, BAND_ROW_TOPS[3], BAND_WIDTH, ROW_HEIGHT));
         Slider(b)->setGeometry(placeSized(SLIDER_LEFT + BAND_STEP * b, SLIDER_TOP, SLIDER_WIDTH, SLIDER_HEIGHT));
-        Slider(b)->SetImage(FADER_STYLE_EQUALISER, skin, sliderPicture_);
+        Slider(b)->SetImage(FADER_STYLE_EQUALISER, skin, ART_EQUALISER_FADER);
         BypassSwitch(b)->setGeometry(placeSized(SWITCH_LEFT + BAND_STEP * b, SWITCH_TOP, SWITCH_SIZE, SWITCH_SIZE));
-        BypassSwitch(b)->SetImage(switchPicture_, skin);
+        BypassSwitch(b)->SetImage(ART_BAND_SWITCH, skin);
     }
     // The number labels' size and colour, without changing the marked band.
     for (int b = 0; b < BAND_COUNT; ++b) {
@@ -1033,7 +1028,7 @@ void CWin_EQ::layoutChildren()
     for (size_t i = 0; i < buttons_.size(); ++i) {
         CGDI_Button *button = buttons_[i];
         button->setGeometry(place(BUTTON_LEFTS[i], BUTTON_TOP, BUTTON_LEFTS[i] + BUTTON_WIDTH, BUTTON_BOTTOM));
-        button->SetImage(buttonPicture_, skin);
+        button->SetImage(ART_PAGE_BUTTON, skin);
         button->SetTextStyle(float(fontSize(SIZE_BUTTON)), FACE_LABEL, PAGE_TEXT_CENTRED, PAGE_CAPTION_COLOUR,
                              PAGE_CAPTION_ON);
     }

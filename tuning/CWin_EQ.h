@@ -206,7 +206,6 @@ private:
     int wrapped_ = 1;
     // Pictures 148, 149, 164 and 140, loaded once and given at every layout: a button takes
     // its caption box from its size when it is given its picture.
-    QImage switchPicture_, buttonPicture_, sliderPicture_, listPicture_;
     // The file of the measurement overlay; empty without one.
     QString measurementPath_;
 };

@@ -3,6 +3,7 @@
 
 #include "controls/SkinFrame.h"
 #include "platform/CMemDcClass.h"
+#include "platform/Resources.h"
 #include "tuning/EditRoad.h"
 
 #include <QPaintEvent>
@@ -137,7 +138,8 @@ void TuningPage::paintEvent(QPaintEvent *event)
     // The piece of the skin behind the page, in the main window's client coordinates.
     const QRect onSkin = skin::topLevelRect(this);
     painter.setCompositionMode(QPainter::CompositionMode_Source);
-    painter.drawImage(event->rect(), skin_->Image(), event->rect().translated(onSkin.topLeft()));
+    painter.drawImage(QRectF(event->rect()), skin_->Image(),
+                      PictureRect(skin_->Image(), QRectF(event->rect().translated(onSkin.topLeft()))));
 }
 
 void TuningPage::resizeEvent(QResizeEvent *event)

@@ -14,6 +14,7 @@
 
 #include <QApplication>
 #include <QCoreApplication>
+#include <QDir>
 #include <QFocusEvent>
 #include <QFontInfo>
 #include <QFontMetrics>
@@ -694,6 +695,41 @@ TEST(Artwork, EveryPictureHasItsSize)
     ASSERT_TRUE(LoadPngResource(ART_APP_ICON, icon));
     EXPECT_EQ(icon.width(), icon.height());
     EXPECT_GE(icon.width(), 64);
+}
+
+// Every picture is drawn a second time at twice its size, and nothing else lies among them.
+TEST(Artwork, EveryPictureHasItsPartnerAtTwiceTheSize)
+{
+    for (const ArtworkId id : ARTWORK_IDS) {
+        QImage design;
+        ASSERT_TRUE(LoadPngResource(id, design)) << id;
+        const QImage twice(PngResourcePath(id, 2));
+        ASSERT_FALSE(twice.isNull()) << id << "@2x";
+        EXPECT_EQ(twice.size(), design.size() * 2) << id;
+    }
+    QStringList expected;
+    for (const ArtworkId id : ARTWORK_IDS)
+        expected << QStringLiteral("%1.png").arg(id) << QStringLiteral("%1@2x.png").arg(id);
+    QStringList found = QDir(QStringLiteral(":/png")).entryList(QDir::Files);
+    expected.sort();
+    found.sort();
+    EXPECT_EQ(found, expected);
+}
+
+// Ratios up to 1 take the design-size pictures; every larger one, fractional ones included,
+// the pictures drawn at twice the size, measured in design pixels.
+TEST(Artwork, TheRatioChoosesThePictureSize)
+{
+    const struct {
+        qreal ratio;
+        qreal pictureRatio;
+    } cases[] = {{1.0, 1.0}, {1.25, 2.0}, {1.5, 2.0}, {2.0, 2.0}, {3.0, 2.0}};
+    for (const auto &c : cases) {
+        const QImage picture = ArtworkImage(ART_MODE_BUTTON, c.ratio);
+        EXPECT_EQ(picture.devicePixelRatio(), c.pictureRatio) << c.ratio;
+        EXPECT_EQ(picture.deviceIndependentSize(), QSizeF(84, 21)) << c.ratio;
+    }
+    EXPECT_TRUE(ArtworkImage(99999, 2.0).isNull());
 }
 
 TEST(Artwork, FaderSpritesHoldTheirKnobsWhereTheStylesLookForThem)
