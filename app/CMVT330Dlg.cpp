@@ -12,6 +12,7 @@
 #include "controls/CGDI_Button.h"
 #include "controls/CMy_Edit_0.h"
 #include "controls/Cvox_CStatic.h"
+#include "controls/SkinFrame.h"
 #include "link/DeviceLink.h"
 #include "platform/ArtworkIds.h"
 #include "platform/ConsoleTrace.h"
@@ -938,7 +939,7 @@ void CMVT330Dlg::paintEvent(QPaintEvent *event)
     if (skin_.DevicePixelRatio() != devicePixelRatioF())
         stretchSkin();
     // The pages and controls paint themselves over their own areas.
-    painter.drawImage(QRectF(event->rect()), skin_.Image(), PictureRect(skin_.Image(), QRectF(event->rect())));
+    skin::paintSkin(painter, this, skin_, event->rect());
 }
 
 void CMVT330Dlg::mousePressEvent(QMouseEvent *event)

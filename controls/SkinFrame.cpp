@@ -7,6 +7,8 @@
 #include <QPainter>
 #include <QWidget>
 
+#include <cmath>
+
 namespace skin {
 
 QRect topLevelRect(const QWidget *control)
@@ -32,11 +34,55 @@ bool frameOutdated(const QImage &frame, const QWidget *control)
            frame.deviceIndependentSize().toSize() != control->size().expandedTo(QSize(1, 1));
 }
 
+QPoint deviceOrigin(const QPoint &topLevelPosition, qreal ratio)
+{
+    return QPoint(int(std::lround(topLevelPosition.x() * ratio)), int(std::lround(topLevelPosition.y() * ratio)));
+}
+
+void useWindowPixels(QPainter &painter, const QWidget *widget, qreal ratio)
+{
+    // logical = (window pixel - the widget's corner in window pixels) / ratio
+    const QPointF corner = QPointF(topLevelRect(widget).topLeft()) * ratio;
+    painter.setWorldTransform(QTransform::fromTranslate(-corner.x(), -corner.y()) *
+                              QTransform::fromScale(1 / ratio, 1 / ratio));
+}
+
+void paintSkin(QPainter &painter, const QWidget *widget, const CMemDcClass &skin, const QRect &area)
+{
+    const qreal ratio = widget->devicePixelRatioF();
+    const QPointF corner = QPointF(topLevelRect(widget).topLeft() + area.topLeft()) * ratio;
+    if (skin.DevicePixelRatio() != ratio) {
+        // Not made for this screen (yet): stretched.
+        painter.setRenderHint(QPainter::SmoothPixmapTransform);
+        painter.drawImage(QRectF(area), skin.Image(),
+                          PictureRect(skin.Image(), QRectF(area.translated(topLevelRect(widget).topLeft()))));
+        return;
+    }
+    const QRect pixels = QRectF(corner, QSizeF(area.size()) * ratio).toAlignedRect();
+    painter.save();
+    useWindowPixels(painter, widget, ratio);
+    painter.drawImage(QRectF(pixels), skin.Image(), QRectF(pixels));
+    painter.restore();
+}
+
 void captureBackground(QImage &frame, const CMemDcClass *owner, const QRect &topLevelRect)
 {
     frame.fill(noOwnerBackground());
     if (!owner || owner->IsEmpty())
         return;
+    const qreal ratio = frame.devicePixelRatio();
+    if (owner->DevicePixelRatio() == ratio) {
+        // The skin's own pixels from the frame's place on the window's device pixels.
+        const QRect pixels(deviceOrigin(topLevelRect.topLeft(), ratio), frame.size());
+        const QRect source = pixels.intersected(owner->Image().rect());
+        if (source.isEmpty())
+            return;
+        QPainter painter(&frame);
+        painter.setCompositionMode(QPainter::CompositionMode_Source);
+        painter.setWorldTransform(QTransform::fromScale(1 / ratio, 1 / ratio));
+        painter.drawImage(QRectF(source.translated(-pixels.topLeft())), owner->Image(), QRectF(source));
+        return;
+    }
     // The whole frame, which at a fractional ratio reaches a part of a logical pixel beyond the
     // control's size: its last row and column of device pixels take the skin too.
     const QRectF wanted(QPointF(topLevelRect.topLeft()), frame.deviceIndependentSize());
@@ -56,7 +102,13 @@ void renderFrameTo(CMemDcClass &target, const QPoint &position, const QImage &fr
         return;
     QPainter painter(&target.Image());
     painter.setCompositionMode(QPainter::CompositionMode_Source);
-    painter.setRenderHint(QPainter::SmoothPixmapTransform, frame.devicePixelRatio() != target.DevicePixelRatio());
+    const qreal ratio = frame.devicePixelRatio();
+    if (target.DevicePixelRatio() == ratio) {
+        painter.setWorldTransform(QTransform::fromScale(1 / ratio, 1 / ratio));
+        painter.drawImage(QRectF(deviceOrigin(position, ratio), frame.size()), frame, QRectF(frame.rect()));
+        return;
+    }
+    painter.setRenderHint(QPainter::SmoothPixmapTransform);
     painter.drawImage(QRectF(position, frame.deviceIndependentSize()), frame, QRectF(frame.rect()));
 }
 
@@ -66,7 +118,10 @@ void paintFrame(QWidget *control, const QImage &frame)
         return;
     QPainter painter(control);
     painter.setCompositionMode(QPainter::CompositionMode_Source);
-    painter.drawImage(QPointF(0, 0), frame);
+    const qreal ratio = frame.devicePixelRatio();
+    useWindowPixels(painter, control, ratio);
+    painter.drawImage(QRectF(deviceOrigin(topLevelRect(control).topLeft(), ratio), frame.size()), frame,
+                      QRectF(frame.rect()));
 }
 
 int textFlags(int format)

@@ -29,6 +29,19 @@ QImage newFrame(const QWidget *control);
 // True when the frame no longer fits the control (new size or device pixel ratio).
 bool frameOutdated(const QImage &frame, const QWidget *control);
 
+// At a fractional device pixel ratio a control's corner falls inside a device pixel. Frames and
+// the skin are therefore placed on whole device pixels of the top-level window: a control's
+// frame begins at its corner times the ratio, rounded, takes the skin's pixels from there, and
+// is painted there; pages and the window paint the skin's pixels onto the same device pixels.
+// Every piece of skin then meets the skin around it without a seam or a shift.
+QPoint deviceOrigin(const QPoint &topLevelPosition, qreal ratio);
+// Sets a painter on the widget to the top-level window's device pixels, (0, 0) at its client
+// area's corner.
+void useWindowPixels(QPainter &painter, const QWidget *widget, qreal ratio);
+// Paints the skin under a rectangle of the widget (its own coordinates), skin pixel on device
+// pixel.
+void paintSkin(QPainter &painter, const QWidget *widget, const CMemDcClass &skin, const QRect &area);
+
 // Fills the frame with the owner's skin under the control's top-level rectangle; whatever the
 // skin does not cover (or all of it without an owner) becomes light grey (240, 240, 240).
 void captureBackground(QImage &frame, const CMemDcClass *owner, const QRect &topLevelRect);

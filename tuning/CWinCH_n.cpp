@@ -6,9 +6,9 @@
 #include "controls/CMy_Edit_0.h"
 #include "controls/Cvox_CStatic.h"
 #include "controls/FaderStyles.h"
+#include "controls/SkinFrame.h"
 #include "platform/ArtworkIds.h"
 #include "platform/CMemDcClass.h"
-#include "platform/Resources.h"
 #include "platform/UiText.h"
 #include "tuning/ParameterModel.h"
 
@@ -16,6 +16,8 @@
 #include <QPaintEvent>
 #include <QPainter>
 
+#include <algorithm>
+#include <cmath>
 #include <initializer_list>
 
 namespace {
@@ -193,14 +195,21 @@ void CWinCH_n::paintEvent(QPaintEvent *event)
     TuningPage::paintEvent(event);
     if (!selected_ || !Background())
         return;
-    // Four one-pixel bars along the edges rather than a stroked rectangle: filled whole-pixel
-    // rectangles stay sharp at every device pixel ratio. The children keep clear of the edges.
+    // Four bars along the edges rather than a stroked rectangle, on whole device pixels and
+    // equally thick at every device pixel ratio (one pixel times the ratio, rounded): filled
+    // whole-pixel rectangles stay sharp. The children keep clear of the edges.
     QPainter painter(this);
-    const int w = width(), h = height();
-    painter.fillRect(QRect(0, 0, w, 1), SELECTED_FRAME);
-    painter.fillRect(QRect(0, h - 1, w, 1), SELECTED_FRAME);
-    painter.fillRect(QRect(0, 0, 1, h), SELECTED_FRAME);
-    painter.fillRect(QRect(w - 1, 0, 1, h), SELECTED_FRAME);
+    const qreal ratio = devicePixelRatioF();
+    skin::useWindowPixels(painter, this, ratio);
+    const QPoint corner = skin::topLevelRect(this).topLeft();
+    const QPoint first = skin::deviceOrigin(corner, ratio);
+    const QPoint end = skin::deviceOrigin(corner + QPoint(width(), height()), ratio);
+    const int w = end.x() - first.x(), h = end.y() - first.y();
+    const int t = std::max(1, int(std::lround(ratio)));
+    painter.fillRect(QRect(first.x(), first.y(), w, t), SELECTED_FRAME);
+    painter.fillRect(QRect(first.x(), end.y() - t, w, t), SELECTED_FRAME);
+    painter.fillRect(QRect(first.x(), first.y(), t, h), SELECTED_FRAME);
+    painter.fillRect(QRect(end.x() - t, first.y(), t, h), SELECTED_FRAME);
 }
 
 void CWinCH_n::mousePressEvent(QMouseEvent *event)

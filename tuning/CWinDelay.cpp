@@ -8,7 +8,6 @@
 #include "controls/Cvox_CStatic.h"
 #include "controls/FaderStyles.h"
 #include "platform/ArtworkIds.h"
-#include "platform/Resources.h"
 #include "platform/UiText.h"
 #include "presets/CZB_FileData.h"
 #include "tuning/CDistanceDlg.h"

@@ -11,7 +11,6 @@
 #include "controls/Fonts.h"
 #include "platform/ArtworkIds.h"
 #include "platform/MessageBox.h"
-#include "platform/Resources.h"
 #include "platform/UiText.h"
 #include "tuning/ParameterModel.h"
 

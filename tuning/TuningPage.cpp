@@ -3,7 +3,6 @@
 
 #include "controls/SkinFrame.h"
 #include "platform/CMemDcClass.h"
-#include "platform/Resources.h"
 #include "tuning/EditRoad.h"
 
 #include <QPaintEvent>
@@ -136,10 +135,8 @@ void TuningPage::paintEvent(QPaintEvent *event)
         return;
     }
     // The piece of the skin behind the page, in the main window's client coordinates.
-    const QRect onSkin = skin::topLevelRect(this);
     painter.setCompositionMode(QPainter::CompositionMode_Source);
-    painter.drawImage(QRectF(event->rect()), skin_->Image(),
-                      PictureRect(skin_->Image(), QRectF(event->rect().translated(onSkin.topLeft()))));
+    skin::paintSkin(painter, this, *skin_, event->rect());
 }
 
 void TuningPage::resizeEvent(QResizeEvent *event)

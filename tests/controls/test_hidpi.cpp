@@ -1,10 +1,12 @@
 // The controls on a screen of twice the density: the whole program runs at device pixel ratio 2
 // (QT_SCALE_FACTOR=2, set before the application starts), and each control must draw from the
 // pictures drawn at twice the size, pixel for pixel, not from the design-size ones magnified.
+// Frames and the skin at fractional ratios meet on whole device pixels.
 #include "controls/CEQ_G_1.h"
 #include "controls/CGDI_Button.h"
 #include "controls/CVox_Scope.h"
 #include "controls/FaderStyles.h"
+#include "controls/SkinFrame.h"
 #include "platform/ArtworkIds.h"
 #include "platform/CMemDcClass.h"
 #include "platform/Resources.h"
@@ -137,6 +139,35 @@ TEST_F(HighDensity, ComposedPictureKeepsTheDevicePixels)
     button.RenderTo(target);
     const QImage composed = devicePixels(target.Image()).copy(20, 40, 42, 42);
     EXPECT_LE(largestDifference(composed, devicePixels(button.Frame()), composed.rect()), 0);
+}
+
+// At fractional ratios a control's corner falls inside a device pixel. A frame takes the skin
+// from whole device pixels and goes back onto the same ones, so the piece under a control meets
+// the skin around it: put back where it was taken, it leaves the skin unchanged, and it reaches
+// the frame's last row and column.
+TEST(FractionalRatio, AFrameTakesAndReturnsTheSkinOnTheSameDevicePixels)
+{
+    for (const qreal ratio : {1.25, 1.5, 2.0}) {
+        for (const QRect place : {QRect(7, 9, 17, 13), QRect(10, 3, 20, 21), QRect(1, 1, 33, 5)}) {
+            SCOPED_TRACE(testing::Message() << ratio << " at " << place.x() << "," << place.y());
+            CMemDcClass skin(QRect(0, 0, 100, 100), ratio);
+            for (int y = 0; y < skin.Image().height(); ++y)
+                for (int x = 0; x < skin.Image().width(); ++x)
+                    skin.Image().setPixel(x, y, qRgb(x, y, 0x80));
+            const QImage before = skin.Image();
+
+            QImage frame((QSizeF(place.size()) * ratio).toSize(), QImage::Format_ARGB32_Premultiplied);
+            frame.setDevicePixelRatio(ratio);
+            skin::captureBackground(frame, &skin, place);
+            const QPoint origin = skin::deviceOrigin(place.topLeft(), ratio);
+            EXPECT_LE(largestDifference(devicePixels(frame), devicePixels(before.copy(QRect(origin, frame.size()))),
+                                        QRect(QPoint(0, 0), frame.size())),
+                      0);
+
+            skin::renderFrameTo(skin, place.topLeft(), frame);
+            EXPECT_LE(largestDifference(devicePixels(skin.Image()), devicePixels(before), before.rect()), 0);
+        }
+    }
 }
 
 } // namespace
