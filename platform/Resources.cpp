@@ -1,8 +1,6 @@
 // PNG resources through the Qt resource system.
 #include "platform/Resources.h"
 
-#include <QFile>
-
 #include <map>
 #include <utility>
 
@@ -67,11 +65,4 @@ const QImage &ArtworkPicture::For(qreal devicePixelRatio)
         image_ = ArtworkImage(id_, devicePixelRatio);
     }
     return image_;
-}
-
-bool ArtworkPicture::IsNull() const
-{
-    if (id_ == 0)
-        return image_.isNull();
-    return scale_ != 0 ? image_.isNull() : !QFile::exists(PngResourcePath(id_));
 }

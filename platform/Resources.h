@@ -42,9 +42,6 @@ public:
 
     // The picture to draw at that ratio; null when there is none.
     const QImage &For(qreal devicePixelRatio);
-    // True when it was made from nothing, or from an id or image without a picture.
-    bool IsNull() const;
-    int Id() const { return id_; }
 
 private:
     int id_ = 0;
