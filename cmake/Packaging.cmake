@@ -4,7 +4,7 @@
 # seat open the processor. Tests, benchmarks and the static libraries are not installed.
 include(GNUInstallDirs)
 
-set(MVT330_PACKAGE_MAINTAINER "Seed acddd8f7 maintainers <maintainers@users.noreply.c-seed-acddd8f7.example>"
+set(MVT330_PACKAGE_MAINTAINER "MVT330 console developers <maintainers@users.noreply.c-seed-acddd8f7.example>"
     CACHE STRING "The Maintainer field of the package")
 set(MVT330_HOMEPAGE "" CACHE STRING "The project's web page, for the package and the metainfo (none when empty)")
 # udev reads /usr/lib/udev/rules.d, not a lib/ below another prefix: with /usr/local the rule
