@@ -43,9 +43,11 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScreen>
+#include <QTimer>
 #include <QWindow>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 
 namespace {
@@ -92,9 +94,28 @@ constexpr std::array<ButtonLook, BUTTON_COUNT> BUTTON_LOOKS{{
 // The captions of the buttons of the compared tunings; the same in every language.
 const char *const TUNING_CAPTIONS[] = {"A", "B", "A→B", "B→A"};
 const char *const TUNING_NAMES[] = {"A", "B"};
+
+// With MVT330_TIMING set, the first paint and the connection are written to standard error with
+// the monotonic clock's time in milliseconds, for the performance measurements; with
+// MVT330_TIMING=paint the program ends after its first paint.
+const QByteArray &timingRequest()
+{
+    static const QByteArray request = qgetenv("MVT330_TIMING");
+    return request;
+}
+
+void reportTiming(const char *event)
+{
+    if (timingRequest().isEmpty())
+        return;
+    const auto now = std::chrono::steady_clock::now().time_since_epoch();
+    std::fprintf(stderr, "mvt330: %s at %.3f ms\n", event, std::chrono::duration<double, std::milli>(now).count());
+    std::fflush(stderr);
+}
 } // namespace
 
-CMVT330Dlg::CMVT330Dlg() : MessageWindow(nullptr, Qt::Window | Qt::FramelessWindowHint), road_(Registers())
+CMVT330Dlg::CMVT330Dlg()
+    : MessageWindow(nullptr, Qt::Window | Qt::FramelessWindowHint), road_(Registers()), unshown_(REGISTER_COUNT)
 {
     road_.show = [this](int reg) { registerArrived(reg); };
     road_.groups = [this] { return delay_ ? delay_->Groups() : LinkGroups{}; };
@@ -307,12 +328,64 @@ void CMVT330Dlg::createControls()
     volumeBox_->SetOwnerBackground(&skin_);
     volumeBox_->SetPosition(-60);
 
-    for (int c = 0; c < CHANNEL_COUNT; ++c) {
+    for (int c = 0; c < CHANNEL_COUNT; ++c)
         strips_[size_t(c)] = new CWinCH_n(this, c);
-        equalisers_[size_t(c)] = new CWin_EQ(this, c);
-        equalisers_[size_t(c)]->hide();
-    }
     delay_ = new CWinDelay(this);
+    // Only the page shown first is built before the first paint; the others follow from the
+    // event loop after it (or at once when one is needed earlier).
+    equaliser(selectedChannel_);
+}
+
+CWin_EQ *CMVT330Dlg::equaliser(int channel)
+{
+    CWin_EQ *&slot = equalisers_[size_t(channel)];
+    if (slot)
+        return slot;
+    // Nothing the page does while it is built is an edit: it shows the image, it does not change it.
+    building_ = WINDOW_FIRST_EQUALISER + channel;
+    slot = new CWin_EQ(this, channel);
+    slot->hide();
+    if (retranslated_)
+        slot->Retranslate();
+    placeEqualiser(channel);
+    for (int reg = 0; reg < REGISTER_COUNT; ++reg) {
+        if (!unshown_[size_t(reg)])
+            continue;
+        const std::optional<ParameterAddress> at = LocateRegister(reg);
+        if (!at || at->window != slot->WindowNumber())
+            continue;
+        unshown_[size_t(reg)] = false;
+        slot->Decode(at->parameter, Registers().GetRegister(reg));
+    }
+    building_ = -1;
+    return slot;
+}
+
+void CMVT330Dlg::placeEqualiser(int channel)
+{
+    if (skin_.IsEmpty() || !equalisers_[size_t(channel)])
+        return;
+    equalisers_[size_t(channel)]->Place(designRect(408, 172, 1229, 680), ScaleX(), ScaleY(), Scale(), &skin_);
+}
+
+void CMVT330Dlg::firstPainted()
+{
+    reportTiming("first paint");
+    if (timingRequest() == "paint") {
+        QCoreApplication::exit(0);
+        return;
+    }
+    buildNextEqualiser();
+}
+
+// One page per event-loop turn, so that input and the link's messages wait for one page at most.
+void CMVT330Dlg::buildNextEqualiser()
+{
+    const auto missing = std::find(equalisers_.begin(), equalisers_.end(), nullptr);
+    if (missing == equalisers_.end())
+        return;
+    equaliser(int(missing - equalisers_.begin()));
+    QTimer::singleShot(0, this, &CMVT330Dlg::buildNextEqualiser);
 }
 
 QRect CMVT330Dlg::designRect(double left, double top, double right, double bottom) const
@@ -352,7 +425,7 @@ void CMVT330Dlg::layoutControls()
     for (int c = 0; c < CHANNEL_COUNT; ++c) {
         const double left = 358 + 145 * c;
         strips_[size_t(c)]->Place(designRect(left, 64, left + 142, 64 + 107), sx, sy, s, &skin_);
-        equalisers_[size_t(c)]->Place(designRect(408, 172, 1229, 680), sx, sy, s, &skin_);
+        placeEqualiser(c);
     }
     delay_->Place(designRect(0, 172, 408, 680), sx, sy, s, &skin_);
     update();
@@ -377,7 +450,9 @@ void CMVT330Dlg::stretchSkin()
 std::vector<TuningPage *> CMVT330Dlg::pages() const
 {
     std::vector<TuningPage *> all(strips_.begin(), strips_.end());
-    all.insert(all.end(), equalisers_.begin(), equalisers_.end());
+    for (CWin_EQ *page : equalisers_)
+        if (page)
+            all.push_back(page);
     all.push_back(delay_);
     return all;
 }
@@ -432,10 +507,12 @@ LRESULT CMVT330Dlg::onMessage(unsigned message, WPARAM wParam, LPARAM lParam)
         selectChannel(int(lParam));
         break;
     case MSG_PARAMETER_CHANGED:
-        if (lParam != 0)
+        if (lParam != 0 && building_ < 0)
             parameterChanged(*reinterpret_cast<const ParameterEdit *>(lParam));
         break;
     case MSG_EDIT_ACTION:
+        if (building_ >= 0)
+            break;
         if (wParam == 1)
             road_.BeginAction();
         else
@@ -486,11 +563,15 @@ void CMVT330Dlg::registerArrived(int reg)
         showMainVolume(DecodeMainVolume(value));
     if (TuningPage *target = page(at->window))
         target->Decode(at->parameter, value);
+    else if (at->window >= WINDOW_FIRST_EQUALISER && at->window < WINDOW_FIRST_EQUALISER + CHANNEL_COUNT)
+        unshown_[size_t(reg)] = true; // shown when its page is built
 }
 
 void CMVT330Dlg::showConnection(LinkConnection state)
 {
     connectionState_ = state;
+    if (state == LinkConnection::Connected)
+        reportTiming("connected");
     ConsoleTrace(QStringLiteral("connection %1 %2").arg(int(connectionState_)).arg(windowTitle()));
     if (!delay_)
         return;
@@ -509,6 +590,7 @@ void CMVT330Dlg::retranslate()
 {
     if (!delay_)
         return;
+    retranslated_ = true;
     // The connection button keeps its state in the new language.
     CGDI_Button *connection = buttons_[BUTTON_CONNECTION];
     for (int row : {TXT_SUCCESSFUL, TXT_SEARCH, TXT_SUSPENDED})
@@ -547,7 +629,10 @@ void CMVT330Dlg::selectChannel(int channel)
     for (int i = 0; i < partners.count; ++i)
         framed[size_t(partners.channels[size_t(i)])] = true;
     for (int c = 0; c < CHANNEL_COUNT; ++c) {
-        equalisers_[size_t(c)]->setVisible(c == channel);
+        if (c == channel)
+            equaliser(c)->show();
+        else if (equalisers_[size_t(c)])
+            equalisers_[size_t(c)]->hide();
         delay_->SetSpeakerSelected(c, framed[size_t(c)]);
         strips_[size_t(c)]->SetSelected(framed[size_t(c)]);
     }
@@ -565,6 +650,8 @@ void CMVT330Dlg::parameterChanged(const ParameterEdit &edit)
 
 void CMVT330Dlg::storePageValues()
 {
+    for (int c = 0; c < CHANNEL_COUNT; ++c)
+        equaliser(c);
     const bool sending = road_.Sending();
     road_.SetSending(false);
     for (TuningPage *p : pages()) {
@@ -940,6 +1027,10 @@ void CMVT330Dlg::paintEvent(QPaintEvent *event)
         stretchSkin();
     // The pages and controls paint themselves over their own areas.
     skin::paintSkin(painter, this, skin_, event->rect());
+    if (!painted_) {
+        painted_ = true;
+        QTimer::singleShot(0, this, &CMVT330Dlg::firstPainted);
+    }
 }
 
 void CMVT330Dlg::mousePressEvent(QMouseEvent *event)

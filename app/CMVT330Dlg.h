@@ -155,7 +155,11 @@ public:
     // The window's parts, for the tests and the pages' owner.
     CGDI_Button *Button(int index) const { return buttons_[size_t(index)]; }
     CWinCH_n *Strip(int channel) const { return strips_[size_t(channel)]; }
-    CWin_EQ *Equaliser(int channel) const { return equalisers_[size_t(channel)]; }
+    // Channel L's equaliser page, built now when it has not been yet.
+    CWin_EQ *Equaliser(int channel) { return equaliser(channel); }
+    // Whether the page is built: the selected channel's is built before the first paint, the
+    // others one by one from the event loop after it.
+    bool EqualiserBuilt(int channel) const { return equalisers_[size_t(channel)] != nullptr; }
     CWinDelay *Delay() const { return delay_; }
     CEQ_G_1 *VolumeFader() const { return volumeFader_; }
     CMy_Edit_0 *VolumeBox() const { return volumeBox_; }
@@ -180,7 +184,16 @@ private:
     // A design rectangle in pixels: positions by the horizontal and vertical factors, the width
     // by the horizontal one and the height by the uniform one.
     QRect designRect(double left, double top, double right, double bottom) const;
+    // The pages built so far.
     std::vector<TuningPage *> pages() const;
+    // Builds channel L's equaliser page when it is not there yet, with every value delivered for
+    // it meanwhile; never reports an edit.
+    CWin_EQ *equaliser(int channel);
+    void placeEqualiser(int channel);
+    // After the first paint: builds the next page not built yet, and asks for another turn.
+    void buildNextEqualiser();
+    // The first event-loop turn after the window's first paint.
+    void firstPainted();
     bool inTitleStrip(const QPoint &pos) const;
     void showAbout();
 
@@ -253,6 +266,12 @@ private:
     CEQ_G_1 *volumeFader_ = nullptr;
     CMy_Edit_0 *volumeBox_ = nullptr;
     std::array<CWinCH_n *, 6> strips_{};
-    std::array<CWin_EQ *, 6> equalisers_{};
+    std::array<CWin_EQ *, 6> equalisers_{}; // null until built
+    // Registers whose value was delivered while the page showing them was not built yet: shown
+    // from the image when it is built.
+    std::vector<bool> unshown_;
+    int building_ = -1;         // the window number of the page being built
+    bool retranslated_ = false; // the first language update is done
+    bool painted_ = false;      // the first paint is done
     CWinDelay *delay_ = nullptr;
 };

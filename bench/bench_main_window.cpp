@@ -156,7 +156,7 @@ int main(int argc, char **argv)
     }
 
     std::printf("runs: %d\n", runs);
-    std::printf("(a) process start -> first painted frame: median %.1f ms (goal <= 300)\n", median(starts));
+    std::printf("(a) process start -> first painted frame: median %.1f ms (goal <= 150)\n", median(starts));
     std::printf("(b) relayout + repaint at 1920 x 1080:    median %.2f ms (goal <= 16)\n", median(relayouts));
     std::printf("    of which the layout %.2f ms, the repaint %.2f ms\n", median(layouts), median(paints));
     std::printf("(c) resident memory after connecting:     %.1f MB (goal <= 80)\n", rss / 1024.0);

@@ -335,6 +335,42 @@ TEST_F(MainWindowTest, SelectionFramesTheChannelAndItsPartners)
     }
 }
 
+// A hidden equaliser page is built after the first paint or when its channel is selected first;
+// either way it shows the values that arrived before it existed, and building it is no edit.
+TEST_F(MainWindowTest, AnEqualiserPageBuiltLaterShowsWhatArrivedBeforeAndEditsNothing)
+{
+    struct Case {
+        const char *how;
+        std::function<void()> build;
+    } cases[] = {
+        {"after the first paint", [&] { waitFor([&] { return dialog->EqualiserBuilt(5); }, 10000); }},
+        {"on selection", [&] { dialog->sendMessage(MSG_SELECT_CHANNEL, 0, 3); }},
+    };
+    const ChannelRegisters ch3 = RegistersOfChannel(3);
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.how);
+        Registers().ClearImage();
+        start();
+        ASSERT_FALSE(dialog->EqualiserBuilt(3));
+        arrive(ch3.BandGain(2), EncodeGain(-4.5));
+        arrive(ch3.lowPassCode, 21);
+        arrive(ch3.BandFrequency(7), EncodeFrequency(6110));
+        Registers().ClearFlags();
+        c.build();
+        ASSERT_TRUE(dialog->EqualiserBuilt(3));
+        CWin_EQ *page = dialog->Equaliser(3);
+        EXPECT_EQ(page->Encode(EQ_BAND_GAIN + 2), EncodeGain(-4.5));
+        EXPECT_EQ(page->Encode(EQ_LOW_PASS_CODE), 21);
+        EXPECT_EQ(page->Encode(EQ_BAND_FREQUENCY + 7), EncodeFrequency(6110));
+        EXPECT_EQ(page->Graph()->Point(CVox_Scope::POINT_FIRST_BAND + 2).gain, -45);
+        EXPECT_EQ(pendingCount(), 0);
+        EXPECT_FALSE(dialog->History().CanUndo());
+        EXPECT_FALSE(dialog->FileEdited());
+        dialog.reset();
+        ResumeLinkMessages();
+    }
+}
+
 // Front on with CH2 as the reference copies channel 1's equaliser, crossovers, limiter, level
 // and phase to channel 0, but neither its delay nor its mute.
 TEST_F(MainWindowTest, PairingCopiesTheReferenceButNotDelayOrMute)
