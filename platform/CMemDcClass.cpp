@@ -83,7 +83,10 @@ void CMemDcClass::StretchDraw(const CMemDcClass &source, const QRect &destinatio
 {
     const int right = destination.left() + destination.width();
     const int bottom = destination.top() + destination.height();
-    if (bottom_ < bottom || right_ < right)
+    // A picture large enough keeps its memory: a resize drag that shrinks and grows again would
+    // otherwise allocate and fault in a new picture at every step.
+    const QSize held = image_.deviceIndependentSize().toSize();
+    if (held.height() < bottom || held.width() < right)
         Recreate(destination.left(), destination.top(), right, bottom);
     right_ = right;
     bottom_ = bottom;

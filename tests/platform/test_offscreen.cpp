@@ -66,6 +66,22 @@ TEST(OffscreenPicture, StretchCopiesOneToOneAtEqualSizeAndScalesOtherwise)
     EXPECT_EQ(half.Right(), 614);
 }
 
+// A window that shrinks and grows again stretches into the picture it has.
+TEST(OffscreenPicture, StretchKeepsAPictureLargeEnough)
+{
+    CMemDcClass skin;
+    skin.Image() = filled(1229, 683, Qt::darkGray);
+    CMemDcClass window;
+    window.StretchDraw(skin, QRect(0, 0, 1920, 1080), QRect(0, 0, 1229, 683));
+    const uchar *memory = window.Image().constBits();
+    window.StretchDraw(skin, QRect(0, 0, 1912, 1072), QRect(0, 0, 1229, 683));
+    EXPECT_EQ(window.Right(), 1912);
+    window.StretchDraw(skin, QRect(0, 0, 1920, 1080), QRect(0, 0, 1229, 683));
+    EXPECT_EQ(window.Image().constBits(), memory);
+    EXPECT_EQ(window.Right(), 1920);
+    EXPECT_EQ(window.Image().pixelColor(1919, 1079), QColor(Qt::darkGray));
+}
+
 TEST(OffscreenPicture, RecreateIgnoresEmptySizes)
 {
     CMemDcClass picture(QRect(0, 0, 10, 10));
