@@ -6,7 +6,7 @@
 //       every iteration lays the window out again);
 //   (c) resident memory once connected to the simulated processor and read.
 //
-//   bench_main_window [runs]
+//   bench_main_window [runs] [relayout]   (relayout: (b) and (c) only, e.g. under a profiler)
 #include "app/CMVT330Dlg.h"
 #include "link/DeviceLink.h"
 #include "platform/MessageBox.h"
@@ -105,10 +105,11 @@ int main(int argc, char **argv)
     if (argc > 1 && std::string(argv[1]) == "--child")
         return child();
     const int runs = argc > 1 ? std::max(1, std::atoi(argv[1])) : 7;
+    const bool relayoutOnly = argc > 2 && std::string(argv[2]) == "relayout";
 
     // (a) process start -> first frame
     std::vector<double> starts;
-    for (int run = 0; run < runs; ++run) {
+    for (int run = 0; run < runs && !relayoutOnly; ++run) {
         QProcess process;
         process.setProgram(QCoreApplication::applicationFilePath());
         process.setArguments({QStringLiteral("--child")});
@@ -156,7 +157,8 @@ int main(int argc, char **argv)
     }
 
     std::printf("runs: %d\n", runs);
-    std::printf("(a) process start -> first painted frame: median %.1f ms (goal <= 150)\n", median(starts));
+    if (!starts.empty())
+        std::printf("(a) process start -> first painted frame: median %.1f ms (goal <= 150)\n", median(starts));
     std::printf("(b) relayout + repaint at 1920 x 1080:    median %.2f ms (goal <= 16)\n", median(relayouts));
     std::printf("    of which the layout %.2f ms, the repaint %.2f ms\n", median(layouts), median(paints));
     std::printf("(c) resident memory after connecting:     %.1f MB (goal <= 80)\n", rss / 1024.0);
