@@ -1,7 +1,8 @@
 // The real console, started as a user starts it (on whatever display DISPLAY names):
 //   bench_console start RUNS PROGRAM [ARGS...]
 //       process start -> the first event-loop turn after the main window's first paint, RUNS
-//       times (the program reports that moment itself when MVT330_TIMING=paint, and ends);
+//       times (the program reports that moment itself when MVT330_TIMING=paint, and ends), and
+//       the processor time the process used from its start to its end just after;
 //   bench_console idle RUNS SECONDS PROGRAM [ARGS...]
 //       once connected (the program reports it when MVT330_TIMING is set) and 3 s later, the
 //       resident memory (VmRSS), then the processor time (user + system) used over SECONDS,
@@ -9,6 +10,7 @@
 // Each value is printed on a line of its own ("start 123.4", "rss 56.7", "cpu 0.31": ms, MB,
 // percent of one core), then the median ("median start 123.4").
 #include <signal.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -128,13 +130,17 @@ double processorSeconds(pid_t pid)
     return (utime + stime) / double(sysconf(_SC_CLK_TCK));
 }
 
-int finish(const Child &child, bool stop)
+// Ends the child when asked and waits for it; the processor time (user + system) it used in its
+// whole life, in milliseconds.
+double finish(const Child &child, bool stop)
 {
     if (stop)
         kill(child.pid, SIGTERM);
     int status = 0;
-    waitpid(child.pid, &status, 0);
-    return status;
+    rusage usage{};
+    wait4(child.pid, &status, 0, &usage);
+    const auto ms = [](const timeval &t) { return t.tv_sec * 1e3 + t.tv_usec / 1e3; };
+    return ms(usage.ru_utime) + ms(usage.ru_stime);
 }
 
 int usage()
@@ -153,22 +159,22 @@ int main(int argc, char **argv)
     const std::string what = argv[1];
     const int runs = std::max(1, std::atoi(argv[2]));
     if (what == "start") {
-        std::vector<double> starts;
+        std::vector<double> starts, processor;
         for (int run = 0; run < runs; ++run) {
             const double before = nowMs();
             const Child child = launch(argv + 3, "paint");
             const std::optional<double> painted = waitForEvent(child.err, "first paint");
             drain(child.err);
-            finish(child, !painted);
+            processor.push_back(finish(child, !painted));
             if (!painted) {
                 std::fprintf(stderr, "the console ended without reporting its first paint\n");
                 return 1;
             }
             starts.push_back(*painted - before);
-            std::printf("start %.1f\n", starts.back());
+            std::printf("start %.1f\nstart-cpu %.1f\n", starts.back(), processor.back());
             std::fflush(stdout);
         }
-        std::printf("median start %.1f\n", median(starts));
+        std::printf("median start %.1f\nmedian start-cpu %.1f\n", median(starts), median(processor));
         return 0;
     }
     if (what == "idle" && argc >= 5) {

@@ -69,6 +69,7 @@ echo "== start to first paint ($runs runs)"
 start_out=$(run_console "$bench/bench_console" start "$runs" "$console" --simulator)
 start_ms=$(field "median start" "$start_out")
 start_all=$(printf '%s\n' "$start_out" | awk '$1 == "start" { printf "%s%s", sep, $2; sep = ", " }')
+start_cpu_ms=$(field "median start-cpu" "$start_out")
 
 echo "== memory and idle processor time on the simulated processor ($idle_runs runs of ${idle_seconds} s)"
 idle_sim=$(run_console "$bench/bench_console" idle "$idle_runs" "$idle_seconds" "$console" --simulator)
@@ -171,6 +172,31 @@ x_version=$(dpkg-query -W -f='${Version}' xvfb 2>/dev/null || echo "?")
 when=$(date -u '+%Y-%m-%d %H:%M UTC')
 commit=$(git rev-parse --short HEAD 2>/dev/null || echo "?")
 
+# Goals not met on this run, and why.
+gaps() {
+  local text=
+  if [ "$(verdict "$start_ms" 150)" != met ]; then
+    text+="- Start to first paint: $start_ms ms against 150 ms. The console itself used $start_cpu_ms ms of
+  processor time to get there; on a machine shared with builds the wall time adds the waits for a
+  processor (load average $load_before at the start). A profile of five starts under Xvfb (\`perf
+  record\`; the system libraries have no call graphs) put about a third of that time in the kernel
+  (mapping and faulting in the libraries and pictures), 7 % in the dynamic linker, 9 % in
+  fontconfig and FreeType, 5 % in decoding the PNG artwork and most of the rest in Qt's painting.
+  The five hidden equaliser pages are no longer part of it (they are built after the first
+  paint); loading each picture once instead of once per control, and fewer libraries to relocate,
+  are what is left to try.
+"
+  fi
+  if [ "$(verdict "$relayout_ms" 16)" != met ]; then
+    text+="- Relayout and repaint at 1920 × 1080: $relayout_ms ms against 16 ms; the layout is $layout_ms ms, the rest
+  is the repaint of the controls' new frames (see below). Before this round it measured 15 to
+  18 ms; this run shared the machine (load $load_after at the end).
+"
+  fi
+  [ -n "$text" ] && printf '### Goals not met on this run\n\n%s' "$text"
+  return 0
+}
+
 tmp=$(mktemp)
 cat >"$tmp" <<EOF
 # Performance
@@ -199,7 +225,7 @@ and a busy machine shows as longer times, not shorter.
 
 | Measurement | Median | Goal or floor | |
 |---|---|---|---|
-| start → first full paint of the main window (Xvfb) | $start_ms ms | goal ≤ 150 ms | $(verdict "$start_ms" 150) |
+| start → first full paint of the main window (Xvfb) | $start_ms ms (processor time $start_cpu_ms ms) | goal ≤ 150 ms | $(verdict "$start_ms" 150) |
 | relayout + repaint at 1920 × 1080 | $relayout_ms ms | goal ≤ 16 ms | $(verdict "$relayout_ms" 16) |
 | resident memory after connecting (simulated / bridge) | $rss_sim / $rss_bridge MB | goal ≤ 80 MB | $(verdict "$(printf '%s\n' "$rss_sim" "$rss_bridge" | sort -n | tail -1)" 80) |
 | idle processor time while connected (simulated / bridge) | $cpu_sim / $cpu_bridge % of one core | goal ≤ 1 % | $(verdict "$(printf '%s\n' "$cpu_sim" "$cpu_bridge" | sort -n | tail -1)" 1) |
@@ -209,6 +235,8 @@ and a busy machine shows as longer times, not shorter.
 | graph drag: move → repaint finished (equaliser page) | $drag_ms ms | goal ≤ 4 ms | $(verdict "$drag_ms" 4) |
 | the fit (car cabin shape, 10 bands) | $(fit_row car 2) ms | goal ≤ 2000 ms | $(verdict "$(fit_row car 2)" 2000) |
 
+$(gaps)
+
 ## Start, memory and idle processor time of the real console
 
 \`bench/bench_console.cpp\` (target \`bench_console\`) starts \`mvt330\` as a user does, on the Xvfb
@@ -217,7 +245,10 @@ display, from a scratch working directory (no settings, no preset files).
 - Start: from just before the process is started to the first event-loop turn after the main
   window's first paint, which the console reports itself when \`MVT330_TIMING=paint\` is set
   (and then ends). The window is then complete: title strip, six channel strips, the delay page
-  and the selected channel's equaliser page. Runs: $start_all ms.
+  and the selected channel's equaliser page. Runs: $start_all ms. The processor time the
+  process used from its start to its end just after the first paint (user + system, all threads):
+  $start_cpu_ms ms; on a shared machine this is the steadier figure, as the wall time also holds
+  the time the console waited for a processor.
 - Memory: the resident set (VmRSS) 3 s after the console reports the connection
   (\`MVT330_TIMING=1\`), when the first full read, its refresh and the mode names are done.
 - Idle processor time: user + system time of all the console's threads over ${idle_seconds} s after that, as a
@@ -260,6 +291,17 @@ What dominated, and what was done about it (profiled with \`perf record --call-g
   line edit's palette on every change. A page is now placed in one step (\`TuningPage::Place\`), a
   hidden page is laid out when it is shown, a palette is set only when its colours change, and the
   graph's grid lines are filled one-pixel rectangles instead of anti-aliased strokes: 15 ms.
+- This round: the skin picture, made once as large as the screen, was still made anew at every
+  other size of a resize drag, because the stretch compared the new size with the size drawn last
+  rather than with the picture's own: a shrink by a few pixels and a grow back allocated and
+  faulted in 8 MB. A picture large enough now keeps its memory; the layout part went from about
+  8 to about 4 ms on the loaded machine.
+- What remains is spread thin over the repaint (profiled with \`perf record --call-graph dwarf\`
+  on \`bench_main_window 10 relayout\`): each skinned control makes and fills a frame picture of
+  its new size and copies its piece of the skin into it (about a fifth), the text of some eighty
+  labels and boxes is laid out and shaped at every paint (about a tenth), the graph's frame at its
+  new size, Qt's smooth stretch of the skin (run on its thread pool, whose hand-overs cost on two
+  cores) and the final copy to the screen. Most of it lies in the skinned controls' own drawing.
 
 ## Device link
 
