@@ -260,8 +260,9 @@ display, from a scratch working directory (no settings, no preset files).
 | idle processor time | $cpu_sim % ($(list cpu "$idle_sim")) | $cpu_bridge % ($(list cpu "$idle_bridge")) | ≤ 1 % |
 
 Only the selected channel's equaliser page is built before the first paint; the five others are
-built one per event-loop turn after it (about a fifth of the former start each), or at once
-when a channel is selected before that. Values that arrive for a page not built yet stay in the
+built one per event-loop turn after it, or at once when a channel is selected before that. (By the
+earlier offscreen figures the start grew from 47 ms to about 180 ms with the six finished pages,
+some 20 ms a page.) Values that arrive for a page not built yet stay in the
 register image and are shown when it is built; building a page is never an edit.
 
 ## Main window: relayout and repaint
