@@ -141,7 +141,14 @@ void CGDI_Button::drawFace(QImage &frame)
     if (format_ & skin::FormatSingleLine) {
         // A one-line caption that does not fit (a longer translation, a small scale) is set
         // smaller rather than cut off, down to three quarters of its size.
-        const double needed = QFontMetricsF(font, &frame).horizontalAdvance(text_);
+        // Measured again only when the caption or its font changes, not at every new size.
+        if (text_ != measuredText_ || font != measuredFont_ || frame.logicalDpiY() != measuredDpi_) {
+            measuredText_ = text_;
+            measuredFont_ = font;
+            measuredDpi_ = frame.logicalDpiY();
+            measuredAdvance_ = QFontMetricsF(font, &frame).horizontalAdvance(text_);
+        }
+        const double needed = measuredAdvance_;
         const double room = box.width() - 2;
         if (needed > room && needed > 0)
             font = consoleFont(family_, std::max(textSize_ * 0.75, std::floor(textSize_ * room / needed)), fontStyle_);
@@ -151,7 +158,7 @@ void CGDI_Button::drawFace(QImage &frame)
         colour.setAlphaF(colour.alphaF() * 0.5f);
     painter.setFont(font);
     painter.setPen(colour);
-    skin::drawTextTwice(painter, box, skin::textFlags(format_), text_);
+    textBlock_.DrawTwice(painter, box, skin::textFlags(format_), text_);
 }
 
 void CGDI_Button::setHover(bool hover)

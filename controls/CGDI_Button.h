@@ -7,9 +7,11 @@
 // marked disabled.
 #pragma once
 
+#include "controls/SkinFrame.h"
 #include "controls/SkinnedControl.h"
 #include "platform/Resources.h"
 
+#include <QFont>
 #include <QImage>
 #include <QString>
 
@@ -107,4 +109,10 @@ private:
     bool hover_ = false;
     bool pressed_ = false;
     bool imageSet_ = false;
+    skin::TextBlock textBlock_; // the caption's layout, kept between frames
+    // The caption's width in its font, kept between frames.
+    QString measuredText_;
+    QFont measuredFont_;
+    int measuredDpi_ = 0;
+    double measuredAdvance_ = 0;
 };

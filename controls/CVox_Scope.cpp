@@ -783,8 +783,10 @@ void CVox_Scope::updateFrame()
     if (frameValid_ && !outdated)
         return;
     frameValid_ = true;
+    // Every pixel is set below: by the fill, the copy of the grid or (only if their sizes ever
+    // differed) the transparent fill before the grid is drawn.
     if (outdated)
-        frame_ = skin::newFrame(this);
+        frame_ = skin::unfilledFrame(this);
     if (!setUp_) {
         frame_.fill(Qt::black);
         return;
@@ -801,6 +803,7 @@ void CVox_Scope::updateFrame()
     if (frame_.sizeInBytes() == gridCache_.sizeInBytes() && frame_.format() == gridCache_.format()) {
         std::memcpy(frame_.bits(), gridCache_.constBits(), static_cast<size_t>(frame_.sizeInBytes()));
     } else {
+        frame_.fill(Qt::transparent);
         QPainter copy(&frame_);
         copy.setCompositionMode(QPainter::CompositionMode_Source);
         copy.drawImage(QPointF(0, 0), gridCache_);

@@ -4,7 +4,6 @@
 #include "controls/Fonts.h"
 #include "controls/SkinFrame.h"
 
-#include <QFontMetricsF>
 #include <QPainter>
 
 Cvox_CStatic::Cvox_CStatic(QWidget *parent, int controlId)
@@ -78,7 +77,7 @@ void Cvox_CStatic::drawFace(QImage &frame)
     // A text larger than the label widens (and heightens) its box equally on both sides, so
     // centred text stays centred and is cut off evenly by the label's edges.
     QRectF box(0, 0, width() - 1, height() - 1);
-    const QRectF measured = QFontMetricsF(font, &frame).boundingRect(box, flags, text_);
+    const QRectF measured = measure_.BoundingRect(font, &frame, box, flags, text_);
     if (measured.width() > box.width()) {
         box.moveLeft(box.left() - (measured.width() - box.width()) / 2);
         box.setWidth(measured.width());
@@ -89,7 +88,7 @@ void Cvox_CStatic::drawFace(QImage &frame)
     }
     painter.setFont(font);
     painter.setPen(QColor::fromRgba(colour_));
-    skin::drawTextTwice(painter, box, flags, text_);
+    textBlock_.DrawTwice(painter, box, flags, text_);
 }
 
 void Cvox_CStatic::focusOutEvent(QFocusEvent *event)

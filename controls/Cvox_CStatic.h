@@ -3,6 +3,7 @@
 // taken afresh.
 #pragma once
 
+#include "controls/SkinFrame.h"
 #include "controls/SkinnedControl.h"
 
 #include <QImage>
@@ -51,4 +52,8 @@ private:
     unsigned fillColour_ = 0;
     QImage picture_;
     int drawContent_ = 1;
+    // The text's layouts for measuring it and for drawing it (in the painter's font, which may
+    // differ from the measured one in what the painter resolves), kept between frames.
+    skin::TextBlock measure_;
+    skin::TextBlock textBlock_;
 };

@@ -4,10 +4,14 @@
 #include "platform/CMemDcClass.h"
 #include "platform/Resources.h"
 
+#include <QFontMetricsF>
 #include <QPainter>
+#include <QTextLayout>
 #include <QWidget>
 
+#include <algorithm>
 #include <cmath>
+#include <cstring>
 
 namespace skin {
 
@@ -18,12 +22,18 @@ QRect topLevelRect(const QWidget *control)
     return QRect(origin, control->size());
 }
 
-QImage newFrame(const QWidget *control)
+QImage unfilledFrame(const QWidget *control)
 {
     const qreal ratio = control->devicePixelRatioF();
     const QSize size = control->size().expandedTo(QSize(1, 1));
     QImage frame((QSizeF(size) * ratio).toSize(), QImage::Format_ARGB32_Premultiplied);
     frame.setDevicePixelRatio(ratio);
+    return frame;
+}
+
+QImage newFrame(const QWidget *control)
+{
+    QImage frame = unfilledFrame(control);
     frame.fill(Qt::transparent);
     return frame;
 }
@@ -67,10 +77,28 @@ void paintSkin(QPainter &painter, const QWidget *widget, const CMemDcClass &skin
 
 void captureBackground(QImage &frame, const CMemDcClass *owner, const QRect &topLevelRect)
 {
+    const qreal ratio = frame.devicePixelRatio();
+    if (owner && !owner->IsEmpty() && owner->DevicePixelRatio() == ratio && owner->Image().format() == frame.format() &&
+        frame.depth() == 32) {
+        // The skin's own pixels from the frame's place on the window's device pixels, row by
+        // row (what a painter copying them would do, without making a painter for every frame);
+        // only what lies beyond the skin is filled grey.
+        const QRect pixels(deviceOrigin(topLevelRect.topLeft(), ratio), frame.size());
+        const QRect source = pixels.intersected(owner->Image().rect());
+        if (source != pixels)
+            frame.fill(noOwnerBackground());
+        if (source.isEmpty())
+            return;
+        const QImage &skin = owner->Image();
+        const qsizetype rowBytes = qsizetype(source.width()) * 4;
+        for (int y = source.top(); y <= source.bottom(); ++y)
+            std::memcpy(frame.scanLine(y - pixels.top()) + qsizetype(source.left() - pixels.left()) * 4,
+                        skin.constScanLine(y) + qsizetype(source.left()) * 4, size_t(rowBytes));
+        return;
+    }
     frame.fill(noOwnerBackground());
     if (!owner || owner->IsEmpty())
         return;
-    const qreal ratio = frame.devicePixelRatio();
     if (owner->DevicePixelRatio() == ratio) {
         // The skin's own pixels from the frame's place on the window's device pixels.
         const QRect pixels(deviceOrigin(topLevelRect.topLeft(), ratio), frame.size());
@@ -137,6 +165,117 @@ void drawTextTwice(QPainter &painter, const QRectF &box, int flags, const QStrin
 {
     painter.drawText(box, flags, text);
     painter.drawText(box, flags, text);
+}
+
+namespace {
+
+// The flags the format bits make (textFlags); the layout below does what Qt does for them.
+constexpr int LAID_OUT_FLAGS =
+    Qt::AlignHorizontal_Mask | Qt::AlignVertical_Mask | Qt::TextDontClip | Qt::TextSingleLine | Qt::TextWordWrap;
+
+bool plainText(const QString &text)
+{
+    for (const QChar c : text)
+        if (c == u'\r' || c == u'\n' || c == u'\t' || c == u'&' || c == QChar(ushort(0x9c)) ||
+            c == QChar::LineSeparator || c == QChar::ParagraphSeparator || c.direction() == QChar::DirR ||
+            c.direction() == QChar::DirAL)
+            return false;
+    return true;
+}
+
+} // namespace
+
+TextBlock::TextBlock() = default;
+TextBlock::~TextBlock() = default;
+
+bool TextBlock::lay(const QFont &font, int dpiX, int dpiY, Qt::LayoutDirection direction, qreal boxWidth, int flags,
+                    const QString &text)
+{
+    const Qt::Alignment horizontal = Qt::Alignment(flags) & Qt::AlignHorizontal_Mask;
+    if ((flags & ~LAID_OUT_FLAGS) || !(flags & Qt::TextDontClip) || text.isEmpty() ||
+        (horizontal != Qt::AlignLeft && horizontal != Qt::AlignHCenter && horizontal != Qt::AlignRight) ||
+        font.underline() || font.strikeOut() || font.overline())
+        return false;
+    if (direction == Qt::RightToLeft)
+        return false;
+    if (!layout_ || text != text_ || font != font_ || dpiX != dpiX_ || dpiY != dpiY_ || direction != direction_) {
+        if (!plainText(text))
+            return false;
+        text_ = text;
+        font_ = font;
+        dpiX_ = dpiX;
+        dpiY_ = dpiY;
+        direction_ = direction;
+        layout_ = std::make_unique<QTextLayout>(text, font);
+        layout_->setCacheEnabled(true);
+        QTextOption option;
+        option.setTextDirection(direction);
+        option.setAlignment(Qt::AlignLeft);
+        layout_->setTextOption(option);
+        lineWidth_ = -1;
+    }
+    // Wrapped text breaks at the box's width; other text is never broken.
+    const qreal lineWidth = (flags & Qt::TextWordWrap) ? std::max<qreal>(0, boxWidth) : qreal(0x01000000);
+    if (lineWidth == lineWidth_)
+        return true;
+    lineWidth_ = lineWidth;
+    const qreal leading = QFontMetricsF(font).leading();
+    qreal height = -leading, width = 0;
+    layout_->beginLayout();
+    for (;;) {
+        QTextLine line = layout_->createLine();
+        if (!line.isValid())
+            break;
+        line.setLineWidth(lineWidth);
+        height += leading;
+        height = std::ceil(height); // lines on whole pixels
+        line.setPosition(QPointF(0, height));
+        height += line.ascent() + line.descent();
+        width = std::max(width, line.naturalTextWidth());
+    }
+    layout_->endLayout();
+    width_ = width;
+    height_ = height;
+    return true;
+}
+
+QRectF TextBlock::BoundingRect(const QFont &font, const QPaintDevice *device, const QRectF &box, int flags,
+                               const QString &text)
+{
+    const QFont resolved(font, device);
+    if (!lay(resolved, device->logicalDpiX(), device->logicalDpiY(), Qt::LeftToRight, box.width(), flags, text))
+        return QFontMetricsF(font, device).boundingRect(box, flags, text);
+    const qreal x = (flags & Qt::AlignRight)     ? box.width() - width_
+                    : (flags & Qt::AlignHCenter) ? (box.width() - width_) / 2
+                                                 : 0;
+    const qreal y = (flags & Qt::AlignBottom)    ? box.height() - height_
+                    : (flags & Qt::AlignVCenter) ? (box.height() - height_) / 2
+                                                 : 0;
+    return QRectF(box.x() + x, box.y() + y, width_, height_);
+}
+
+void TextBlock::DrawTwice(QPainter &painter, const QRectF &box, int flags, const QString &text)
+{
+    const QPaintDevice *device = painter.device();
+    if (painter.pen().style() == Qt::NoPen || text.isEmpty())
+        return;
+    if (!lay(painter.font(), device->logicalDpiX(), device->logicalDpiY(), painter.layoutDirection(), box.width(),
+             flags, text)) {
+        drawTextTwice(painter, box, flags, text);
+        return;
+    }
+    const qreal y = (flags & Qt::AlignBottom)    ? box.height() - height_
+                    : (flags & Qt::AlignVCenter) ? (box.height() - height_) / 2
+                                                 : 0;
+    for (int pass = 0; pass < 2; ++pass)
+        for (int i = 0; i < layout_->lineCount(); ++i) {
+            const QTextLine line = layout_->lineAt(i);
+            const qreal advance = line.horizontalAdvance();
+            const qreal x = (flags & Qt::AlignRight)     ? box.width() - advance
+                            : (flags & Qt::AlignHCenter) ? (box.width() - advance) / 2
+                                                         : 0;
+            line.draw(&painter, QPointF(box.x() + x, box.y() + y));
+        }
 }
 
 } // namespace skin

@@ -4,12 +4,17 @@
 #pragma once
 
 #include <QColor>
+#include <QFont>
 #include <QImage>
 #include <QPoint>
 #include <QRect>
+#include <QString>
+
+#include <memory>
 
 class CMemDcClass;
 class QPainter;
+class QTextLayout;
 class QWidget;
 
 namespace skin {
@@ -26,6 +31,9 @@ QRect topLevelRect(const QWidget *control);
 // A transparent frame of the control's size for painting at its device pixel ratio; painters
 // on it work in logical pixels.
 QImage newFrame(const QWidget *control);
+// The same frame with its pixels left as they come, for a caller that sets every one of them
+// (captureBackground does).
+QImage unfilledFrame(const QWidget *control);
 // True when the frame no longer fits the control (new size or device pixel ratio).
 bool frameOutdated(const QImage &frame, const QWidget *control);
 
@@ -67,5 +75,39 @@ int textFlags(int format);
 // Draws the text twice at the same place, which darkens the anti-aliased edges into the look
 // the skins were designed with.
 void drawTextTwice(QPainter &painter, const QRectF &box, int flags, const QString &text);
+
+// A control's text, laid out once and drawn from that layout: QPainter::drawText lays the text
+// out (itemises, shapes and breaks it) at every call, and a label measures and draws its text
+// three times per frame. Draws and measures exactly as QPainter::drawText and
+// QFontMetricsF::boundingRect do with the format bits' flags (always Qt::TextDontClip, not
+// right to left); anything else (other flags, line breaks, tabs, decorated fonts) is handed to them.
+// The layout is made again when the text, the font or the device resolution changes, and its
+// lines when the box width or the flags do.
+class TextBlock {
+public:
+    TextBlock();
+    ~TextBlock();
+    TextBlock(const TextBlock &) = delete;
+    TextBlock &operator=(const TextBlock &) = delete;
+
+    // As QFontMetricsF(font, device).boundingRect(box, flags, text).
+    QRectF BoundingRect(const QFont &font, const QPaintDevice *device, const QRectF &box, int flags,
+                        const QString &text);
+    // As drawTextTwice(painter, box, flags, text) with the painter's font and pen.
+    void DrawTwice(QPainter &painter, const QRectF &box, int flags, const QString &text);
+
+private:
+    // False when the text or flags need QPainter's own handling.
+    bool lay(const QFont &font, int dpiX, int dpiY, Qt::LayoutDirection direction, qreal boxWidth, int flags,
+             const QString &text);
+
+    std::unique_ptr<QTextLayout> layout_;
+    QString text_;
+    QFont font_;
+    int dpiX_ = 0, dpiY_ = 0;
+    Qt::LayoutDirection direction_ = Qt::LeftToRight;
+    qreal lineWidth_ = -1;
+    qreal width_ = 0, height_ = 0; // of the laid-out lines
+};
 
 } // namespace skin

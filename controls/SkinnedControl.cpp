@@ -40,7 +40,7 @@ void SkinnedControl<Base>::updateFrame()
             return;
         if (!backgroundCaptured_) {
             backgroundCaptured_ = true;
-            background_ = skin::newFrame(this);
+            background_ = skin::unfilledFrame(this);
             skin::captureBackground(background_, owner_, skin::topLevelRect(this));
         }
         frame_ = background_;
@@ -48,7 +48,7 @@ void SkinnedControl<Base>::updateFrame()
         if (frameValid_ && !outdated)
             return;
         if (outdated)
-            frame_ = skin::newFrame(this);
+            frame_ = skin::unfilledFrame(this);
         skin::captureBackground(frame_, owner_, skin::topLevelRect(this));
     }
     frameValid_ = true;

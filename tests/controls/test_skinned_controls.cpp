@@ -7,6 +7,7 @@
 #include "controls/CVox_ComboBox.h"
 #include "controls/Cvox_CStatic.h"
 #include "controls/Fonts.h"
+#include "controls/SkinFrame.h"
 #include "platform/ArtworkIds.h"
 #include "platform/CMemDcClass.h"
 #include "platform/Resources.h"
@@ -650,6 +651,86 @@ TEST(Label, FormatBitsPlaceTheTextAndTooWideTextOverflowsBothEdges)
         EXPECT_GE(last, c.lastMin);
         EXPECT_LE(last, c.lastMax);
     }
+}
+
+// The kept layout must draw and measure what QPainter does, pixel for pixel, also when one block
+// is used for one text after another (as a label whose text, font, size or format changes).
+TEST(Label, KeptTextLayoutDrawsAndMeasuresAsThePainterDoes)
+{
+    const char *const texts[] = {"Gain",      "Front-Left Front-Left",
+                                 "低音 增益", "Gain  ",
+                                 "  lead",    "A longer caption that wraps across several lines"};
+    const std::pair<const char *, int> fonts[] = {{"Arial", 16}, {"微软雅黑", 13}, {"宋体", 15}, {"Arial Bold", 12}};
+    const int formats[] = {0x00, 0x01, 0x02, 0x05, 0x06, 0x08, 0x09, 0x24, 0x25, 0x26, 0x2A};
+    const QRectF boxes[] = {QRectF(0, 0, 99, 23), QRectF(3.5, 2.25, 40, 30), QRectF(0, 0, 20, 10)};
+    const auto picture = [](const QFont &font, const std::function<void(QPainter &)> &draw) {
+        QImage image(130, 90, QImage::Format_ARGB32_Premultiplied);
+        image.fill(GREY);
+        QPainter painter(&image);
+        painter.setRenderHints(QPainter::Antialiasing | QPainter::TextAntialiasing);
+        painter.translate(10, 20);
+        painter.setFont(font);
+        painter.setPen(QColor(20, 30, 200));
+        draw(painter);
+        return image;
+    };
+    skin::TextBlock block; // measures and draws, as a label does
+    int compared = 0;
+    for (int round = 0; round < 2; ++round) // the second round finds every layout made before
+        for (const auto &[face, size] : fonts)
+            for (const char *text8 : texts)
+                for (const int format : formats)
+                    for (const QRectF &box : boxes) {
+                        const QString text = QString::fromUtf8(text8);
+                        const QFont font = consoleFont(QString::fromUtf8(face), size);
+                        const int flags = skin::textFlags(format);
+                        SCOPED_TRACE(QStringLiteral("%1 %2 %3 %4,%5")
+                                         .arg(face, text)
+                                         .arg(format)
+                                         .arg(box.x())
+                                         .arg(box.width())
+                                         .toStdString());
+                        const QImage expected =
+                            picture(font, [&](QPainter &p) { skin::drawTextTwice(p, box, flags, text); });
+                        const QImage drawn = picture(font, [&](QPainter &p) { block.DrawTwice(p, box, flags, text); });
+                        ASSERT_EQ(drawn, expected);
+                        ASSERT_NE(drawn, picture(font, [](QPainter &) {})) << "nothing drawn";
+                        QImage device(1, 1, QImage::Format_ARGB32_Premultiplied);
+                        ASSERT_EQ(block.BoundingRect(font, &device, box, flags, text),
+                                  QFontMetricsF(font, &device).boundingRect(box, flags, text));
+                        ++compared;
+                    }
+    EXPECT_GT(compared, 0);
+}
+
+// A label keeps its text's layout between frames: a new text, size or style shows at once.
+TEST(Label, NewTextSizeAndStyleRedrawTheText)
+{
+    QWidget top;
+    const auto frameOf = [&top](const QString &text, int size, int format, QSize box) {
+        auto *fresh = new Cvox_CStatic(&top);
+        fresh->setGeometry(QRect(QPoint(0, 0), box));
+        fresh->SetTextStyle(size, QStringLiteral("Arial"), format, 0xFF000000);
+        fresh->SetText(text);
+        QImage frame = fresh->Frame();
+        delete fresh;
+        return frame;
+    };
+    auto *label = new Cvox_CStatic(&top);
+    label->setGeometry(0, 0, 100, 40);
+    label->SetTextStyle(16, QStringLiteral("Arial"), 0x05, 0xFF000000);
+    label->SetText(QStringLiteral("Gain"));
+    ASSERT_EQ(label->Frame(), frameOf(QStringLiteral("Gain"), 16, 0x05, QSize(100, 40)));
+    label->SetText(QStringLiteral("Level"));
+    EXPECT_EQ(label->Frame(), frameOf(QStringLiteral("Level"), 16, 0x05, QSize(100, 40)));
+    label->SetTextStyle(20, QStringLiteral("Arial"), 0x05, 0xFF000000);
+    EXPECT_EQ(label->Frame(), frameOf(QStringLiteral("Level"), 20, 0x05, QSize(100, 40)));
+    label->SetTextStyle(20, QStringLiteral("Arial"), 0x06, 0xFF000000);
+    EXPECT_EQ(label->Frame(), frameOf(QStringLiteral("Level"), 20, 0x06, QSize(100, 40)));
+    label->SetText(QStringLiteral("Front-Left Front-Left"));
+    label->SetTextStyle(14, QStringLiteral("Arial"), 0x05, 0xFF000000);
+    label->resize(60, 50); // wraps at the new width
+    EXPECT_EQ(label->Frame(), frameOf(QStringLiteral("Front-Left Front-Left"), 14, 0x05, QSize(60, 50)));
 }
 
 // ---------------------------------------------------------------------------------------------
