@@ -49,8 +49,17 @@ CJinDuTiao::CJinDuTiao(QWidget *owner)
 {
     setWindowOpacity(220.0 / 255.0);
     setFixedSize(WIDTH, HEIGHT);
-    draw(0);
+    // The window is made with the main window but shown later, if at all: its picture is drawn
+    // when it is first needed, not during the start.
+    shownText_ = FormatText(0);
     centreOnOwner();
+}
+
+const QImage &CJinDuTiao::Picture()
+{
+    if (picture_.isNull())
+        draw(position_);
+    return picture_;
 }
 
 int CJinDuTiao::FilledWidth(int position) const
@@ -119,8 +128,8 @@ void CJinDuTiao::centreOnOwner()
 
 void CJinDuTiao::paintEvent(QPaintEvent *)
 {
-    // Shown on a screen of another device pixel ratio than it was drawn for: drawn again.
-    if (picture_.devicePixelRatio() != devicePixelRatioF())
+    // Not drawn yet, or shown on a screen of another device pixel ratio than it was drawn for.
+    if (picture_.isNull() || picture_.devicePixelRatio() != devicePixelRatioF())
         draw(position_);
     QPainter painter(this);
     painter.setRenderHint(QPainter::SmoothPixmapTransform);

@@ -25,7 +25,7 @@ public:
 
     // The current picture (541 x 161 at the window's device pixel ratio) and the text drawn on
     // it.
-    const QImage &Picture() const { return picture_; }
+    const QImage &Picture();
     QString ShownText() const { return shownText_; }
     // The filled width of the bar for a position: 27 + 489 x p / total, cut to an integer.
     int FilledWidth(int position) const;
