@@ -183,8 +183,9 @@ gaps() {
   (mapping and faulting in the libraries and pictures), 7 % in the dynamic linker, 9 % in
   fontconfig and FreeType, 5 % in decoding the PNG artwork and most of the rest in Qt's painting.
   The five hidden equaliser pages are no longer part of it (they are built after the first
-  paint); loading each picture once instead of once per control, and fewer libraries to relocate,
-  are what is left to try.
+  paint), each picture is decoded once for all controls, and the progress window draws its
+  picture when first shown; fewer libraries to relocate, fontconfig's set-up and a lighter first
+  frame are what is left to try.
 "
   fi
   if [ "$(verdict "$relayout_ms" 16)" != met ]; then
