@@ -1,5 +1,7 @@
 #include "acoustics/EqualiserFit.h"
 
+#include "HangGuard.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -183,7 +185,7 @@ TEST(EqualiserFit, ReportsProgressAndStopsWhenCancelled)
         cancelledParts.push_back(part);
         if (part > 0 && !started) {
             started = true;
-            const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+            const auto giveUp = std::chrono::steady_clock::now() + kHangGuard;
             while (!cancel && std::chrono::steady_clock::now() < giveUp)
                 std::this_thread::yield();
         }

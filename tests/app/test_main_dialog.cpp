@@ -1,5 +1,6 @@
 // Start-up of the main window: language from the settings file, single instance (in one
 // process and with two real processes, and without a usable lock), the exit question.
+#include "HangGuard.h"
 #include "ConsoleTestFixture.h"
 #include "UnusableRuntime.h"
 #include "app/CMVT330Dlg.h"
@@ -33,7 +34,7 @@ protected:
     {
         QElapsedTimer timer;
         timer.start();
-        while (!condition() && timer.elapsed() < 30000)
+        while (!condition() && timer.elapsed() < kHangGuard.count())
             QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
     }
 };
@@ -156,13 +157,13 @@ TEST_F(MainDialogTest, SingleInstanceAcrossProcesses)
         process.setProcessEnvironment(env);
         process.setWorkingDirectory(work_.path());
         process.start(QStringLiteral(MVT330_BINARY), {QStringLiteral("--answer=ok")});
-        ASSERT_TRUE(process.waitForStarted(5000));
+        ASSERT_TRUE(process.waitForStarted(int(kHangGuard.count())));
     };
     const QString socket = runtime_.filePath(QStringLiteral("DSP-Z3.sock"));
     auto waitForSocket = [&] {
         QElapsedTimer timer;
         timer.start();
-        while (!QFile::exists(socket) && timer.elapsed() < 10000)
+        while (!QFile::exists(socket) && timer.elapsed() < kHangGuard.count())
             QThread::msleep(20);
     };
 
@@ -173,7 +174,7 @@ TEST_F(MainDialogTest, SingleInstanceAcrossProcesses)
 
     QProcess second;
     start(second);
-    ASSERT_TRUE(second.waitForFinished(10000));
+    ASSERT_TRUE(second.waitForFinished(int(kHangGuard.count())));
     EXPECT_EQ(second.exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(second.exitCode(), 0);
     EXPECT_TRUE(second.readAllStandardOutput().contains("message 1033 [] The Program is Running!"));
@@ -184,7 +185,7 @@ TEST_F(MainDialogTest, SingleInstanceAcrossProcesses)
     // The request arrives whatever the first copy's title; whether it comes forward then is the
     // title rule, checked in ComesForwardOnlyWhileTitledExactlyDSPZ3 (the link renames the window
     // half a second after the start, which a slow second start may miss).
-    while (!firstOutput.contains("come-forward asked") && timer.elapsed() < 30000) {
+    while (!firstOutput.contains("come-forward asked") && timer.elapsed() < kHangGuard.count()) {
         first.waitForReadyRead(100);
         firstOutput += first.readAllStandardOutput();
     }

@@ -1,5 +1,6 @@
 // The main window at work: layout at other sizes, the main volume, the mode buttons, channel
 // selection and pairing, and the whole loop against the simulated processor.
+#include "HangGuard.h"
 #include "ConsoleTestFixture.h"
 #include "app/CJinDuTiao.h"
 #include "app/CMVT330Dlg.h"
@@ -51,7 +52,7 @@ void click(QWidget *widget)
     QCoreApplication::sendPostedEvents();
 }
 
-bool waitFor(const std::function<bool()> &condition, int ms = 30000)
+bool waitFor(const std::function<bool()> &condition, int ms = int(kHangGuard.count()))
 {
     QElapsedTimer timer;
     timer.start();
@@ -343,7 +344,7 @@ TEST_F(MainWindowTest, AnEqualiserPageBuiltLaterShowsWhatArrivedBeforeAndEditsNo
         const char *how;
         std::function<void()> build;
     } cases[] = {
-        {"after the first paint", [&] { waitFor([&] { return dialog->EqualiserBuilt(5); }, 10000); }},
+        {"after the first paint", [&] { waitFor([&] { return dialog->EqualiserBuilt(5); }); }},
         {"on selection", [&] { dialog->sendMessage(MSG_SELECT_CHANNEL, 0, 3); }},
     };
     const ChannelRegisters ch3 = RegistersOfChannel(3);

@@ -1,5 +1,6 @@
 // The progress window's picture and text, and the console connecting to a simulated processor
 // as a real process, in-process and over the bridge.
+#include "HangGuard.h"
 #include "app/CJinDuTiao.h"
 #include "platform/ArtworkIds.h"
 #include "platform/Resources.h"
@@ -60,7 +61,7 @@ QByteArray runUntilConnected(const QStringList &arguments)
     QByteArray output;
     QElapsedTimer timer;
     timer.start();
-    while (!output.contains("connection 0 ") && timer.elapsed() < 60000 && console.state() != QProcess::NotRunning) {
+    while (!output.contains("connection 0 ") && timer.elapsed() < kHangGuard.count() && console.state() != QProcess::NotRunning) {
         console.waitForReadyRead(100);
         output += console.readAllStandardOutput();
     }
@@ -87,11 +88,11 @@ TEST(ConsoleProcess, ConnectsOverTheBridgeToASeparateSimulator)
 
     QProcess simulator;
     simulator.start(QStringLiteral(MVT330_SIM_BINARY), {QStringLiteral("--listen"), port});
-    ASSERT_TRUE(simulator.waitForStarted(5000));
+    ASSERT_TRUE(simulator.waitForStarted(int(kHangGuard.count())));
     QElapsedTimer timer;
     timer.start();
     QByteArray said;
-    while (!said.contains("serving") && timer.elapsed() < 30000) {
+    while (!said.contains("serving") && timer.elapsed() < kHangGuard.count()) {
         simulator.waitForReadyRead(100);
         said += simulator.readAllStandardOutput() + simulator.readAllStandardError();
     }

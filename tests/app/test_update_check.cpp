@@ -1,6 +1,7 @@
 // The main window's update check: off without a configured server or without the key the program
 // was built with; with both, the question is asked through the main window in the program's
 // language.
+#include "HangGuard.h"
 #include "ConsoleTestFixture.h"
 #include "UpdateTestServer.h"
 #include "app/CJinDuTiao.h"
@@ -22,7 +23,7 @@ protected:
     {
         QElapsedTimer timer;
         timer.start();
-        while (!condition() && timer.elapsed() < 30000)
+        while (!condition() && timer.elapsed() < kHangGuard.count())
             QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
         return condition();
     }

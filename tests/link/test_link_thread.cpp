@@ -1,5 +1,6 @@
 // The link thread end to end against the simulated processor: connecting, identifying, the
 // full read, the write pass, pausing, unplugging, and the four operations with their failures.
+#include "HangGuard.h"
 #include "link/DeviceLink.h"
 #include "presets/CZB_FileData.h"
 #include "presets/PresetFileStore.h"
@@ -79,12 +80,12 @@ public:
     void UnlockChannel() override {}
 
     // Waits (bounded) until the condition over the recorded state holds.
-    bool WaitFor(const std::function<bool()> &condition, std::chrono::milliseconds bound = 10s)
+    bool WaitFor(const std::function<bool()> &condition, std::chrono::milliseconds bound = kHangGuard)
     {
         std::unique_lock lock(mutex_);
         return changed_.wait_for(lock, bound, condition);
     }
-    bool WaitForState(LinkConnection state, size_t after = 0, std::chrono::milliseconds bound = 10s)
+    bool WaitForState(LinkConnection state, size_t after = 0, std::chrono::milliseconds bound = kHangGuard)
     {
         return WaitFor(
             [&] {
@@ -268,7 +269,7 @@ protected:
     }
     // Frames of one command the device received from now on.
     size_t framesOf(uint8_t command) const { return device->FramesReceived(command); }
-    bool waitUntil(const std::function<bool()> &condition, std::chrono::milliseconds bound = 10s)
+    bool waitUntil(const std::function<bool()> &condition, std::chrono::milliseconds bound = kHangGuard)
     {
         const auto end = std::chrono::steady_clock::now() + bound;
         while (!condition()) {

@@ -2,6 +2,7 @@
 // the notices the thread gives and lets the test wait for them.
 #pragma once
 
+#include "HangGuard.h"
 #include "QuietLinkHost.h"
 
 #include <chrono>
@@ -32,7 +33,7 @@ public:
     bool WaitFor(const std::function<bool()> &condition)
     {
         std::unique_lock lock(mutex_);
-        return changed_.wait_for(lock, std::chrono::seconds(20), condition);
+        return changed_.wait_for(lock, kHangGuard, condition);
     }
     // Waits for the notice; its detail, or nothing when none came.
     std::optional<std::string> WaitForNotice(LinkNotice notice)

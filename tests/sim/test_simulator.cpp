@@ -1,5 +1,6 @@
 // The simulated processor driven like the console drives it: enveloped reports out, replies
 // reassembled and parsed by the PC's own FrameReceiver into a register image; faults; the bridge.
+#include "HangGuard.h"
 #include "link/Protocol.h"
 #include "sim/Bridge.h"
 #include "sim/SimulatedHidBackend.h"
@@ -50,7 +51,7 @@ struct Pc {
     // Reads until the condition holds; false when it did not within a few seconds.
     bool pumpUntil(const std::function<bool()> &done)
     {
-        const auto deadline = std::chrono::steady_clock::now() + 5s;
+        const auto deadline = std::chrono::steady_clock::now() + kHangGuard;
         while (!done()) {
             if (std::chrono::steady_clock::now() > deadline || readOne(20) < 0)
                 return false;

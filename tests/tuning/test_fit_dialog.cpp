@@ -1,6 +1,7 @@
 // The equaliser page's fit dialog: a fit run from it over the measurement overlay proposes its
 // bands on the graph, "Apply" sets the free bands as one action, "Cancel" and "Stop" change
 // nothing, and a target file that cannot be read is refused with its first bad line.
+#include "HangGuard.h"
 #include "tuning/FitDialog.h"
 
 #include "PageTestSupport.h"
@@ -124,7 +125,7 @@ bool waitForFit(FitDialog &dialog)
 {
     QElapsedTimer timer;
     timer.start();
-    while (dialog.Running() && timer.elapsed() < 60000) {
+    while (dialog.Running() && timer.elapsed() < kHangGuard.count()) {
         QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
         QThread::msleep(2);
     }

@@ -1,5 +1,6 @@
 // Frames of the update server, the publisher's signature, the replacement scripts and the
 // settings that switch the check on.
+#include "HangGuard.h"
 #include "TempDir.h"
 #include "common/Crc16.h"
 #include "platform/NewFile.h"
@@ -330,7 +331,7 @@ TEST(UpdateScripts, PosixScriptReplacesTheRunningProgramAndStartsIt)
     }
     ASSERT_GT(running, 0);
     // Wait until the child runs the program's file, not still the test binary.
-    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    const auto until = std::chrono::steady_clock::now() + kHangGuard;
     while (fs::read_symlink("/proc/" + std::to_string(running) + "/exe") != program &&
            std::chrono::steady_clock::now() < until)
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
@@ -347,7 +348,7 @@ TEST(UpdateScripts, PosixScriptReplacesTheRunningProgramAndStartsIt)
     EXPECT_FALSE(fs::exists(plan.script));
     const auto replaced = readFile(program);
     EXPECT_EQ(std::string(replaced.begin(), replaced.end()), "#!/bin/sh\necho started > started-here\n");
-    while (!fs::exists(work / "started-here") && std::chrono::steady_clock::now() < until + std::chrono::seconds(10))
+    while (!fs::exists(work / "started-here") && std::chrono::steady_clock::now() < until)
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     EXPECT_TRUE(fs::exists(work / "started-here"));
     for (const auto &entry : fs::recursive_directory_iterator(dir.path()))

@@ -1,5 +1,6 @@
 // The update thread against the loopback test server: the cycle, the question, the download,
 // the signature check and the hand-over to the replacement script.
+#include "HangGuard.h"
 #include "TempDir.h"
 #include "UpdateTestServer.h"
 #include "update/UpdateChecker.h"
@@ -91,7 +92,7 @@ private:
 };
 
 template <typename Condition>
-bool waitUntil(Condition condition, std::chrono::milliseconds limit = 30s)
+bool waitUntil(Condition condition, std::chrono::milliseconds limit = kHangGuard)
 {
     const auto until = std::chrono::steady_clock::now() + limit;
     while (!condition()) {
