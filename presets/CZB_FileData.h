@@ -149,7 +149,7 @@ public:
     // (ReplaceModeFile) and what RemoveModeFile would delete elsewhere goes only once the new
     // file is in place, so a save that fails keeps the old file. A result of 1 leaves both files
     // as they were: the file under the name could not be replaced, or it could not be written
-    // and the store directory holds a copy.
+    // and the store directory holds a copy. A read-only file under the name is left as it is: 9.
     int SaveModeFile(const std::filesystem::path &name, std::span<const int32_t, kPresetRegisterCount> values);
     // ReadModeFile on the name; when that reports 4, on the name in the store directory.
     int LoadModeFile(const std::filesystem::path &name);
