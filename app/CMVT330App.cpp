@@ -59,10 +59,82 @@ void answerMessagesOnConsole(const QString &answer)
     });
 }
 
+#if defined(_WIN32)
+QString argumentText(const QByteArray &bytes)
+{
+    return QString::fromLocal8Bit(bytes);
+}
+QByteArray argumentBytes(const QString &text)
+{
+    return text.toLocal8Bit();
+}
+#else
+// An argument as text, UTF-8 decoded, each byte that is not part of valid UTF-8 kept as the lone
+// surrogate U+DC80..U+DCFF, which valid text never holds: argumentBytes gives the same bytes
+// back, so a file name that is not valid text still names that file and no other.
+QString argumentText(const QByteArray &bytes)
+{
+    QString text;
+    const auto *data = reinterpret_cast<const unsigned char *>(bytes.constData());
+    const qsizetype size = bytes.size();
+    for (qsizetype at = 0; at < size;) {
+        const unsigned char lead = data[at];
+        int length = 0;
+        char32_t code = 0, lowest = 0;
+        if (lead < 0x80) {
+            length = 1;
+            code = lead;
+        } else if ((lead & 0xE0) == 0xC0) {
+            length = 2, code = lead & 0x1F, lowest = 0x80;
+        } else if ((lead & 0xF0) == 0xE0) {
+            length = 3, code = lead & 0x0F, lowest = 0x800;
+        } else if ((lead & 0xF8) == 0xF0) {
+            length = 4, code = lead & 0x07, lowest = 0x10000;
+        }
+        bool valid = length > 0 && at + length <= size;
+        for (int i = 1; valid && i < length; ++i) {
+            valid = (data[at + i] & 0xC0) == 0x80;
+            code = code << 6 | (data[at + i] & 0x3F);
+        }
+        // Overlong forms, surrogates and code points past Unicode are not valid UTF-8.
+        valid = valid && code >= lowest && code <= 0x10FFFF && (code < 0xD800 || code > 0xDFFF);
+        if (valid) {
+            text += QString::fromUcs4(&code, 1);
+            at += length;
+        } else {
+            text += QChar(char16_t(0xDC00 + lead));
+            ++at;
+        }
+    }
+    return text;
+}
+
+QByteArray argumentBytes(const QString &text)
+{
+    QByteArray bytes;
+    for (qsizetype at = 0; at < text.size(); ++at) {
+        const char16_t unit = text[at].unicode();
+        if (QChar::isHighSurrogate(unit) && at + 1 < text.size() && text[at + 1].isLowSurrogate()) {
+            bytes += text.mid(at, 2).toUtf8();
+            ++at;
+        } else if (unit >= 0xDC80 && unit <= 0xDCFF) {
+            bytes += char(unit - 0xDC00);
+        } else {
+            bytes += QString(QChar(unit)).toUtf8();
+        }
+    }
+    return bytes;
+}
+#endif
+
 } // namespace
 
-std::optional<int> CMVT330App::ParseCommandLine(const QStringList &arguments)
+std::optional<int> CMVT330App::ParseCommandLine(const QList<QByteArray> &given)
 {
+    QStringList arguments;
+    for (const QByteArray &argument : given)
+        arguments << argumentText(argument);
+
     QCommandLineParser parser;
     // Qt's own options are single words after one dash ("-platform offscreen").
     parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
@@ -112,7 +184,7 @@ std::optional<int> CMVT330App::ParseCommandLine(const QStringList &arguments)
     if (parser.isSet(bridge))
         bridge_ = parser.value(bridge);
     if (parser.isSet(open))
-        open_ = parser.value(open);
+        open_ = std::filesystem::path(argumentBytes(parser.value(open)).toStdString());
     return std::nullopt;
 }
 

@@ -1,17 +1,22 @@
 // The application object: options, the main window's start-up and the event loop.
 #pragma once
 
+#include <QByteArray>
+#include <QList>
 #include <QString>
-#include <QStringList>
 
+#include <filesystem>
 #include <optional>
 
 class CMVT330App {
 public:
-    // Reads the command line as the program got it (Qt's own options such as -platform pass
-    // through), before any window system is opened. Answers --help and --version and refuses
-    // an option it does not know on the console: returns the exit code then, nothing to go on.
-    std::optional<int> ParseCommandLine(const QStringList &arguments);
+    // Reads the command line as the program got it, argv's bytes (Qt's own options such as
+    // -platform pass through), before any window system is opened. Answers --help and --version
+    // and refuses an option it does not know on the console: returns the exit code then, nothing
+    // to go on. A file name keeps its bytes, valid text or not.
+    std::optional<int> ParseCommandLine(const QList<QByteArray> &arguments);
+    // The file --open names, as the file system names it.
+    const std::optional<std::filesystem::path> &FileToOpen() const { return open_; }
 
     // Runs the console with the options read; returns the process's exit code. A second copy
     // of the program returns 0 after telling the user.
@@ -19,5 +24,6 @@ public:
 
 private:
     bool simulator_ = false;
-    std::optional<QString> answer_, bridge_, open_;
+    std::optional<QString> answer_, bridge_;
+    std::optional<std::filesystem::path> open_;
 };

@@ -224,7 +224,7 @@ bool CMVT330Dlg::OnInitDialog()
     // The progress window exists before the link thread that drives it.
     progress_ = new CJinDuTiao(this);
     // A file to open starts the link on the simulated processor loaded from it.
-    if (fileOnStart_.isEmpty() || !OpenFile(fileOnStart_))
+    if (fileOnStart_.empty() || !OpenFile(fileOnStart_))
         startLink();
     postMessage(MSG_RETRANSLATE);
     postMessage(MSG_SELECT_CHANNEL, 0, 0);

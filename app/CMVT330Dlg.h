@@ -124,12 +124,20 @@ public:
     // loaded from the file. A file that cannot be read, is locked or is of another model is
     // refused with the link's messages and nothing changes; unsaved edits of the file open now
     // are asked about first. True when the file is open.
+    // The path as the file system names it, byte for byte; a QString is a name the user chose
+    // or typed.
+    bool OpenFile(const std::filesystem::path &path);
     bool OpenFile(const QString &path);
     // The file to open at start-up instead of looking for a processor (--open).
-    void OpenOnStart(const QString &path) { fileOnStart_ = path; }
+    void OpenOnStart(const std::filesystem::path &path) { fileOnStart_ = path; }
+    void OpenOnStart(const QString &path);
     // Writes the edits back into the open file (Ctrl+S); false, after a message, when the file
-    // could not be written (it is then as it was).
+    // could not be written (it is then as it was). A read-only file is not written: the user is
+    // told so and offered "Save file as...".
     bool SaveFile();
+    // Writes the open file's settings, edited or not, into a file the user chooses, which is the
+    // open file from then on. False when cancelled or not written (after a message).
+    bool SaveFileAs();
     // The open file's full path (empty without one), and whether it has unsaved edits.
     QString FilePath() const;
     bool FileEdited() const { return fileEdited_; }
@@ -233,6 +241,10 @@ private:
     void showFileTitle();
     void chooseFile();
     bool settleFileEdits();
+    // Tells the user that the file is read-only; true when they want to save elsewhere.
+    bool askToSaveElsewhere(const QString &readOnlyPath);
+    // After a save with this MODE_FILE_* code: the title without the edit mark, or a message.
+    bool fileSaved(int result);
 
     QIcon icon_;
     EditRoad road_;
@@ -253,7 +265,7 @@ private:
     std::unique_ptr<UpdateChecker> update_;
     std::unique_ptr<SingleInstance> instance_;
     std::unique_ptr<OfflineFile> file_;
-    QString fileOnStart_;
+    std::filesystem::path fileOnStart_;
     bool fileEdited_ = false;
     QString linkTitle_; // the title the link gave, which the file's name goes in front of
 

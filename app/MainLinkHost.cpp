@@ -51,6 +51,8 @@ NoticeWords WordNotice(LinkNotice notice, const std::string &detail)
         return {UiText(TXT_WRONG_FILE_VERSION), {}};
     case LinkNotice::WriteFailed:
         return {UiText(TXT_WRITE_FAILED), {}};
+    case LinkNotice::FileOfAnotherVersion:
+        return {UiText(TXT_PRESET_OTHER_VERSION), {}};
     }
     return {};
 }

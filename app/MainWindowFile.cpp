@@ -21,7 +21,27 @@
 #include <QFileInfo>
 #include <QMenu>
 
+namespace {
+
+// The file system's name of a path the user chose or typed.
+std::filesystem::path localPath(const QString &path)
+{
+    return std::filesystem::path(QFile::encodeName(path).toStdString());
+}
+
+} // namespace
+
 bool CMVT330Dlg::OpenFile(const QString &path)
+{
+    return OpenFile(localPath(path));
+}
+
+void CMVT330Dlg::OpenOnStart(const QString &path)
+{
+    fileOnStart_ = localPath(path);
+}
+
+bool CMVT330Dlg::OpenFile(const std::filesystem::path &path)
 {
     const auto refuse = [this](LinkNotice notice) {
         const NoticeWords words = WordNotice(notice, {});
@@ -29,12 +49,16 @@ bool CMVT330Dlg::OpenFile(const QString &path)
         return false;
     };
     auto file = std::make_unique<OfflineFile>();
-    const QByteArray name = QFile::encodeName(QFileInfo(path).absoluteFilePath());
-    switch (file->Open(std::filesystem::path(name.toStdString()), PROCESSOR_MODEL)) {
+    // The path keeps its bytes: a name that is not valid text opens that very file or none.
+    std::error_code error;
+    const std::filesystem::path absolute = std::filesystem::absolute(path, error).lexically_normal();
+    switch (file->Open(error ? path : absolute, PROCESSOR_MODEL)) {
     case OfflineFile::Opened::Ok:
         break;
     case OfflineFile::Opened::NotRead:
         return refuse(LinkNotice::FileNotRead);
+    case OfflineFile::Opened::OtherVersion:
+        return refuse(LinkNotice::FileOfAnotherVersion);
     case OfflineFile::Opened::Locked:
         return refuse(LinkNotice::FileLocked);
     case OfflineFile::Opened::OtherModel:
@@ -71,7 +95,45 @@ bool CMVT330Dlg::SaveFile()
 {
     if (!file_)
         return false;
-    if (file_->Save(Registers()) != MODE_FILE_OK) {
+    const int result = file_->Save(Registers());
+    if (result == MODE_FILE_READ_ONLY)
+        return askToSaveElsewhere(FilePath()) && SaveFileAs();
+    return fileSaved(result);
+}
+
+bool CMVT330Dlg::SaveFileAs()
+{
+    if (!file_)
+        return false;
+    FileDialogRequest request;
+    request.caption = UiText(TXT_SAVE_FILE_AS_TITLE);
+    request.directory = QFileInfo(FilePath()).absolutePath();
+    request.filter = PresetFileFilter(CurrentLanguage());
+    request.defaultExtension = QStringLiteral(".vxb");
+    request.languageId = CurrentLanguageIdentifier();
+    request.owner = this;
+    for (;;) {
+        const std::optional<SaveFileChoice> chosen = GetSaveFileName(request);
+        if (!chosen || chosen->path.isEmpty())
+            return false;
+        const int result = file_->SaveAs(Registers(), localPath(QFileInfo(chosen->path).absoluteFilePath()));
+        if (result != MODE_FILE_READ_ONLY)
+            return fileSaved(result);
+        if (!askToSaveElsewhere(chosen->path))
+            return false;
+    }
+}
+
+bool CMVT330Dlg::askToSaveElsewhere(const QString &readOnlyPath)
+{
+    const QByteArray name = QFileInfo(readOnlyPath).fileName().toUtf8();
+    return ShowMessage(QString::asprintf(Text(TXT_FILE_READ_ONLY), name.constData()), UiText(TXT_TIP),
+                       MB_YESNO | MB_ICONWARNING) == IDYES;
+}
+
+bool CMVT330Dlg::fileSaved(int result)
+{
+    if (result != MODE_FILE_OK) {
         ShowMessage(UiText(TXT_SAVE_FAILED), windowTitle());
         return false;
     }
@@ -94,6 +156,7 @@ void CMVT330Dlg::FillTitleMenu(QMenu &menu)
         QAction *save = menu.addAction(UiText(TXT_SAVE_FILE_MENU), this, &CMVT330Dlg::SaveFile);
         save->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_S));
         save->setShortcutVisibleInContextMenu(true);
+        menu.addAction(UiText(TXT_SAVE_FILE_AS_MENU), this, &CMVT330Dlg::SaveFileAs);
     }
     if (!menu.isEmpty())
         menu.addSeparator();

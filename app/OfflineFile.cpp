@@ -9,17 +9,21 @@
 OfflineFile::Opened OfflineFile::Open(const std::filesystem::path &path, int model)
 {
     CZB_FileData file;
-    if (file.ReadModeFile(path) != MODE_FILE_OK)
+    switch (file.ReadModeFile(path)) {
+    case MODE_FILE_OK:
+        break;
+    case MODE_FILE_OTHER_VERSION:
+        return Opened::OtherVersion;
+    default:
         return Opened::NotRead;
+    }
     if (file.LockFlag() == 1)
         return Opened::Locked;
     if (file.ModelCode() != model)
         return Opened::OtherModel;
+    // The reader gives every register of the model or refuses the file, so a save writes back
+    // exactly the registers that were read.
     std::vector<int32_t> values = file.Values();
-    const size_t count = values.size();
-    values.resize(size_t(kPresetRegisterCount));
-    for (size_t reg = count; reg < values.size(); ++reg)
-        values[reg] = FactoryRegisterValue(int(reg));
     path_ = path;
     file_ = std::move(file);
     file_.SetKeepLayout(true);
@@ -68,14 +72,20 @@ bool OfflineFile::Edited(const RegisterImage &image) const
 
 int OfflineFile::Save(const RegisterImage &image)
 {
+    return SaveAs(image, path_);
+}
+
+int OfflineFile::SaveAs(const RegisterImage &image, const std::filesystem::path &path)
+{
     if (values_.empty())
         return MODE_FILE_EMPTY_NAME;
     const std::vector<int32_t> values = valuesFrom(image);
     file_.SetSaveTime(values == values_ ? file_.FileTime() : PresetTimeNow());
     const int result =
-        file_.ReplaceModeFile(path_, std::span<const int32_t, kPresetRegisterCount>(values.data(), values.size()));
+        file_.ReplaceModeFile(path, std::span<const int32_t, kPresetRegisterCount>(values.data(), values.size()));
     if (result != MODE_FILE_OK)
         return result;
+    path_ = path;
     values_ = values;
     // The file as written: its time and bytes are what the next save keeps.
     file_.ReadModeFile(path_);

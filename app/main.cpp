@@ -8,9 +8,9 @@ int main(int argc, char **argv)
 {
     // The command line is read before QApplication opens the display, so --help and --version
     // work without one and a mistyped option is named instead of a missing display.
-    QStringList arguments;
+    QList<QByteArray> arguments;
     for (int i = 0; i < argc; ++i)
-        arguments << QString::fromLocal8Bit(argv[i]);
+        arguments << QByteArray(argv[i]);
     CMVT330App app;
     if (const std::optional<int> exitCode = app.ParseCommandLine(arguments))
         return *exitCode;

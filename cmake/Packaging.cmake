@@ -1,7 +1,8 @@
 # What `cmake --install` puts where, and the Debian package CPack builds from it
 # (`cmake --build <dir> --target package`): the console and its tools, their manual pages, the
-# desktop entry with its icon, the AppStream metainfo and the udev rule that lets the user at the
-# seat open the processor. Tests, benchmarks and the static libraries are not installed.
+# desktop entry with its icon, the AppStream metainfo, the udev rule that lets the user at the
+# seat open the processor, and the copyright file and changelog. Tests, benchmarks and the static
+# libraries are not installed.
 include(GNUInstallDirs)
 
 set(MVT330_PACKAGE_MAINTAINER "MVT330 console developers <maintainers@users.noreply.c-seed-acddd8f7.example>"
@@ -62,6 +63,20 @@ foreach(size 16 24 32 48 64 128 256)
           RENAME ${MVT330_APP_ID}.png)
 endforeach()
 install(FILES packaging/70-mvt330.rules DESTINATION ${MVT330_UDEV_RULES_DIR})
+
+# The licence of what the package holds, in Debian's machine-readable copyright form, and the
+# changelog, gzipped as Debian keeps it (a native package: changelog.gz). Both name the
+# maintainer the package names.
+configure_file(packaging/copyright.in "${CMAKE_BINARY_DIR}/packaging/copyright" @ONLY)
+configure_file(packaging/changelog.in "${CMAKE_BINARY_DIR}/packaging/changelog" @ONLY)
+add_custom_command(OUTPUT "${CMAKE_BINARY_DIR}/packaging/changelog.gz"
+  COMMAND gzip -9nf --keep "${CMAKE_BINARY_DIR}/packaging/changelog"
+  DEPENDS "${CMAKE_BINARY_DIR}/packaging/changelog"
+  COMMENT "Compressing the changelog"
+  VERBATIM)
+add_custom_target(changelog ALL DEPENDS "${CMAKE_BINARY_DIR}/packaging/changelog.gz")
+install(FILES "${CMAKE_BINARY_DIR}/packaging/copyright" "${CMAKE_BINARY_DIR}/packaging/changelog.gz"
+        DESTINATION ${CMAKE_INSTALL_DOCDIR})
 
 # The Debian package: mvt330_<version>_<architecture>.deb.
 set(CPACK_GENERATOR DEB)

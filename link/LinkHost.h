@@ -36,6 +36,7 @@ enum class LinkNotice {
     FileLocked,         // the preset file is protected by a password
     FileOfAnotherModel, // the preset file was saved from another model
     WriteFailed,        // the link dropped while a preset file was uploaded
+    FileOfAnotherVersion, // the preset file does not hold the model's register set
 };
 
 class LinkHost {

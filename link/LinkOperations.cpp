@@ -94,15 +94,17 @@ std::optional<LinkNotice> DeviceLink::Core::uploadScene(const FileRequest &reque
 {
     if (request.path.empty())
         return LinkNotice::FileNameMissing;
-    const std::optional<PresetFileContent> file = presets_->LoadModeFile(request.path);
-    if (!file)
+    const PresetFileLoad load = presets_->LoadModeFile(request.path);
+    if (load.status == PresetFileLoad::Status::OtherVersion)
+        return LinkNotice::FileOfAnotherVersion;
+    if (load.status != PresetFileLoad::Status::Read)
         return LinkNotice::FileNotRead;
+    const PresetFileContent *file = &load.content;
     if (file->locked)
         return LinkNotice::FileLocked;
     if (file->model != image_.status.deviceId.load())
         return LinkNotice::FileOfAnotherModel;
 
-    // A file that holds fewer registers than the list names gives only the ones it has.
     const std::vector<int32_t> &values = file->values;
     for (int reg : request.sceneList) {
         if (reg < 0 || reg >= REGISTER_COUNT || reg >= int(values.size()))

@@ -11,7 +11,18 @@
 struct PresetFileContent {
     int model = 0;               // the identifier of the device the file was saved from
     bool locked = false;         // protected by a password
-    std::vector<int32_t> values; // by register number; a file may hold fewer than the image
+    std::vector<int32_t> values; // by register number, one per register of the image
+};
+
+// A preset file as the store found it.
+struct PresetFileLoad {
+    enum class Status {
+        Read,
+        NotRead,      // missing, damaged, or its checksum does not match
+        OtherVersion, // it does not hold the model's register set: damaged or of another version
+    };
+    Status status = Status::NotRead;
+    PresetFileContent content; // when read
 };
 
 class PresetStore {
@@ -23,7 +34,6 @@ public:
     // not be written.
     virtual std::optional<std::filesystem::path> SaveModeFile(const std::filesystem::path &name, int model,
                                                               const std::vector<int32_t> &values) = 0;
-    // The preset file `name`; nothing when it is missing or cannot be read whole (damaged, or its
-    // checksum does not match).
-    virtual std::optional<PresetFileContent> LoadModeFile(const std::filesystem::path &name) = 0;
+    // The preset file `name`, or why it cannot be used.
+    virtual PresetFileLoad LoadModeFile(const std::filesystem::path &name) = 0;
 };

@@ -102,27 +102,66 @@ NewFileResult ReplaceFile(const std::filesystem::path &path, std::span<const uin
 {
     namespace fs = std::filesystem;
     std::error_code error;
-    const bool existed = fs::is_regular_file(path, error);
-    if (!existed && fs::exists(fs::symlink_status(path, error)))
+    // A link stays a link: the file it leads to is the one replaced, by a new file beside it.
+    fs::path target = path;
+    if (fs::is_symlink(fs::symlink_status(path, error))) {
+        target = fs::canonical(path, error);
+        if (error)
+            return NewFileResult::NotCreated; // a dangling link, or a loop
+    }
+    const bool existed = fs::is_regular_file(fs::symlink_status(target, error));
+    if (!existed && fs::exists(fs::symlink_status(target, error)))
         return NewFileResult::NotCreated;
+    if (existed && IsReadOnlyFile(target))
+        return NewFileResult::ReadOnly;
     static const char digits[] = "0123456789abcdef";
     std::string name = ".mvt330-";
     for (int i = 0; i < 12; ++i)
         name += digits[random() & 0xF];
-    const fs::path temporary = path.parent_path() / (name + ".tmp");
+    const fs::path temporary = target.parent_path() / (name + ".tmp");
     if (const NewFileResult written = WriteNewFile(temporary, bytes); written != NewFileResult::Written)
         return written;
     if (existed) {
-        const fs::file_status old = fs::status(path, error);
+        const fs::file_status old = fs::status(target, error);
         if (!error)
             fs::permissions(temporary, old.permissions() & fs::perms::all, error);
     }
-    fs::rename(temporary, path, error);
+    fs::rename(temporary, target, error);
     if (error) {
         fs::remove(temporary, error);
         return NewFileResult::NotCreated;
     }
     return NewFileResult::Written;
+}
+
+bool IsReadOnlyFile(const std::filesystem::path &path)
+{
+    namespace fs = std::filesystem;
+    std::error_code error;
+    const fs::file_status status = fs::status(path, error);
+    if (error || !fs::is_regular_file(status))
+        return false;
+#if defined(_WIN32)
+    // The read-only attribute shows as a file without write permission.
+    return (status.permissions() & fs::perms::owner_write) == fs::perms::none;
+#else
+    struct stat info {};
+    if (::stat(path.c_str(), &info) != 0)
+        return false;
+    // The mode's bits for this user, as the owner set them: the administrator, whom the system
+    // lets write anyway, is refused the same, since the bits are how a user marks a file as one
+    // to keep.
+    const uid_t user = ::geteuid();
+    mode_t write = S_IWOTH;
+    if (info.st_uid == user)
+        write = S_IWUSR;
+    else if (info.st_gid == ::getegid())
+        write = S_IWGRP;
+    if ((info.st_mode & write) == 0)
+        return true;
+    // A file system mounted read-only.
+    return ::access(path.c_str(), W_OK) != 0 && errno == EROFS;
+#endif
 }
 
 NewFileWriter::~NewFileWriter()

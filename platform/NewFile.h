@@ -11,6 +11,7 @@ enum class NewFileResult {
     NotCreated, // no file could be created under the path (something is there, or the folder refuses)
     NotWritten, // the file was created but the bytes could not all be written or flushed (a full
                 // disk, an I/O error); it has been removed again
+    ReadOnly,   // ReplaceFile: the file to replace is read-only (IsReadOnlyFile); nothing written
 };
 
 // Creates a file under the path, which must name nothing yet (not even a dangling link: nothing
@@ -24,10 +25,18 @@ NewFileResult WriteNewFile(const std::filesystem::path &path, std::span<const ui
 // grow with the path's, so it fits wherever that fits), flushed to the disk, given the
 // permissions of the regular file under the path if one is there, and renamed over it. Until
 // the rename the old file stays as it was, and after any failure it still does, with nothing
-// left beside it. NotCreated: something other than a regular file is under the path (a
-// directory, a dangling link), or the folder refuses the new file or the rename; NotWritten:
-// the bytes could not all be written or flushed.
+// left beside it. A path that is a symbolic link keeps its link: the file it leads to is
+// replaced (the new file written beside that file). NotCreated: something other than a regular
+// file is under the path or at the end of its link (a directory, a dangling link), or the
+// folder refuses the new file or the rename; ReadOnly: the file is read-only; NotWritten: the
+// bytes could not all be written or flushed.
 NewFileResult ReplaceFile(const std::filesystem::path &path, std::span<const uint8_t> bytes, std::mt19937 &random);
+
+// Whether the regular file under the path (through links) is read-only: its mode grants this
+// user no write permission (judged by the bits alone, also for the administrator, whom the
+// system would let write), or it lies on a file system mounted read-only. False for anything
+// that is not a regular file.
+bool IsReadOnlyFile(const std::filesystem::path &path);
 
 // The same for a file written piece by piece: Create makes the file under a path that names
 // nothing yet, Append adds bytes, Finish flushes and closes it (false, and the file removed, when

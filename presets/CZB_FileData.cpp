@@ -25,7 +25,9 @@
 #include "presets/IniFile.h"
 
 #include <array>
+#include <atomic>
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <ctime>
 #include <fstream>
@@ -81,13 +83,15 @@ bool isTaken(const fs::path &path)
 // file had been removed: 0; 5 the bytes could not be written (a full disk, an I/O error) or
 // something other than a regular file is in the way; and where the folder refuses the new file
 // or the rename, 1 if a file is there (as one that cannot be deleted would stay and refuse the
-// write), else 5.
+// write), else 5. A read-only file is not replaced: 9.
 int replaceWith(const fs::path &path, std::span<const uint8_t> bytes, std::mt19937 &random)
 {
     const bool existed = isRegularFile(path);
     switch (ReplaceFile(path, bytes, random)) {
     case NewFileResult::Written:
         return MODE_FILE_OK;
+    case NewFileResult::ReadOnly:
+        return MODE_FILE_READ_ONLY;
     case NewFileResult::NotCreated:
         return existed ? MODE_FILE_EXISTS : MODE_FILE_CANNOT_CREATE;
     case NewFileResult::NotWritten:
@@ -151,6 +155,10 @@ const char *ModeFileResultName(int code)
         return "checksum mismatch";
     case MODE_FILE_DAMAGED:
         return "damaged file";
+    case MODE_FILE_OTHER_VERSION:
+        return "damaged or of another version: not the register count of this model";
+    case MODE_FILE_READ_ONLY:
+        return "read-only file";
     default:
         return "unknown result";
     }
@@ -199,8 +207,13 @@ int DecodePresetBytes(const uint8_t *data, size_t size, PresetHeader &header, st
 
     const int32_t dataOffset = int32At(AT_DATA_OFFSET);
     const int32_t count = int32At(AT_COUNT);
+    // Every file of this model holds its whole register set. Another count is a damaged file or
+    // one of another version, whose registers would not mean what this model's do; it is refused
+    // before anything of that size is decoded.
+    if (count != kPresetRegisterCount)
+        return MODE_FILE_OTHER_VERSION;
     // 64-bit arithmetic: offset + 2 * count + 4 stays below 2^34 for any 32-bit pair.
-    if (dataOffset < 0 || count < 0)
+    if (dataOffset < 0)
         return MODE_FILE_DAMAGED;
     const int64_t dataEnd = int64_t{dataOffset} + 2 * int64_t{count};
     if (dataEnd + 4 > static_cast<int64_t>(available))
@@ -305,9 +318,27 @@ fs::path CZB_FileData::storePath(const fs::path &name) const
     return name.has_root_path() ? fs::path() : storeDirectory() / name;
 }
 
+fs::path CZB_FileData::settingsFile(const fs::path &fileName) const
+{
+    const fs::path path = resolve(fileName);
+    if (!IsSymbolicLink(path))
+        return path;
+    // A folder handed to the user may bring a settings file that links to any file the user can
+    // write (a shell start-up file, a key): it is left alone, and the copy in the store
+    // directory holds the settings instead.
+    static std::atomic<bool> told{false};
+    if (!told.exchange(true))
+        std::fprintf(stderr,
+                     "mvt330: %s is a symbolic link; settings are not read or written through it but kept in %s\n",
+                     path.string().c_str(), (storeDirectory() / fileName).string().c_str());
+    return {};
+}
+
 int CZB_FileData::ReadLanguageSetting() const
 {
-    int language = ReadProfileInt(resolve(kLanguageFile), kSettingsSection, kLanguageKey, -1);
+    int language = -1;
+    if (const fs::path primary = settingsFile(kLanguageFile); !primary.empty())
+        language = ReadProfileInt(primary, kSettingsSection, kLanguageKey, -1);
     if (language < 0)
         language = ReadProfileInt(storeDirectory() / kLanguageFile, kSettingsSection, kLanguageKey, -1);
     return language;
@@ -317,8 +348,9 @@ std::optional<std::string> CZB_FileData::ReadSettingString(std::string_view key,
 {
     fs::path fileName = stem;
     fileName += ".ini";
-    if (auto value = ReadProfileString(resolve(fileName), kSettingsSection, key))
-        return value;
+    if (const fs::path primary = settingsFile(fileName); !primary.empty())
+        if (auto value = ReadProfileString(primary, kSettingsSection, key))
+            return value;
     const fs::path copy = storePath(fileName);
     if (copy.empty())
         return std::nullopt;
@@ -329,13 +361,15 @@ bool CZB_FileData::WriteSettingString(std::string_view key, const fs::path &stem
 {
     fs::path fileName = stem;
     fileName += ".ini";
-    const bool primary = WriteProfileString(resolve(fileName), kSettingsSection, key, value);
+    const fs::path primaryFile = settingsFile(fileName);
+    const bool primary = !primaryFile.empty() && WriteProfileString(primaryFile, kSettingsSection, key, value);
     const fs::path copy = storePath(fileName);
     if (copy.empty())
         return primary;
     std::error_code error;
     // The copy normally goes only into a store directory that already exists; when the
-    // working directory refused the value, the store directory is made so the choice survives.
+    // working directory refused the value (or holds a link), the store directory is made so the
+    // choice survives.
     if (!primary)
         fs::create_directories(storeDirectory(), error);
     bool copied = false;

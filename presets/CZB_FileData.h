@@ -24,6 +24,9 @@ enum : int {
     MODE_FILE_CANNOT_CREATE = 5, // write: cannot be created or written (a directory in the way)
     MODE_FILE_CHECKSUM = 6,      // read: the CRC does not match the content
     MODE_FILE_DAMAGED = 7,       // read: shorter than its header declares, or over the size cap
+    MODE_FILE_OTHER_VERSION = 8, // read: the register count is not the model's (damaged, or a file
+                                 // of another version)
+    MODE_FILE_READ_ONLY = 9,     // replace: the file is read-only, nothing written
 };
 
 // A short English name of a result code ("checksum mismatch"); "unknown result" for others.
@@ -69,9 +72,11 @@ struct PresetHeader {
 // Decodes the bytes of a preset file. Returns
 //   MODE_FILE_OK: header and values filled (values widened from 16 bits without sign);
 //   MODE_FILE_CHECKSUM: header filled, values untouched;
-//   MODE_FILE_DAMAGED: too short for the header fields, a data offset or register count that
-//   is negative or reaches past the decoded content, or more than kMaxPresetFileSize bytes;
-//   header and values untouched.
+//   MODE_FILE_OTHER_VERSION: a register count other than kPresetRegisterCount; header and
+//   values untouched;
+//   MODE_FILE_DAMAGED: too short for the header fields, a data offset that is negative or
+//   reaches past the decoded content, or more than kMaxPresetFileSize bytes; header and values
+//   untouched.
 // Only whole byte pairs are decoded: a lone last byte is ignored. Never reads outside
 // [data, data + size).
 int DecodePresetBytes(const uint8_t *data, size_t size, PresetHeader &header, std::vector<int32_t> &values);
@@ -100,9 +105,13 @@ public:
     // The store directory, resolved, ending in a separator.
     std::filesystem::path GetStoreDirectory() const;
 
-    // Settings file "<stem>.ini", section "CP950". The language index of key "Language" in the
-    // working directory's "Language.ini"; when that gives below 0, the store directory's copy;
-    // -1 when neither holds it. A value that is not a number reads as 0.
+    // Settings file "<stem>.ini", section "CP950". A working directory's settings file that is a
+    // symbolic link is neither read nor written (a link may point at any file the user can
+    // write): the store directory's copy stands in for it, and standard error says so once.
+    //
+    // The language index of key "Language" in the working directory's "Language.ini"; when that
+    // gives below 0, the store directory's copy; -1 when neither holds it. A value that is not a
+    // number reads as 0.
     int ReadLanguageSetting() const;
     // Writes the key into the working directory's file and then the copy into the store
     // directory if that exists. When the working directory's file cannot be written, the copy
@@ -125,12 +134,14 @@ public:
     // Writes the file under the name only (never in the store directory), replacing a regular
     // file there in one step: the new file is written in full beside it and renamed over it,
     // keeping the old file's permissions, so a write that fails leaves the old file as it was.
+    // A name that is a symbolic link keeps its link: the file it leads to is replaced.
     // 0 written; 1 a file of that name exists and cannot be replaced (the folder refuses the
     // change); 2 empty name; 5 cannot be created or written, or something other than a regular
-    // file is under the name.
+    // file is under the name; 9 the file is read-only (IsReadOnlyFile), left as it was.
     int ReplaceModeFile(const std::filesystem::path &name, std::span<const int32_t, kPresetRegisterCount> values);
     // 0 read, members replaced; 2 empty name; 4 cannot open; 6 checksum mismatch (header
-    // members replaced, values kept); 7 damaged or oversized (members unchanged).
+    // members replaced, values kept); 7 damaged or oversized, 8 not the model's register count
+    // (members unchanged for both).
     int ReadModeFile(const std::filesystem::path &name);
     // Removes an existing file of the name (RemoveModeFile), writes it; when that reports 5,
     // writes the name in the store directory, creating the directory. The code of the last
@@ -138,7 +149,7 @@ public:
     // (ReplaceModeFile) and what RemoveModeFile would delete elsewhere goes only once the new
     // file is in place, so a save that fails keeps the old file. A result of 1 leaves both files
     // as they were: the file under the name could not be replaced, or it could not be written
-    // and the store directory holds a copy.
+    // and the store directory holds a copy. A read-only file under the name is left as it is: 9.
     int SaveModeFile(const std::filesystem::path &name, std::span<const int32_t, kPresetRegisterCount> values);
     // ReadModeFile on the name; when that reports 4, on the name in the store directory.
     int LoadModeFile(const std::filesystem::path &name);
@@ -177,6 +188,9 @@ public:
 
 private:
     std::filesystem::path resolve(const std::filesystem::path &name) const;
+    // The working directory's settings file of that name; empty when it is a symbolic link,
+    // which is said once per process on standard error.
+    std::filesystem::path settingsFile(const std::filesystem::path &fileName) const;
     std::filesystem::path storeDirectory() const;
     // The name inside the store directory; empty for an absolute name.
     std::filesystem::path storePath(const std::filesystem::path &name) const;

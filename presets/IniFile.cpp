@@ -2,11 +2,13 @@
 // can change one line and copy every other byte unchanged.
 #include "presets/IniFile.h"
 
+#include "platform/NewFile.h"
 #include "presets/AsciiText.h"
 
 #include <cstdint>
 #include <fstream>
 #include <random>
+#include <span>
 #include <system_error>
 #include <vector>
 
@@ -146,19 +148,19 @@ fs::path temporaryBeside(const fs::path &file)
 // can be created in its directory, the old file rewritten in place.
 bool replaceFile(const fs::path &file, std::string_view text, bool existed)
 {
-    fs::path temporary = temporaryBeside(file);
+    const fs::path temporary = temporaryBeside(file);
     std::error_code error;
-    if (fs::exists(temporary, error))
-        return false;
-    std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
-    if (!out)
+    // The temporary file is created new (never through something already under its name).
+    const auto *bytes = reinterpret_cast<const std::uint8_t *>(text.data());
+    switch (WriteNewFile(temporary, std::span<const std::uint8_t>(bytes, text.size()))) {
+    case NewFileResult::Written:
+        break;
+    case NewFileResult::NotCreated:
+    case NewFileResult::ReadOnly: // only a replace reports it
         return writeWhole(file, text);
-    out.write(text.data(), static_cast<std::streamsize>(text.size()));
-    out.close();
-    if (out.fail()) {
+    case NewFileResult::NotWritten:
         // A write that failed half-way (a full disk) must not be retried in place: that would
         // truncate the settings it was meant to keep.
-        fs::remove(temporary, error);
         return false;
     }
     if (existed) {
@@ -180,6 +182,12 @@ bool hasLineBreak(std::string_view text)
 }
 
 } // namespace
+
+bool IsSymbolicLink(const fs::path &file)
+{
+    std::error_code error;
+    return fs::is_symlink(fs::symlink_status(file, error));
+}
 
 std::optional<std::string> ReadProfileString(const fs::path &file, std::string_view section, std::string_view key)
 {
@@ -227,18 +235,13 @@ bool WriteProfileString(const fs::path &file, std::string_view section, std::str
         hasLineBreak(value))
         return false;
 
-    // A settings file that is a link is updated where it points; renaming over the link would
-    // replace the link itself.
-    std::error_code error;
-    fs::path target = file;
-    if (fs::is_symlink(fs::symlink_status(file, error))) {
-        target = fs::canonical(file, error);
-        if (error)
-            return false;
-    }
+    // Settings are never written through a link: one in a folder handed to the user may point
+    // at any file the user can write.
+    if (IsSymbolicLink(file))
+        return false;
 
     std::string text;
-    LoadResult loaded = loadFile(target, text);
+    LoadResult loaded = loadFile(file, text);
     if (loaded == LoadResult::Failed)
         return false;
     const bool existed = loaded == LoadResult::Loaded;
@@ -267,5 +270,5 @@ bool WriteProfileString(const fs::path &file, std::string_view section, std::str
         updated.append("[").append(section).append("]\r\n");
         updated.append(key).append("=").append(value).append("\r\n");
     }
-    return replaceFile(target, updated, existed);
+    return replaceFile(file, updated, existed);
 }

@@ -30,6 +30,11 @@ int ProfileTextToInt(std::string_view text);
 // interrupted write leaves the old settings in place; only when no file can be created beside
 // it, the existing file is rewritten in place. Refuses (false) names and values that would break
 // the line format: an empty key, a key holding '=' or a line break, a section holding ']' or a
-// line break, a value holding a line break. Returns whether the file now holds the value.
+// line break, a value holding a line break. A path that is a symbolic link is refused too (false,
+// nothing written anywhere): a link may point at any file the user can write. Returns whether
+// the file now holds the value.
 bool WriteProfileString(const std::filesystem::path &file, std::string_view section, std::string_view key,
                         std::string_view value);
+
+// Whether the path itself is a symbolic link (a dangling one included).
+bool IsSymbolicLink(const std::filesystem::path &file);

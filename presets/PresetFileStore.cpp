@@ -37,10 +37,15 @@ std::optional<std::filesystem::path> PresetFileStore::SaveModeFile(const std::fi
     return files.GetModeFilePath(name);
 }
 
-std::optional<PresetFileContent> PresetFileStore::LoadModeFile(const std::filesystem::path &name)
+PresetFileLoad PresetFileStore::LoadModeFile(const std::filesystem::path &name)
 {
     CZB_FileData files = openFiles(workingDirectory_, storeDirectory_);
-    if (files.LoadModeFile(name) != MODE_FILE_OK)
-        return std::nullopt;
-    return PresetFileContent{files.ModelCode(), files.LockFlag() == 1, files.Values()};
+    switch (files.LoadModeFile(name)) {
+    case MODE_FILE_OK:
+        return {PresetFileLoad::Status::Read, {files.ModelCode(), files.LockFlag() == 1, files.Values()}};
+    case MODE_FILE_OTHER_VERSION:
+        return {PresetFileLoad::Status::OtherVersion, {}};
+    default:
+        return {};
+    }
 }

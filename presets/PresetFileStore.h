@@ -12,7 +12,7 @@ public:
 
     std::optional<std::filesystem::path> SaveModeFile(const std::filesystem::path &name, int model,
                                                       const std::vector<int32_t> &values) override;
-    std::optional<PresetFileContent> LoadModeFile(const std::filesystem::path &name) override;
+    PresetFileLoad LoadModeFile(const std::filesystem::path &name) override;
 
 private:
     const std::filesystem::path workingDirectory_, storeDirectory_;

@@ -366,6 +366,16 @@ constexpr const char *kRows[][kColumns] = {
     {"无法载入目标曲线 %s：", "無法載入目標曲線 %s：", "The target %s cannot be loaded:"},
     /* TXT_FIT_TO_PARAMETRIC */
     {"应用时页面切换到参数模式。", "套用時頁面切換到參數模式。", "Applying switches the page to parametric mode."},
+    // Preset files and settings: a file of another register set, a read-only file, save as.
+    /* TXT_PRESET_OTHER_VERSION */
+    {"文件已损坏或属于其他版本：它没有本机型的全部设置。", "檔案已損壞或屬於其他版本：它沒有本機型的全部設定。",
+     "The file is damaged or of another version: it does not hold this model's settings."},
+    /* TXT_FILE_READ_ONLY */
+    {"%s 是只读文件，不能保存。用“文件另存为...”保存到另一个文件吗？",
+     "%s 是唯讀檔案，不能儲存。用「檔案另存為...」儲存到另一個檔案嗎？",
+     "%s is read-only and cannot be saved. Save the changes in another file with \"Save file as...\"?"},
+    /* TXT_SAVE_FILE_AS_MENU */ {"文件另存为(&A)...", "檔案另存為(&A)...", "Save file &as..."},
+    /* TXT_SAVE_FILE_AS_TITLE */ {"文件另存为", "檔案另存為", "Save file as"},
 };
 
 static_assert(std::size(kRows) == TXT_ROW_END - TXT_FIRST_COMMON,

@@ -227,6 +227,12 @@ enum TextRow : int {
     TXT_FIT_NEEDS_FILE,
     TXT_FIT_TARGET_NOT_LOADED, // file name
     TXT_FIT_TO_PARAMETRIC,
+    // Preset files and settings: a file that does not hold the model's register set, a
+    // read-only file at a save, and the save under another name.
+    TXT_PRESET_OTHER_VERSION,
+    TXT_FILE_READ_ONLY, // file name
+    TXT_SAVE_FILE_AS_MENU,
+    TXT_SAVE_FILE_AS_TITLE,
     TXT_ROW_END
 };
 

@@ -2,6 +2,8 @@
 // goes through poll() with a deadline, so no call here blocks for good.
 #include "sim/Bridge.h"
 
+#include "common/CommandLine.h"
+
 #include <arpa/inet.h>
 #include <fcntl.h>
 #include <netinet/in.h>
@@ -225,11 +227,10 @@ bool BridgeBackend::connect(uint16_t vendorId, uint16_t productId)
         host = "127.0.0.1";
     sockaddr_in address{};
     address.sin_family = AF_INET;
-    char *end = nullptr;
-    const unsigned long port = std::strtoul(address_.c_str() + colon + 1, &end, 10);
-    if (port == 0 || port > 65535 || *end != '\0' || inet_pton(AF_INET, host.c_str(), &address.sin_addr) != 1)
+    const std::optional<long> port = ParseDecimal(std::string_view(address_).substr(colon + 1), 1, 65535);
+    if (!port || inet_pton(AF_INET, host.c_str(), &address.sin_addr) != 1)
         return false;
-    address.sin_port = htons(uint16_t(port));
+    address.sin_port = htons(uint16_t(*port));
 
     const int fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
     if (fd < 0)

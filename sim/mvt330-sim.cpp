@@ -45,9 +45,9 @@ int refuse(const std::string &why)
 
 bool parseNumber(const char *text, long low, long high, long &value)
 {
-    char *end = nullptr;
-    value = std::strtol(text, &end, 0);
-    return end != text && *end == '\0' && value >= low && value <= high;
+    const std::optional<long> number = ParseDecimal(text, low, high);
+    value = number.value_or(0);
+    return number.has_value();
 }
 
 } // namespace

@@ -70,6 +70,7 @@ bool writeNew(const fs::path &path, std::span<const uint8_t> bytes, std::string 
     case NewFileResult::Written:
         return true;
     case NewFileResult::NotCreated:
+    case NewFileResult::ReadOnly: // only a replace reports it
         why = "cannot create " + path.string() + " (it exists, or the folder refuses it)";
         return false;
     case NewFileResult::NotWritten:

@@ -114,6 +114,8 @@ TEST(MainLinkHost, NoticesInTheirWords)
         {LinkNotice::FileLocked, "", "The data has a password .", ""},
         {LinkNotice::FileOfAnotherModel, "", "Wrong file version\xe3\x80\x82", ""},
         {LinkNotice::WriteFailed, "", "Write Data Failed!", ""},
+        {LinkNotice::FileOfAnotherVersion, "",
+         "The file is damaged or of another version: it does not hold this model's settings.", ""},
     };
     for (const Row &row : rows) {
         const NoticeWords words = WordNotice(row.notice, row.detail);

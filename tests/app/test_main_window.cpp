@@ -2,7 +2,9 @@
 // selection and pairing, and the whole loop against the simulated processor.
 #include "HangGuard.h"
 #include "ConsoleTestFixture.h"
+#include "PresetFileBytes.h"
 #include "app/CJinDuTiao.h"
+#include "app/CMVT330App.h"
 #include "app/CMVT330Dlg.h"
 #include "controls/CEQ_G_1.h"
 #include "controls/CGDI_Button.h"
@@ -899,6 +901,134 @@ TEST_F(MainWindowTest, AnEditedFileSavesTheBandAndKeepsEverythingElse)
     EXPECT_NE(saved.FileTime(), FILE_TIME);
 }
 
+// A preset file opened through a symbolic link stays a link on every save, edited or not: the
+// file it leads to takes the settings.
+TEST_F(MainWindowTest, SavingThroughALinkWritesTheFileItLeadsTo)
+{
+    const std::vector<int32_t> values = presetValues();
+    std::filesystem::create_directories("kept");
+    const std::filesystem::path real = writePreset("kept/real.vxb", values);
+    std::filesystem::create_symlink(real, "link.vxb");
+    dialog = std::make_unique<CMVT330Dlg>();
+    dialog->OpenOnStart(QStringLiteral("link.vxb"));
+    ASSERT_TRUE(dialog->OnInitDialog());
+    dialog->show();
+    ASSERT_TRUE(waitForFullRead());
+    EXPECT_EQ(dialog->Equaliser(0)->Encode(EQ_BAND_GAIN + FILE_BAND), 560);
+
+    QTest::keyClick(dialog.get(), Qt::Key_S, Qt::ControlModifier);
+    EXPECT_TRUE(std::filesystem::is_symlink("link.vxb")) << "an unedited save";
+    dialog->Strip(2)->LevelSlider()->SetPosition(-7);
+    dialog->Strip(2)->sendMessage(6524, 0, -7);
+    ASSERT_TRUE(dialog->FileEdited());
+    QTest::keyClick(dialog.get(), Qt::Key_S, Qt::ControlModifier);
+    EXPECT_TRUE(boxes.empty());
+    EXPECT_FALSE(dialog->FileEdited());
+    EXPECT_TRUE(std::filesystem::is_symlink("link.vxb")) << "an edited save";
+    CZB_FileData saved;
+    ASSERT_EQ(saved.ReadModeFile(real), MODE_FILE_OK);
+    EXPECT_NE(saved.Values(), values);
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator("kept"), std::filesystem::directory_iterator()), 1);
+}
+
+// A read-only file is not saved over: Ctrl+S names it as read-only and offers "Save file as...";
+// No leaves everything as it was, Yes writes the settings into the file chosen, which is the
+// open file from then on.
+TEST_F(MainWindowTest, AReadOnlyFileIsRefusedAndCanBeSavedAsAnotherFile)
+{
+    const std::vector<int32_t> values = presetValues();
+    const std::filesystem::path path = writePreset("tuned.vxb", values);
+    std::filesystem::permissions(path, std::filesystem::perms::owner_read | std::filesystem::perms::group_read |
+                                           std::filesystem::perms::others_read);
+    const std::vector<char> before = bytesOf(path);
+    const std::filesystem::path copy = std::filesystem::absolute("copy.vxb");
+    std::vector<FileDialogRequest> asked;
+    SetSaveFileDialogHook([&](const FileDialogRequest &request) {
+        asked.push_back(request);
+        return std::optional<SaveFileChoice>(SaveFileChoice{shown(copy)});
+    });
+    dialog = std::make_unique<CMVT330Dlg>();
+    dialog->OpenOnStart(shown(path));
+    ASSERT_TRUE(dialog->OnInitDialog());
+    dialog->show();
+    ASSERT_TRUE(waitForFullRead());
+    QMenu menu;
+    dialog->FillTitleMenu(menu);
+    QStringList entries;
+    for (const QAction *action : menu.actions())
+        entries << action->text();
+    EXPECT_TRUE(entries.contains(QStringLiteral("Save file &as..."))) << entries.join(u'|').toStdString();
+    dialog->Strip(2)->LevelSlider()->SetPosition(-7);
+    dialog->Strip(2)->sendMessage(6524, 0, -7);
+    ASSERT_TRUE(dialog->FileEdited());
+
+    answer = IDNO;
+    QTest::keyClick(dialog.get(), Qt::Key_S, Qt::ControlModifier);
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].text, QStringLiteral("tuned.vxb is read-only and cannot be saved. Save the changes in another "
+                                            "file with \"Save file as...\"?"));
+    EXPECT_EQ(boxes[0].type, unsigned(MB_YESNO | MB_ICONWARNING));
+    EXPECT_TRUE(asked.empty());
+    EXPECT_EQ(bytesOf(path), before);
+    EXPECT_TRUE(dialog->FileEdited());
+    EXPECT_EQ(dialog->windowTitle(), QStringLiteral("tuned.vxb* - DSP-Z3-USB"));
+
+    answer = IDYES;
+    boxes.clear();
+    QTest::keyClick(dialog.get(), Qt::Key_S, Qt::ControlModifier);
+    SetSaveFileDialogHook(nullptr);
+    EXPECT_EQ(boxes.size(), 1u);
+    ASSERT_EQ(asked.size(), 1u);
+    EXPECT_EQ(asked[0].defaultExtension, QStringLiteral(".vxb"));
+    EXPECT_EQ(bytesOf(path), before);
+    CZB_FileData saved;
+    ASSERT_EQ(saved.ReadModeFile(copy), MODE_FILE_OK);
+    EXPECT_NE(saved.Values(), values);
+    EXPECT_EQ(dialog->FilePath(), shown(copy));
+    EXPECT_FALSE(dialog->FileEdited());
+    EXPECT_EQ(dialog->windowTitle(), QStringLiteral("copy.vxb - DSP-Z3-USB"));
+}
+
+// A file name that is not valid text keeps its bytes from the command line to the file opened
+// and saved: never the file whose name is that text with the odd byte replaced.
+TEST_F(MainWindowTest, ANameThatIsNotValidTextOpensThatFileOrNone)
+{
+    const std::string name = "a\xff.vxb", lookalike = "a\xef\xbf\xbd.vxb";
+    const auto factory = SimulatedProcessor::FactoryRegisters();
+    writePreset(lookalike, std::vector<int32_t>(factory.begin(), factory.end()));
+    const std::filesystem::path path = writePreset(name, presetValues());
+    const std::vector<char> lookalikeBefore = bytesOf(lookalike), before = bytesOf(path);
+
+    for (const QList<QByteArray> &line :
+         {QList<QByteArray>{"mvt330", "--open", name.c_str()}, QList<QByteArray>{"mvt330", ("--open=" + name).c_str()}}) {
+        CMVT330App app;
+        ASSERT_EQ(app.ParseCommandLine(line), std::nullopt);
+        ASSERT_TRUE(app.FileToOpen());
+        EXPECT_EQ(app.FileToOpen()->string(), name);
+    }
+    CMVT330App app;
+    ASSERT_EQ(app.ParseCommandLine({"mvt330", "--open", name.c_str()}), std::nullopt);
+    dialog = std::make_unique<CMVT330Dlg>();
+    dialog->OpenOnStart(*app.FileToOpen());
+    ASSERT_TRUE(dialog->OnInitDialog());
+    dialog->show();
+    ASSERT_TRUE(waitForFullRead());
+    EXPECT_EQ(dialog->Equaliser(0)->Encode(EQ_BAND_GAIN + FILE_BAND), 560) << "the file asked for";
+    dialog->Strip(2)->LevelSlider()->SetPosition(-7);
+    dialog->Strip(2)->sendMessage(6524, 0, -7);
+    QTest::keyClick(dialog.get(), Qt::Key_S, Qt::ControlModifier);
+    EXPECT_TRUE(boxes.empty());
+    EXPECT_NE(bytesOf(path), before);
+    EXPECT_EQ(bytesOf(lookalike), lookalikeBefore);
+
+    // Gone, it opens nothing: not the other file.
+    std::filesystem::remove(path);
+    EXPECT_FALSE(dialog->OpenFile(std::filesystem::path(name)));
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].text, UiText(TXT_NO_FILES));
+    EXPECT_EQ(dialog->Equaliser(0)->Encode(EQ_BAND_GAIN + FILE_BAND), 560);
+}
+
 // With a processor connected the title strip's menu offers no file: only the compared tunings
 // and the About entry.
 TEST_F(MainWindowTest, TheTitleMenuOffersNoFileWithAProcessor)
@@ -926,6 +1056,11 @@ TEST_F(MainWindowTest, FilesOfAnotherModelLockedOrUnreadableAreRefusedAndNothing
     const std::filesystem::path locked = writePreset("locked.vxb", values, SimulatedProcessor::MODEL_ID, 1);
     const std::filesystem::path damaged = writePreset("damaged.vxb", values);
     std::filesystem::resize_file(damaged, kPresetFileSize / 2);
+    // Well sealed, but not the model's register set: a save would add or drop registers.
+    std::vector<int32_t> more = values, fewer(values.begin(), values.begin() + 100);
+    more.resize(2000, 0);
+    WritePresetFileBytes("more.vxb", more, SimulatedProcessor::MODEL_ID);
+    WritePresetFileBytes("fewer.vxb", fewer, SimulatedProcessor::MODEL_ID);
     dialog = std::make_unique<CMVT330Dlg>();
     dialog->OpenOnStart(shown(good));
     ASSERT_TRUE(dialog->OnInitDialog());
@@ -939,6 +1074,8 @@ TEST_F(MainWindowTest, FilesOfAnotherModelLockedOrUnreadableAreRefusedAndNothing
     } cases[] = {{other, TXT_WRONG_FILE_VERSION},
                  {locked, TXT_PASSWORD},
                  {damaged, TXT_NO_FILES},
+                 {std::filesystem::absolute("more.vxb"), TXT_PRESET_OTHER_VERSION},
+                 {std::filesystem::absolute("fewer.vxb"), TXT_PRESET_OTHER_VERSION},
                  {std::filesystem::absolute("missing.vxb"), TXT_NO_FILES}};
     for (const auto &c : cases) {
         SCOPED_TRACE(c.path.filename().string());

@@ -6,6 +6,7 @@
 #include "presets/PresetFileStore.h"
 #include "sim/SimulatedHidBackend.h"
 
+#include "PresetFileBytes.h"
 #include "QuickLinkTiming.h"
 #include "TempDir.h"
 
@@ -635,13 +636,18 @@ TEST_F(LinkThreadTest, UploadWritesTheSceneAndRefusesOtherFiles)
     write("other.vxb", 147, 0);
     write("locked.vxb", 146, 1);
     write("scene.vxb", 146, 0);
+    // A file of another version (or damaged) holding 2000 registers, well sealed.
+    std::vector<int32_t> more = values;
+    more.resize(2000, 1);
+    WritePresetFileBytes(files / "more.vxb", more, 146);
 
     struct Refusal {
         const char *file;
         LinkNotice notice;
     } refusals[] = {{"other.vxb", LinkNotice::FileOfAnotherModel},
                     {"locked.vxb", LinkNotice::FileLocked},
-                    {"missing.vxb", LinkNotice::FileNotRead}};
+                    {"missing.vxb", LinkNotice::FileNotRead},
+                    {"more.vxb", LinkNotice::FileOfAnotherVersion}};
     for (const Refusal &r : refusals) {
         device->Processor().ClearReceivedFrames();
         const int hides = host.Hides();

@@ -3,6 +3,7 @@
 #include "presets/CZB_FileData.h"
 #include "common/Crc16.h"
 
+#include "PresetFileBytes.h"
 #include "TempDir.h"
 
 #include <gtest/gtest.h>
@@ -60,14 +61,7 @@ Bytes decodeContent(const Bytes &file)
 
 Bytes encodeContent(const Bytes &content)
 {
-    Bytes file(content.begin(), content.begin() + 256);
-    for (size_t at = 256; at < content.size(); ++at) {
-        file.push_back(content[20 + (content[at] >> 4)]);
-        file.push_back(content[20 + (content[at] & 0xF)]);
-    }
-    file.push_back(0);
-    file.push_back(0);
-    return file;
+    return EncodePresetContent(content);
 }
 
 uint32_t get32(const Bytes &content, size_t at)
@@ -269,19 +263,51 @@ TEST_F(PresetFile, AChecksumMismatchReplacesTheHeaderButKeepsTheValues)
     EXPECT_EQ(reader.Values(), asVector(values));
 }
 
-TEST_F(PresetFile, TakesOffsetAndCountFromTheHeader)
+TEST_F(PresetFile, TakesTheDataOffsetFromTheHeader)
 {
     Bytes content = decodeContent(writeSample("a.vxb", values));
+    content.resize(3542);
+    // The values 88 bytes further on, behind filler.
+    content.insert(content.begin() + 512, 88, uint8_t{0x33});
     put32(content, 256, 600);
-    put32(content, 266, 3);
     seal(content);
-    writeBytes(work() / "short.vxb", encodeContent(content));
+    writeBytes(work() / "later.vxb", encodeContent(content));
 
     CZB_FileData reader = fileData();
-    ASSERT_EQ(reader.ReadModeFile("short.vxb"), MODE_FILE_OK);
+    ASSERT_EQ(reader.ReadModeFile("later.vxb"), MODE_FILE_OK);
     EXPECT_EQ(reader.DataOffset(), 600);
-    EXPECT_EQ(reader.Count(), 3);
-    EXPECT_EQ(reader.Values(), (std::vector<int32_t>{values[44], values[45], values[46]}));
+    EXPECT_EQ(reader.Values(), asVector(values));
+}
+
+// A file whose register count is not the model's is damaged or of another version: its
+// registers would not mean what this model's do, and a save would add or drop registers. It is
+// refused however well it is sealed, and a huge count costs nothing to refuse.
+TEST_F(PresetFile, RefusesAFileThatDoesNotHoldTheModelsRegisterSet)
+{
+    writeSample("good.vxb", values);
+    const std::vector<int32_t> good = asVector(values);
+    std::vector<int32_t> more = good, fewer(good.begin(), good.begin() + 100);
+    more.resize(2000, 7);
+    WritePresetFileBytes(work() / "more.vxb", more, 146);
+    WritePresetFileBytes(work() / "fewer.vxb", fewer, 146);
+    WritePresetFileBytes(work() / "same.vxb", good, 146); // the helper's own check
+    // Four million registers declared in a file of the size cap: refused from the header.
+    Bytes huge = readBytes(work() / "good.vxb");
+    Bytes content = decodeContent(huge);
+    put32(content, 266, 4'000'000);
+    huge = encodeContent(content);
+    huge.resize(kMaxPresetFileSize, huge[300]);
+    writeBytes(work() / "huge.vxb", huge);
+
+    CZB_FileData reader = fileData();
+    ASSERT_EQ(reader.ReadModeFile("same.vxb"), MODE_FILE_OK);
+    ASSERT_EQ(reader.ReadModeFile("good.vxb"), MODE_FILE_OK);
+    for (const char *name : {"more.vxb", "fewer.vxb", "huge.vxb"}) {
+        EXPECT_EQ(reader.ReadModeFile(name), MODE_FILE_OTHER_VERSION) << name;
+        EXPECT_EQ(reader.LoadModeFile(name), MODE_FILE_OTHER_VERSION) << name;
+        EXPECT_EQ(reader.Values(), good) << name;
+        EXPECT_EQ(reader.Count(), kPresetRegisterCount) << name;
+    }
 }
 
 // Every damaged file gives its code and leaves what was read before in place.
@@ -309,11 +335,12 @@ TEST_F(PresetFile, RefusesDamagedFilesWithoutTouchingTheMembers)
         {"last pair of the checksum has one byte", truncated(6827), MODE_FILE_DAMAGED},
         {"checksum cut off", truncated(6822), MODE_FILE_DAMAGED},
         {"negative offset", withHeader(0xFFFFFFFF, 1513), MODE_FILE_DAMAGED},
-        {"negative count", withHeader(512, 0x80000000), MODE_FILE_DAMAGED},
+        {"negative count", withHeader(512, 0x80000000), MODE_FILE_OTHER_VERSION},
         {"huge offset", withHeader(0x7FFFFFFF, 1513), MODE_FILE_DAMAGED},
-        {"count overflowing when doubled", withHeader(512, 0x7FFFFFFF), MODE_FILE_DAMAGED},
-        {"both huge", withHeader(0x7FFFFFFF, 0x7FFFFFFF), MODE_FILE_DAMAGED},
-        {"count one register too many", withHeader(512, 1514), MODE_FILE_DAMAGED},
+        {"count overflowing when doubled", withHeader(512, 0x7FFFFFFF), MODE_FILE_OTHER_VERSION},
+        {"both huge", withHeader(0x7FFFFFFF, 0x7FFFFFFF), MODE_FILE_OTHER_VERSION},
+        {"count one register too many", withHeader(512, 1514), MODE_FILE_OTHER_VERSION},
+        {"count one register too few", withHeader(512, 1512), MODE_FILE_OTHER_VERSION},
         {"offset two bytes too far", withHeader(514, 1513), MODE_FILE_DAMAGED},
         {"odd length past the checksum", truncated(6829), MODE_FILE_OK},
     };
@@ -460,6 +487,53 @@ TEST_F(PresetFile, ASaveThatFailsKeepsTheOldFile)
     }
 }
 
+// A name that is a link keeps its link: the file it leads to, through a chain of links into
+// another folder, gets the new values, written beside it. A dangling link leads to no file and
+// none is made for it.
+TEST_F(PresetFile, ReplacingThroughALinkReplacesTheFileItLeadsTo)
+{
+    const fs::path elsewhere = dir.path() / "elsewhere";
+    fs::create_directories(elsewhere);
+    writeSample("real.vxb", values);
+    fs::rename(work() / "real.vxb", elsewhere / "real.vxb");
+    fs::create_symlink(elsewhere / "real.vxb", work() / "hop.vxb");
+    fs::create_symlink("hop.vxb", work() / "link.vxb");
+    fs::create_symlink("nowhere.vxb", work() / "dangling.vxb");
+    auto entries = [](const fs::path &folder) {
+        return std::distance(fs::directory_iterator(folder), fs::directory_iterator());
+    };
+
+    CZB_FileData data = fileData();
+    CZB_FileData reader = fileData();
+    ASSERT_EQ(data.ReplaceModeFile("link.vxb", patternValues(2)), MODE_FILE_OK);
+    ASSERT_EQ(reader.ReadModeFile(elsewhere / "real.vxb"), MODE_FILE_OK);
+    EXPECT_EQ(reader.Values(), asVector(patternValues(2)));
+    ASSERT_EQ(data.SaveModeFile("link.vxb", patternValues(3)), MODE_FILE_OK);
+    ASSERT_EQ(reader.ReadModeFile(elsewhere / "real.vxb"), MODE_FILE_OK);
+    EXPECT_EQ(reader.Values(), asVector(patternValues(3)));
+    EXPECT_TRUE(fs::is_symlink(work() / "link.vxb"));
+    EXPECT_TRUE(fs::is_symlink(work() / "hop.vxb"));
+
+    EXPECT_EQ(data.ReplaceModeFile("dangling.vxb", values), MODE_FILE_CANNOT_CREATE);
+    EXPECT_FALSE(fs::exists(work() / "nowhere.vxb"));
+    EXPECT_EQ(entries(elsewhere), 1);
+    EXPECT_EQ(entries(work()), 3);
+}
+
+// A read-only file keeps what it holds although its folder would let it be replaced, also for
+// the administrator, whom the system lets write anyway.
+TEST_F(PresetFile, AReadOnlyFileIsNotReplaced)
+{
+    const Bytes before = writeSample("a.vxb", values);
+    fs::permissions(work() / "a.vxb", fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+    CZB_FileData data = fileData();
+    EXPECT_EQ(data.ReplaceModeFile("a.vxb", patternValues(2)), MODE_FILE_READ_ONLY);
+    EXPECT_EQ(data.SaveModeFile("a.vxb", patternValues(2)), MODE_FILE_READ_ONLY);
+    EXPECT_EQ(readBytes(work() / "a.vxb"), before);
+    EXPECT_EQ(std::distance(fs::directory_iterator(work()), fs::directory_iterator()), 1);
+    EXPECT_FALSE(fs::exists(store() / "a.vxb"));
+}
+
 TEST_F(PresetFile, DirectoriesAreNeverWrittenOverOrDeleted)
 {
     fs::create_directories(work() / "dir.vxb");
@@ -536,7 +610,7 @@ TEST_F(PresetFile, AnAbsoluteNameHasNoSecondPlace)
 TEST(PresetResultName, NamesEveryCode)
 {
     EXPECT_STREQ(ModeFileResultName(MODE_FILE_CHECKSUM), "checksum mismatch");
-    for (int code : {0, 1, 2, 4, 5, 6, 7})
+    for (int code : {0, 1, 2, 4, 5, 6, 7, 8, 9})
         EXPECT_STRNE(ModeFileResultName(code), "unknown result") << code;
     EXPECT_STREQ(ModeFileResultName(3), "unknown result");
 }

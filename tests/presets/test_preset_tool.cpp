@@ -1,5 +1,6 @@
 // The mvt330-preset tool, run as a separate process in a directory of its own.
 #include "FileText.h"
+#include "PresetFileBytes.h"
 #include "PresetValues.h"
 #include "presets/CZB_FileData.h"
 #include "presets/FilterText.h"
@@ -221,10 +222,13 @@ TEST_F(PresetTool, NamesTheResultCodeOfAFileItCannotRead)
     bytes[3] ^= 0x40;
     std::ofstream(dir / "run" / "a.vxb", std::ios::binary) << bytes;
     std::ofstream(dir / "run" / "short.vxb", std::ios::binary) << bytes.substr(0, 1000);
+    WritePresetFileBytes(dir / "run" / "old.vxb", std::vector<int32_t>(1000, 5), 146);
 
     struct Case {
         const char *arguments, *err;
     } cases[] = {
+        {"show old.vxb", "mvt330-preset: cannot read old.vxb: result code 8 (damaged or of another version: not the "
+                         "register count of this model)\n"},
         {"show a.vxb", "mvt330-preset: cannot read a.vxb: result code 6 (checksum mismatch)\n"},
         {"show short.vxb", "mvt330-preset: cannot read short.vxb: result code 7 (damaged file)\n"},
         {"show none.vxb", "mvt330-preset: cannot read none.vxb: result code 4 (cannot open)\n"},
@@ -328,10 +332,16 @@ TEST_F(PresetTool, DiffFailsWithTwo)
     std::string bytes = FileText(dir / "run" / "a.vxb");
     bytes[3] ^= 0x40;
     std::ofstream(dir / "run" / "bad.vxb", std::ios::binary) << bytes;
+    const RegisterValues factory = factoryValues();
+    std::vector<int32_t> more(factory.begin(), factory.end());
+    more.resize(4000, 0);
+    WritePresetFileBytes(dir / "run" / "more.vxb", more, 146);
 
     struct Case {
         const char *arguments, *err;
     } cases[] = {
+        {"diff --json a.vxb more.vxb", "mvt330-preset: cannot read more.vxb: result code 8 (damaged or of another "
+                                       "version: not the register count of this model)\n"},
         {"diff a.vxb none.vxb", "mvt330-preset: cannot read none.vxb: result code 4 (cannot open)\n"},
         {"diff bad.vxb a.vxb", "mvt330-preset: cannot read bad.vxb: result code 6 (checksum mismatch)\n"},
         {"diff a.vxb", "mvt330-preset: bad usage; try mvt330-preset --help\n"},

@@ -126,14 +126,20 @@ TEST(ProfileFile, CreatesAMissingFileButNoDirectory)
     EXPECT_FALSE(WriteProfileString(dir.path(), "CP950", "Language", "2")); // a directory
 }
 
-TEST(ProfileFile, UpdatesALinkedFileWhereItPoints)
+// A link may point at any file the user can write: it is neither written through nor replaced.
+TEST(ProfileFile, NeverWritesThroughALink)
 {
     TempDir dir;
-    writeFile(dir.path() / "real.ini", "[CP950]\nLanguage=1\n");
-    fs::create_symlink("real.ini", dir.path() / "link.ini");
-    ASSERT_TRUE(WriteProfileString(dir.path() / "link.ini", "CP950", "Language", "2"));
+    const std::string startUp = "export PATH=$HOME/bin:$PATH\n";
+    writeFile(dir.path() / "profile", startUp);
+    fs::create_symlink(dir.path() / "profile", dir.path() / "link.ini");
+    fs::create_symlink(dir.path() / "nowhere", dir.path() / "dangling.ini");
+    EXPECT_FALSE(WriteProfileString(dir.path() / "link.ini", "CP950", "Language", "2"));
+    EXPECT_FALSE(WriteProfileString(dir.path() / "dangling.ini", "CP950", "Language", "2"));
     EXPECT_TRUE(fs::is_symlink(dir.path() / "link.ini"));
-    EXPECT_EQ(readFile(dir.path() / "real.ini"), "[CP950]\nLanguage=2\n");
+    EXPECT_EQ(readFile(dir.path() / "profile"), startUp);
+    EXPECT_FALSE(fs::exists(dir.path() / "nowhere"));
+    EXPECT_EQ(std::distance(fs::directory_iterator(dir.path()), fs::directory_iterator()), 3);
 }
 
 TEST(ProfileFile, RefusesTextThatWouldBreakTheLineFormat)
@@ -210,6 +216,34 @@ TEST_F(LanguageSetting, OtherKeysAreReadFromThePrimaryFileThenTheCopy)
     EXPECT_TRUE(data().WriteSettingString("Distances", "Language", "3,4"));
     EXPECT_EQ(data().ReadSettingString("Distances", "Language"), "3,4");
     EXPECT_EQ(readFile(work() / "Language.ini"), "[CP950]\r\nDistances=3,4\r\n");
+}
+
+// A folder handed to the user brings a Language.ini that links to a file of the user's: the
+// language, the distances and the overlay settings all go to the store directory's copy, the
+// linked file stays byte for byte as it was (whatever it holds, it is not read either), and
+// standard error says so once.
+TEST_F(LanguageSetting, ALinkedSettingsFileIsLeftAloneAndTheStoreCopyHoldsTheSettings)
+{
+    const std::string keyFile = "[CP950]\r\nLanguage=1\r\nsecret=do-not-touch\r\n";
+    writeFile(dir.path() / "key", keyFile);
+    fs::create_symlink(dir.path() / "key", work() / "Language.ini");
+    fs::remove_all(store());
+
+    testing::internal::CaptureStderr();
+    EXPECT_TRUE(data().WriteSettingInt("Language", "Language", 2));
+    EXPECT_TRUE(data().WriteSettingString("Distances", "Language", "3,4"));
+    const int language = data().ReadLanguageSetting();
+    const std::string said = testing::internal::GetCapturedStderr();
+
+    EXPECT_EQ(readFile(dir.path() / "key"), keyFile);
+    EXPECT_TRUE(fs::is_symlink(work() / "Language.ini"));
+    EXPECT_EQ(readFile(store() / "Language.ini"), "[CP950]\r\nLanguage=2\r\nDistances=3,4\r\n");
+    EXPECT_EQ(language, 2);
+    EXPECT_EQ(data().ReadSettingString("Distances", "Language"), "3,4");
+    const std::string note = (work() / "Language.ini").string() + " is a symbolic link";
+    ASSERT_NE(said.find(note), std::string::npos) << said;
+    EXPECT_EQ(said.find(note, said.find(note) + 1), std::string::npos) << "said once: " << said;
+    EXPECT_NE(said.find((store() / "Language.ini").string()), std::string::npos) << said;
 }
 
 TEST_F(LanguageSetting, DoesNotCreateTheStoreDirectoryWhenThePrimaryWriteSucceeds)

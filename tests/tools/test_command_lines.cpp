@@ -90,6 +90,10 @@ TEST(CommandLines, RefusedCommandLinesSayWhy)
         {MVT330_SIM_BINARY, "", "mvt330-sim: --listen PORT is needed; try mvt330-sim --help\n"},
         {MVT330_SIM_BINARY, "--listen 70000", "mvt330-sim: bad value '70000' for --listen; try mvt330-sim --help\n"},
         {MVT330_SIM_BINARY, "--mode", "mvt330-sim: --mode needs a value; try mvt330-sim --help\n"},
+        // Decimal digits only: no base prefix, sign or blank.
+        {MVT330_SIM_BINARY, "--mode 0x10", "mvt330-sim: bad value '0x10' for --mode; try mvt330-sim --help\n"},
+        {MVT330_SIM_BINARY, "--lock +3", "mvt330-sim: bad value '+3' for --lock; try mvt330-sim --help\n"},
+        {MVT330_SIM_BINARY, "--model-id ' 8'", "mvt330-sim: bad value ' 8' for --model-id; try mvt330-sim --help\n"},
         {MVT330_PRESET_BINARY, "show --all a.vxb", "mvt330-preset: unknown option '--all'; try mvt330-preset --help\n"},
     };
     for (const Case &c : cases) {
@@ -100,6 +104,28 @@ TEST(CommandLines, RefusedCommandLinesSayWhy)
     // Qt's own options are left to Qt, so they do not count as unknown.
     const Result qt = run(MVT330_BINARY, "-platform offscreen -reverse --version");
     EXPECT_EQ(qt.status, 0) << qt.err;
+}
+
+// Numbers with a leading zero are decimal: --mode 010 starts the simulated processor in mode 10,
+// and --lock 09 and --model-id 0146 (no octal numbers) are taken.
+TEST(CommandLines, SimulatorNumbersAreDecimal)
+{
+    const TempDir dir("mvt330-sim-numbers");
+    const std::string folder = dir.path().string();
+    // Serving, then the state on SIGUSR1, then stopped by SIGTERM; each wait ends when the
+    // simulator has gone.
+    const std::string script =
+        "cd '" + folder + "' && { '" MVT330_SIM_BINARY "' --listen 00 --mode 010 --lock 09 --model-id 0146 "
+        "--dump dump.json >out 2>err & pid=$!; "
+        "for i in $(seq 1200); do grep -q serving out && break; kill -0 $pid 2>/dev/null || break; sleep 0.1; done; "
+        "kill -USR1 $pid 2>/dev/null; "
+        "for i in $(seq 1200); do [ -s dump.json ] && break; kill -0 $pid 2>/dev/null || break; sleep 0.1; done; "
+        "kill -TERM $pid 2>/dev/null; wait $pid; }";
+    const int status = std::system(script.c_str());
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << FileText(dir.path() / "err");
+    EXPECT_EQ(FileText(dir.path() / "err"), "");
+    const std::string dump = FileText(dir.path() / "dump.json");
+    EXPECT_EQ(dump.rfind("{\"current_mode\": 10,", 0), 0u) << dump.substr(0, 80);
 }
 
 } // namespace
