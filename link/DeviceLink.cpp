@@ -29,19 +29,31 @@ DeviceLink::~DeviceLink()
         StopLink();
 }
 
-bool DeviceLink::Start()
+DeviceLink::StartResult DeviceLink::Start(std::chrono::milliseconds previousBound)
 {
     if (thread_.joinable() || letGo_)
-        return false;
-    core_->state_.linkRunning = 1;
+        return StartResult::PreviousRunning;
+    // One link thread per state: the claim is given back by the thread as the last thing it does.
+    LinkState &state = core_->state_;
+    const auto end = std::chrono::steady_clock::now() + previousBound;
+    for (int free = 0; !state.linkThreadAlive.compare_exchange_strong(free, 1); free = 0) {
+        if (std::chrono::steady_clock::now() >= end)
+            return StartResult::PreviousRunning;
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    state.linkRunning = 1;
     core_->finished_ = false;
     try {
         // The thread holds the core too: it stays alive while the thread runs, however long.
-        thread_ = std::thread([core = core_] { core->threadMain(); });
+        thread_ = std::thread([core = core_] {
+            core->threadMain();
+            core->state_.linkThreadAlive = 0;
+        });
     } catch (const std::system_error &) {
-        return false;
+        state.linkThreadAlive = 0;
+        return StartResult::NoThread;
     }
-    return true;
+    return StartResult::Started;
 }
 
 void DeviceLink::Core::wake()
@@ -94,23 +106,21 @@ void DeviceLink::RequestLoadScene(const std::filesystem::path &path, std::vector
     core_->state_.linkRequest[REQ_LOAD_SCENE] = 1;
 }
 
-void DeviceLink::RequestRecallMode()
+void DeviceLink::RequestRecallMode(int mode)
 {
     {
         std::lock_guard lock(core_->requestMutex_);
-        core_->recallRequest_ = core_->image_.GetRegister(REG_MODE_COMMAND) & 0xFF;
+        core_->recallRequest_ = mode & 0xFF;
     }
     core_->state_.linkRequest[REQ_RECALL_MODE] = 1;
 }
 
-void DeviceLink::RequestStoreMode()
+void DeviceLink::RequestStoreMode(int mode, const std::u16string &name)
 {
     {
         std::lock_guard lock(core_->requestMutex_);
-        core_->storeRequest_.mode = core_->image_.GetRegister(REG_MODE_COMMAND) & 0xFF;
-        core_->storeRequest_.name.clear();
-        for (int i = 0; i < MODE_NAME_UNITS; ++i)
-            core_->storeRequest_.name.push_back(core_->image_.ModeNameBufferUnit(i));
+        core_->storeRequest_.mode = mode & 0xFF;
+        core_->storeRequest_.name = name.substr(0, MODE_NAME_UNITS);
     }
     core_->state_.linkRequest[REQ_STORE_MODE] = 1;
 }

@@ -26,9 +26,8 @@ public:
         std::filesystem::path path;
         std::vector<int> sceneList;
     };
-    // A mode operation keeps the mode number of register 1505 as it was when the request was
-    // raised: the device's mode-name replies overwrite that register, and one may arrive between
-    // the click and the operation.
+    // A mode operation carries the mode it was asked for: the device's mode-name replies
+    // overwrite register 1505, and one may arrive between the click and the operation.
     struct StoreRequest {
         int mode = 0;
         std::u16string name;

@@ -73,9 +73,10 @@ public:
     // Number of registers 0..1512 whose received flag is set.
     int CountReceived() const;
 
-    // A read reply delivered (reg, value): store it and raise received. writePending is left
-    // alone, so a PC-side change that crossed the read is overwritten but still sent. Register
-    // 1504 also updates currentModeLocked from the locked-mode mask.
+    // A read reply delivered (reg, value): store it and raise received. A register the PC changed
+    // and has not sent yet (writePending) keeps the PC's value, also one stored while the reply is
+    // handled; it is sent by the next write pass. Register 1504 also updates currentModeLocked from
+    // the locked-mode mask.
     void StoreReadValue(int reg, int32_t value);
     // A write reply echoed (reg, value): a match with the current value ends the write; a
     // mismatch (the value changed again while the packet was in flight) keeps it pending. A value
@@ -117,6 +118,9 @@ public:
     // TakeForWrite clears writePending, after the value has been looked at. Tests store a new
     // value there to force the race with a window. Unset in the program.
     std::function<void(int)> beforePendingCleared;
+    // Test seam: called with the register number when StoreReadValue has found no mark and is
+    // about to store the device's value. Tests store a window's value there. Unset in the program.
+    std::function<void(int)> beforeReadStored;
 
 private:
     void updateLockedMode(int32_t mode);

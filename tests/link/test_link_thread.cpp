@@ -252,7 +252,7 @@ protected:
     }
     void connect()
     {
-        ASSERT_TRUE(link->Start());
+        ASSERT_EQ(link->Start(), DeviceLink::StartResult::Started);
         ASSERT_TRUE(host.WaitForState(LinkConnection::Connected)) << "never connected";
         // Connected, read and refreshed: every register reached the windows.
         ASSERT_TRUE(host.WaitFor([&] { return host.arrived_.size() >= REGISTER_COUNT; }));
@@ -452,13 +452,13 @@ TEST_F(LinkThreadTest, PausedLinkSendsNothingAndResumeReadsEverything)
             paused = true;
         } else if (when == When::Searching) {
             device->Unplug();
-            ASSERT_TRUE(link->Start());
+            ASSERT_EQ(link->Start(), DeviceLink::StartResult::Started);
             ASSERT_TRUE(host.WaitForState(LinkConnection::Searching));
             link->Pause();
             paused = true;
             device->Replug();
         } else {
-            ASSERT_TRUE(link->Start());
+            ASSERT_EQ(link->Start(), DeviceLink::StartResult::Started);
         }
         ASSERT_TRUE(waitUntil([&] { return paused.load(); }));
         const uint64_t reports = device->ReportsWritten();
@@ -502,7 +502,7 @@ TEST_F(LinkThreadTest, WrongModelIsReportedAfterTwelveHandshakes)
 {
     device->SetModelId(145);
     device->Processor().SetRegister(REG_PROBE, 0x0123);
-    ASSERT_TRUE(link->Start());
+    ASSERT_EQ(link->Start(), DeviceLink::StartResult::Started);
     ASSERT_TRUE(host.WaitForNotice(LinkNotice::ModelWrong));
     EXPECT_EQ(framesOf(CMD_IDENTIFY), 12u);
     EXPECT_EQ(framesOf(CMD_SEND_ALL), 0u) << "a wrong device is never read";
@@ -553,10 +553,12 @@ TEST_F(LinkThreadTest, RecallLoadsTheModeAndReadsItBack)
     image.SetRegister(48, 0x5A5A, false); // only a read after the recall brings mode 2's value
     image.SetRegister(REG_MODE_COMMAND, 0x0000 + 2, false);
     host.ClearArrived();
-    link->RequestRecallMode();
-    // A mode-name reply that comes in before the recall runs overwrites register 1505 (the
-    // device's replies to the name pass do so); the recall keeps the mode it was asked for.
+    // A mode-name reply that comes in between the window's command and its request, or before
+    // the recall runs, overwrites register 1505 (the device's replies to the name pass do so);
+    // the recall keeps the mode it was asked for.
     const char16_t name[] = u"Other";
+    image.StoreModeName(9, name, 5);
+    link->RequestRecallMode(2);
     image.StoreModeName(9, name, 5);
     ASSERT_TRUE(waitUntil([&] { return framesOf(CMD_RECALL) == 1 && device->Processor().CurrentMode() == 2; }));
     ASSERT_TRUE(host.WaitFor([&] { return host.arrived_.size() >= REGISTER_COUNT; })) << "read back";
@@ -574,7 +576,7 @@ TEST_F(LinkThreadTest, UnansweredRecallIsReported)
     connect();
     device->SetRepliesEnabled(false);
     image.SetRegister(REG_MODE_COMMAND, 3, false);
-    link->RequestRecallMode();
+    link->RequestRecallMode(3);
     ASSERT_TRUE(host.WaitForNotice(LinkNotice::RecallFailed));
     EXPECT_EQ(framesOf(CMD_RECALL), 3u);
 }
@@ -584,17 +586,20 @@ TEST_F(LinkThreadTest, StoreSendsTheNameAndReportsTheOutcome)
     connect();
     image.SetRegister(REG_MODE_COMMAND, 0x0700 + 4, false);
     image.SetModeNameBuffer(u"Stage");
-    link->RequestStoreMode();
-    image.SetModeNameBuffer(u"Changed later"); // the request took the name when it was raised
+    // A name reply between the window's command and its request overwrites register 1505 and
+    // the name buffer: the request carries the mode and the name it was given.
     const char16_t name[] = u"Other";
-    image.StoreModeName(9, name, 5); // and the mode: a name reply overwrites register 1505
+    image.StoreModeName(9, name, 5);
+    link->RequestStoreMode(4, u"Stage");
+    image.SetModeNameBuffer(u"Changed later");
+    image.StoreModeName(9, name, 5);
     ASSERT_TRUE(host.WaitForNotice(LinkNotice::StoreSucceeded));
     EXPECT_EQ(device->Processor().ModeName(4).substr(0, 5), "Stage");
     EXPECT_NE(device->Processor().ModeName(9).substr(0, 5), "Stage");
     EXPECT_TRUE(waitUntil([&] { return image.ModeNameOf(4) == u"Stage"; }));
 
     device->SetRepliesEnabled(false);
-    link->RequestStoreMode();
+    link->RequestStoreMode(4, u"Stage");
     ASSERT_TRUE(host.WaitForNotice(LinkNotice::StoreFailed));
 }
 
@@ -612,6 +617,31 @@ TEST_F(LinkThreadTest, SaveToFileWritesWhatTheDeviceHolds)
 
     link->RequestSaveToFile("");
     ASSERT_TRUE(host.WaitForNotice(LinkNotice::FileNameMissing));
+}
+
+// An edit made while a full read runs (here the read of a save to a file, whose replies bring
+// the device's old value after the edit) is newer than the device's value: the image keeps it,
+// and it is what the write pass sends afterwards.
+TEST_F(LinkThreadTest, AnEditCrossingAReadIsKeptAndSent)
+{
+    connect();
+    constexpr int reg = 700;
+    const int32_t before = device->Processor().Register(reg);
+    const int32_t edited = before ^ 0x0101;
+    std::atomic<bool> editedOnce{false};
+    host.onProgressShow = [&](ProgressActivity activity) {
+        // On the link thread, right before the read's bulk request: the write pass cannot run
+        // until the operation has ended.
+        if (activity == ProgressActivity::ReadDeviceData && !editedOnce.exchange(true))
+            image.SetRegister(reg, edited, true);
+    };
+    link->RequestSaveToFile("crossed.vxb");
+    ASSERT_TRUE(host.WaitForNotice(LinkNotice::SavedToFile));
+    ASSERT_TRUE(editedOnce.load());
+    EXPECT_TRUE(waitUntil([&] { return image.Slot(reg).writePending.load() == 0; })) << "sent and echoed";
+    EXPECT_EQ(image.GetRegister(reg), edited) << "the read overwrote the edit";
+    EXPECT_EQ(device->Processor().Register(reg), edited) << "the device's old value was sent back";
+    host.onProgressShow = nullptr;
 }
 
 TEST_F(LinkThreadTest, UploadWritesTheSceneAndRefusesOtherFiles)
@@ -666,7 +696,7 @@ TEST_F(LinkThreadTest, StopWhileWaitingForAModeReplyReturnsPromptly)
     connect();
     device->SetRepliesEnabled(false);
     image.SetRegister(REG_MODE_COMMAND, 2, false);
-    link->RequestRecallMode();
+    link->RequestRecallMode(2);
     ASSERT_TRUE(waitUntil([&] { return framesOf(CMD_RECALL) >= 1; }));
     std::this_thread::sleep_for(150ms); // inside the 2000 ms wait now
     EXPECT_TRUE(link->StopLink(500ms)) << "the thread ended well before its reply wait would";
@@ -692,7 +722,7 @@ TEST_F(LinkThreadTest, StopJustBeforeAReplyWaitIsNotLost)
             std::this_thread::yield();
     };
     image.SetRegister(REG_MODE_COMMAND, 2, false);
-    link->RequestRecallMode();
+    link->RequestRecallMode(2);
     ASSERT_TRUE(waitUntil([&] { return launched.load(); }));
     stopper.join();
     EXPECT_TRUE(stopped.load()) << "the handshake wait after the stop ran its full course";
@@ -730,6 +760,31 @@ TEST_F(LinkThreadTest, StopThatMissesItsBoundFreesNothingUnderTheThread)
     EXPECT_TRUE(waitUntil([&] { return destroyed->load(); })) << "freed once the thread has ended";
 }
 
+// A thread let go after it missed its stop bound still runs on the link state. The next link on
+// that state does not start beside it (its start would set linkRunning again, and the old
+// thread would run on as a second link): the start waits for it and, while it still runs,
+// refuses. Once it has ended, the next link starts and connects.
+TEST_F(LinkThreadTest, NoLinkStartsWhileAThreadLetGoStillRuns)
+{
+    connect();
+    gate->Hold();
+    image.SetRegister(700, 1234, true);
+    ASSERT_TRUE(waitUntil([&] { return gate->heldWrites.load() == 1; }));
+    ASSERT_FALSE(link->StopLink(300ms));
+    GateBackend *heldGate = gate; // alive until the let-go thread ends
+    const std::shared_ptr<std::atomic<bool>> ended = heldGate->destroyed;
+
+    makeLink();
+    EXPECT_EQ(link->Start(200ms), DeviceLink::StartResult::PreviousRunning);
+    EXPECT_EQ(state.linkRunning.load(), 0) << "the stopped thread was told to run again";
+    heldGate->LetGo();
+    ASSERT_TRUE(waitUntil([&] { return ended->load(); })) << "the let-go thread ran on";
+
+    host.Forget();
+    connect();
+    EXPECT_EQ(image.GetRegister(REG_PROBE), 0x0FFF);
+}
+
 // An upload's packets follow the write cursor: when the echo of the first packet is lost, the
 // next packet carries the 24 registers after it, not 23 of the same again; the lost ones go
 // once more when the cursor comes round. The progress moves after every register.
@@ -764,7 +819,7 @@ TEST_F(LinkThreadTest, UploadFollowsTheWriteCursorAfterALostEcho)
 TEST_F(LinkThreadTest, BlockedChannelIsReportedUntilFreed)
 {
     host.channelBlocked_ = true;
-    ASSERT_TRUE(link->Start());
+    ASSERT_EQ(link->Start(), DeviceLink::StartResult::Started);
     ASSERT_TRUE(host.WaitForNotice(LinkNotice::ChannelBlocked));
     EXPECT_EQ(host.Notices().front().second, "HID_VID_4084_PID_4357");
     EXPECT_EQ(device->FramesReceived(), 0u);
