@@ -175,6 +175,7 @@ void DeviceLink::Core::threadMain()
     state_.linkRunning = 1;
     clock_.Sleep(timing_.threadStart);
     image_.ClearImage();
+    deviceRead_ = false;
     state_.wifiConfirmations = 0;
     host_.SetWindowTitle("DSP-Z3-USB");
     host_.ConnectionState(LinkConnection::Starting);
@@ -188,9 +189,8 @@ void DeviceLink::Core::threadMain()
         if (!state_.linkRunning.load())
             break;
         clock_.Sleep(timing_.afterProbe);
-        image_.ClearFlags();
         writeScan_ = 0;
-        ReadAllAndRefresh();
+        readOnConnect();
         if (paused())
             continue; // the resume reconnects and reads again
         ModeNamePass(image_.GetRegister(REG_CURRENT_MODE) & 0xFF);
@@ -309,6 +309,7 @@ bool DeviceLink::Core::ReadAll()
     }
     clock_.Sleep(timing_.readEnd);
     progressHide();
+    deviceRead_ = true;
     return true;
 }
 
@@ -318,6 +319,11 @@ void DeviceLink::Core::ReadAllAndRefresh()
         state_.linkUp = 0;
         return;
     }
+    refreshWindows();
+}
+
+void DeviceLink::Core::refreshWindows()
+{
     progressHide();
     progressShow(ProgressActivity::UpdateDisplayData, REGISTER_COUNT);
     clock_.Sleep(timing_.refreshStart);
@@ -331,6 +337,62 @@ void DeviceLink::Core::ReadAllAndRefresh()
     }
     clock_.Sleep(timing_.refreshEnd);
     progressHide();
+}
+
+void DeviceLink::Core::readOnConnect()
+{
+    if (deviceRead_ && image_.HoldsUnsentEdits()) {
+        keepOrTakeUnsentEdits();
+        return;
+    }
+    image_.ClearFlags();
+    ReadAllAndRefresh();
+}
+
+// The device's values are read aside and stay there until the user has answered, so that no
+// reply replaces a console value meanwhile. Sending the console's settings marks the settings
+// that differ from the device's, as a switch between tunings does, for the write pass; the
+// registers of the link's own and the values the windows show from the device are taken. Taking
+// the device's settings stores all of its values, as a plain connection does.
+void DeviceLink::Core::keepOrTakeUnsentEdits()
+{
+    image_.ReadAside(true);
+    if (!ReadAll()) {
+        image_.ReadAside(false);
+        state_.linkUp = 0; // the edits stay pending for the next connection
+        return;
+    }
+    // A locked mode is not read: there is nothing to compare, the edits themselves are sent, or
+    // dropped as on a plain connection.
+    const bool read = image_.status.currentModeLocked.load() == 0;
+    const UnsentEdits choice = host_.AskUnsentEdits();
+    if (!state_.linkRunning.load()) {
+        image_.ReadAside(false);
+        return;
+    }
+    if (choice == UnsentEdits::SendConsole) {
+        for (int reg = 0; reg < REGISTER_COUNT; ++reg) {
+            RegisterSlot &slot = image_.Slot(reg);
+            const int32_t device = image_.AsideValue(reg);
+            if (!HoldsSetting(reg)) {
+                slot.writePending = 0; // a mode command of the last connection is not repeated
+                if (read)
+                    slot.value = device;
+            } else if (read) {
+                slot.received = 0; // the console's value stays: nothing new to show
+                if (slot.value.load() != device)
+                    slot.writePending = 1;
+            }
+        }
+        image_.ReadAside(false);
+    } else {
+        image_.ClearFlags();
+        image_.ReadAside(false);
+        // An edit made since the answer is newer than the device's value and stays.
+        for (int reg = 0; read && reg < REGISTER_COUNT; ++reg)
+            image_.StoreReadValue(reg, image_.AsideValue(reg));
+    }
+    refreshWindows();
 }
 
 void DeviceLink::Core::ModeNamePass(int currentMode)

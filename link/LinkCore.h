@@ -20,6 +20,9 @@ public:
 
     bool ReadAll();
     void ReadAllAndRefresh();
+    // Tells the windows about every register whose received flag is set, under the progress
+    // window's "update display" text.
+    void refreshWindows();
     void ModeNamePass(int currentMode);
 
     struct FileRequest {
@@ -53,6 +56,12 @@ public:
 
 private:
     bool probe();
+    // The full read of a connection. When the image holds the device's values from an earlier
+    // read of this run and edits the device never received, the device is read aside and the
+    // user asked what to keep (keepOrTakeUnsentEdits); otherwise pending flags are dropped and
+    // the device's values read into the image.
+    void readOnConnect();
+    void keepOrTakeUnsentEdits();
     void idleLoop();
     bool writePass();
     void notifyPass();
@@ -91,4 +100,5 @@ private:
     int idleCounter_ = 0;
     std::optional<std::chrono::steady_clock::time_point> lastWrite_; // reply to the last write frame
     bool progressVisible_ = false;
+    bool deviceRead_ = false; // a full read of this run has brought the device's values
 };

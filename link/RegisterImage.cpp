@@ -72,11 +72,26 @@ int RegisterImage::CountReceived() const
     return count;
 }
 
+bool RegisterImage::HoldsUnsentEdits() const
+{
+    for (int reg = 0; reg < REGISTER_COUNT; ++reg)
+        if (slots_[reg].writePending.load() && HoldsSetting(reg))
+            return true;
+    return false;
+}
+
 void RegisterImage::StoreReadValue(int reg, int32_t value)
 {
     if (!inImage(reg))
         return;
     RegisterSlot &slot = slots_[reg];
+    if (readingAside_.load()) {
+        aside_[size_t(reg)].store(value);
+        slot.received.store(1);
+        if (reg == REG_CURRENT_MODE)
+            updateLockedMode(value);
+        return;
+    }
     // A value the PC changed and has not sent yet is newer than the device's: it stays and goes
     // out with the next write pass. The value is looked at before the mark: a window marks before
     // it stores, so either the mark is seen here, or a value it stores afterwards makes the

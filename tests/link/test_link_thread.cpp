@@ -51,6 +51,17 @@ public:
         hidesAtNotice_[notice] = hides_;
         changed_.notify_all();
     }
+    UnsentEdits AskUnsentEdits() override
+    {
+        std::lock_guard lock(mutex_);
+        ++questions_;
+        return unsentAnswer;
+    }
+    int Questions()
+    {
+        std::lock_guard lock(mutex_);
+        return questions_;
+    }
     ProgressSink &Progress() override { return *this; }
     void Show(ProgressActivity activity, int) override
     {
@@ -137,6 +148,7 @@ public:
         states_.clear();
         arrived_.clear();
         notices_.clear();
+        questions_ = 0;
     }
     void ClearArrived()
     {
@@ -168,6 +180,7 @@ public:
     int hides_ = 0;                           // of the progress window
     std::map<LinkNotice, int> hidesAtNotice_; // hides_ when the notice (its last one) came
     bool channelBlocked_ = false;
+    UnsentEdits unsentAnswer = UnsentEdits::TakeProcessor;
     // Runs on the link thread when it shows the progress window.
     std::function<void(ProgressActivity)> onProgressShow;
 
@@ -176,6 +189,7 @@ private:
     std::condition_variable changed_;
     std::vector<std::pair<LinkNotice, std::string>> notices_;
     std::string title_, channel_;
+    int questions_ = 0;
     std::optional<ProgressActivity> activity_;
     std::vector<std::pair<std::optional<ProgressActivity>, int>> positions_;
 };
@@ -496,6 +510,44 @@ TEST_F(LinkThreadTest, UnplugDropsToSearchingAndReplugReconnects)
     device->Replug();
     ASSERT_TRUE(host.WaitForState(LinkConnection::Connected, searching));
     EXPECT_TRUE(host.WaitFor([&] { return host.arrived_.size() >= REGISTER_COUNT - 1; }));
+}
+
+// An edit made while the device is away is still pending when it comes back: the host is asked
+// once. Keeping the console's settings sends those that differ from the device's and tells the
+// windows nothing about them; taking the device's replaces the edit and tells the windows.
+TEST_F(LinkThreadTest, AnEditMadeWhileAwayIsAskedAboutOnReconnect)
+{
+    constexpr int edited = 700, changedOnDevice = 701;
+    ASSERT_TRUE(HoldsSetting(edited) && HoldsSetting(changedOnDevice));
+    for (const UnsentEdits answer : {UnsentEdits::SendConsole, UnsentEdits::TakeProcessor}) {
+        const bool send = answer == UnsentEdits::SendConsole;
+        SCOPED_TRACE(send ? "send" : "take");
+        host.Forget();
+        makeLink();
+        host.unsentAnswer = answer;
+        connect();
+        const int32_t before = device->Processor().Register(edited), console = image.GetRegister(changedOnDevice);
+        const size_t states = host.StateCount();
+        device->Unplug();
+        ASSERT_TRUE(host.WaitForState(LinkConnection::Searching, states));
+        image.SetRegister(edited, before ^ 0x0101, true);
+        device->Processor().SetRegister(changedOnDevice, console ^ 0x0202);
+        device->Processor().ClearReceivedFrames();
+        host.ClearArrived();
+        device->Replug();
+        ASSERT_TRUE(host.WaitFor([&] { return host.arrived_.count(REG_CURRENT_MODE) == 1; })) << "read again";
+        ASSERT_TRUE(waitUntil([&] {
+            return !image.Slot(edited).writePending.load() && !image.Slot(changedOnDevice).writePending.load();
+        }));
+        EXPECT_EQ(host.Questions(), 1);
+        EXPECT_EQ(image.GetRegister(edited), send ? before ^ 0x0101 : before);
+        EXPECT_EQ(device->Processor().Register(edited), send ? before ^ 0x0101 : before);
+        EXPECT_EQ(image.GetRegister(changedOnDevice), send ? console : console ^ 0x0202);
+        EXPECT_EQ(device->Processor().Register(changedOnDevice), send ? console : console ^ 0x0202);
+        EXPECT_EQ(framesOf(CMD_WRITE) > 0, send);
+        EXPECT_EQ(host.WaitFor([&] { return host.arrived_.count(edited) == 1; }, send ? 0ms : 10s), !send);
+        link->StopLink();
+    }
 }
 
 TEST_F(LinkThreadTest, WrongModelIsReportedAfterTwelveHandshakes)
