@@ -351,9 +351,9 @@ void DeviceLink::Core::readOnConnect()
 
 // The device's values are read aside and stay there until the user has answered, so that no
 // reply replaces a console value meanwhile. Sending the console's settings marks the settings
-// that differ from the device's, as a switch between tunings does, for the write pass; the
-// registers of the link's own and the values the windows show from the device are taken. Taking
-// the device's settings stores all of its values, as a plain connection does.
+// that differ from the device's for the write pass, as a switch between tunings does; the link's
+// own registers and those that hold no setting take the device's values. Taking the device's
+// settings stores all of its values, as a plain connection does.
 void DeviceLink::Core::keepOrTakeUnsentEdits()
 {
     image_.ReadAside(true);
