@@ -168,9 +168,14 @@ void CMVT330Dlg::startLink()
     link_ = std::make_unique<DeviceLink>(Registers(), TheLinkState(), std::move(backend_),
                                          std::make_shared<MainLinkHost>(this, progress_),
                                          std::make_shared<PresetFileStore>());
-    if (!link_->Start()) {
+    // A link thread let go at an earlier stop is waited for a while; one that still runs then is
+    // never run beside a new one.
+    const DeviceLink::StartResult started = link_->Start();
+    if (started != DeviceLink::StartResult::Started) {
         link_.reset();
-        ShowMessage(QString::fromUtf8("创建串口发送线程失败！"), windowTitle());
+        ShowMessage(started == DeviceLink::StartResult::PreviousRunning ? UiText(TXT_LINK_STILL_ENDING)
+                                                                         : QString::fromUtf8("创建串口发送线程失败！"),
+                    windowTitle());
     }
 }
 
@@ -794,12 +799,12 @@ void CMVT330Dlg::buttonPressed(int index)
         Registers().SetModeNameBuffer(Registers().ModeNameOf(SelectedMode()));
         road_.StoreMode(SelectedMode());
         if (link_)
-            link_->RequestStoreMode();
+            link_->RequestStoreMode(SelectedMode(), Registers().ModeNameOf(SelectedMode()));
         break;
     case BUTTON_CALL:
         road_.RecallMode(SelectedMode());
         if (link_)
-            link_->RequestRecallMode();
+            link_->RequestRecallMode(SelectedMode());
         break;
     default:
         if (index >= BUTTON_FIRST_MODE && index < BUTTON_FIRST_MODE + 8) {

@@ -91,6 +91,13 @@ void MainLinkHost::Notice(LinkNotice notice, const std::string &detail)
     ShowLinkMessage(words.text, words.caption);
 }
 
+UnsentEdits MainLinkHost::AskUnsentEdits()
+{
+    const int answer = ShowLinkQuestion(UiText(TXT_UNSENT_EDITS_QUESTION), UiText(TXT_SEND_CONSOLE_SETTINGS),
+                                        UiText(TXT_TAKE_PROCESSOR_SETTINGS));
+    return answer == IDYES ? UnsentEdits::SendConsole : UnsentEdits::TakeProcessor;
+}
+
 bool MainLinkHost::TryLockChannel(const std::string &name)
 {
     channel_ = std::make_unique<NamedLock>(QString::fromStdString(name));

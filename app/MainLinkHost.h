@@ -32,6 +32,8 @@ public:
     void ConnectionState(LinkConnection state) override;
     void SetWindowTitle(const std::string &title) override;
     void Notice(LinkNotice notice, const std::string &detail) override;
+    // The question in a message box with the two answers as its buttons.
+    UnsentEdits AskUnsentEdits() override;
     ProgressSink &Progress() override { return progress_; }
     // False only while another holder has the channel; a lock that cannot be used at all is
     // named on standard error and the link goes on without it.

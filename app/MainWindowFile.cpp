@@ -76,17 +76,16 @@ bool CMVT330Dlg::OpenFile(const std::filesystem::path &path)
     showFileTitle();
     // The link starts again on the processor loaded from the file: its first full read brings
     // the file into every page, and the values that arrive clear the history.
-    bool stopped = true;
     if (link_) {
         CancelLinkMessages();
-        stopped = link_->StopLink(std::chrono::milliseconds(2000));
+        link_->StopLink(std::chrono::milliseconds(2000));
         link_.reset();
     }
     TheLinkState().linkPaused = 0;
     backend_ = std::make_unique<SimulatedHidBackend>(std::move(processor));
-    // A link thread that had to be let go still shares the link state: no second one may start
-    // beside it.
-    if (progress_ && stopped)
+    // A link thread that had to be let go still shares the link state: the start waits for it,
+    // and says so when it does not end.
+    if (progress_)
         startLink();
     return true;
 }

@@ -29,19 +29,31 @@ DeviceLink::~DeviceLink()
         StopLink();
 }
 
-bool DeviceLink::Start()
+DeviceLink::StartResult DeviceLink::Start(std::chrono::milliseconds previousBound)
 {
     if (thread_.joinable() || letGo_)
-        return false;
-    core_->state_.linkRunning = 1;
+        return StartResult::PreviousRunning;
+    // One link thread per state: the claim is given back by the thread as the last thing it does.
+    LinkState &state = core_->state_;
+    const auto end = std::chrono::steady_clock::now() + previousBound;
+    for (int free = 0; !state.linkThreadAlive.compare_exchange_strong(free, 1); free = 0) {
+        if (std::chrono::steady_clock::now() >= end)
+            return StartResult::PreviousRunning;
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    state.linkRunning = 1;
     core_->finished_ = false;
     try {
         // The thread holds the core too: it stays alive while the thread runs, however long.
-        thread_ = std::thread([core = core_] { core->threadMain(); });
+        thread_ = std::thread([core = core_] {
+            core->threadMain();
+            core->state_.linkThreadAlive = 0;
+        });
     } catch (const std::system_error &) {
-        return false;
+        state.linkThreadAlive = 0;
+        return StartResult::NoThread;
     }
-    return true;
+    return StartResult::Started;
 }
 
 void DeviceLink::Core::wake()
@@ -94,23 +106,21 @@ void DeviceLink::RequestLoadScene(const std::filesystem::path &path, std::vector
     core_->state_.linkRequest[REQ_LOAD_SCENE] = 1;
 }
 
-void DeviceLink::RequestRecallMode()
+void DeviceLink::RequestRecallMode(int mode)
 {
     {
         std::lock_guard lock(core_->requestMutex_);
-        core_->recallRequest_ = core_->image_.GetRegister(REG_MODE_COMMAND) & 0xFF;
+        core_->recallRequest_ = mode & 0xFF;
     }
     core_->state_.linkRequest[REQ_RECALL_MODE] = 1;
 }
 
-void DeviceLink::RequestStoreMode()
+void DeviceLink::RequestStoreMode(int mode, const std::u16string &name)
 {
     {
         std::lock_guard lock(core_->requestMutex_);
-        core_->storeRequest_.mode = core_->image_.GetRegister(REG_MODE_COMMAND) & 0xFF;
-        core_->storeRequest_.name.clear();
-        for (int i = 0; i < MODE_NAME_UNITS; ++i)
-            core_->storeRequest_.name.push_back(core_->image_.ModeNameBufferUnit(i));
+        core_->storeRequest_.mode = mode & 0xFF;
+        core_->storeRequest_.name = name.substr(0, MODE_NAME_UNITS);
     }
     core_->state_.linkRequest[REQ_STORE_MODE] = 1;
 }
@@ -165,6 +175,7 @@ void DeviceLink::Core::threadMain()
     state_.linkRunning = 1;
     clock_.Sleep(timing_.threadStart);
     image_.ClearImage();
+    deviceRead_ = false;
     state_.wifiConfirmations = 0;
     host_.SetWindowTitle("DSP-Z3-USB");
     host_.ConnectionState(LinkConnection::Starting);
@@ -178,9 +189,8 @@ void DeviceLink::Core::threadMain()
         if (!state_.linkRunning.load())
             break;
         clock_.Sleep(timing_.afterProbe);
-        image_.ClearFlags();
         writeScan_ = 0;
-        ReadAllAndRefresh();
+        readOnConnect();
         if (paused())
             continue; // the resume reconnects and reads again
         ModeNamePass(image_.GetRegister(REG_CURRENT_MODE) & 0xFF);
@@ -299,6 +309,7 @@ bool DeviceLink::Core::ReadAll()
     }
     clock_.Sleep(timing_.readEnd);
     progressHide();
+    deviceRead_ = true;
     return true;
 }
 
@@ -308,6 +319,11 @@ void DeviceLink::Core::ReadAllAndRefresh()
         state_.linkUp = 0;
         return;
     }
+    refreshWindows();
+}
+
+void DeviceLink::Core::refreshWindows()
+{
     progressHide();
     progressShow(ProgressActivity::UpdateDisplayData, REGISTER_COUNT);
     clock_.Sleep(timing_.refreshStart);
@@ -321,6 +337,62 @@ void DeviceLink::Core::ReadAllAndRefresh()
     }
     clock_.Sleep(timing_.refreshEnd);
     progressHide();
+}
+
+void DeviceLink::Core::readOnConnect()
+{
+    if (deviceRead_ && image_.HoldsUnsentEdits()) {
+        keepOrTakeUnsentEdits();
+        return;
+    }
+    image_.ClearFlags();
+    ReadAllAndRefresh();
+}
+
+// The device's values are read aside and stay there until the user has answered, so that no
+// reply replaces a console value meanwhile. Sending the console's settings marks the settings
+// that differ from the device's for the write pass, as a switch between tunings does; the link's
+// own registers and those that hold no setting take the device's values. Taking the device's
+// settings stores all of its values, as a plain connection does.
+void DeviceLink::Core::keepOrTakeUnsentEdits()
+{
+    image_.ReadAside(true);
+    if (!ReadAll()) {
+        image_.ReadAside(false);
+        state_.linkUp = 0; // the edits stay pending for the next connection
+        return;
+    }
+    // A locked mode is not read: there is nothing to compare, the edits themselves are sent, or
+    // dropped as on a plain connection.
+    const bool read = image_.status.currentModeLocked.load() == 0;
+    const UnsentEdits choice = host_.AskUnsentEdits();
+    if (!state_.linkRunning.load()) {
+        image_.ReadAside(false);
+        return;
+    }
+    if (choice == UnsentEdits::SendConsole) {
+        for (int reg = 0; reg < REGISTER_COUNT; ++reg) {
+            RegisterSlot &slot = image_.Slot(reg);
+            const int32_t device = image_.AsideValue(reg);
+            if (!HoldsSetting(reg)) {
+                slot.writePending = 0; // a mode command of the last connection is not repeated
+                if (read)
+                    slot.value = device;
+            } else if (read) {
+                slot.received = 0; // the console's value stays: nothing new to show
+                if (slot.value.load() != device)
+                    slot.writePending = 1;
+            }
+        }
+        image_.ReadAside(false);
+    } else {
+        image_.ClearFlags();
+        image_.ReadAside(false);
+        // An edit made since the answer is newer than the device's value and stays.
+        for (int reg = 0; read && reg < REGISTER_COUNT; ++reg)
+            image_.StoreReadValue(reg, image_.AsideValue(reg));
+    }
+    refreshWindows();
 }
 
 void DeviceLink::Core::ModeNamePass(int currentMode)

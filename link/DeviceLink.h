@@ -32,8 +32,17 @@ public:
     DeviceLink(const DeviceLink &) = delete;
     DeviceLink &operator=(const DeviceLink &) = delete;
 
-    // Starts the thread; false when it cannot be created.
-    bool Start();
+    enum class StartResult {
+        Started,
+        // A link thread still runs on the same state: this link's own, or one that missed its
+        // stop bound (of this link or an earlier one) and did not end within the start's wait.
+        // Nothing was started.
+        PreviousRunning,
+        NoThread, // the thread could not be created
+    };
+    // Starts the thread. A link thread that still runs on the same state is waited for, up to
+    // `previousBound`; a link that let its thread go never starts again.
+    StartResult Start(std::chrono::milliseconds previousBound = std::chrono::milliseconds(2000));
     // Clears linkUp and linkRunning, wakes every wait of the thread and waits up to `bound` for
     // it to end; true when it ended. The thread closes the device itself on its way out, so a
     // handle is never closed under a running read or write. A thread that misses the bound (a
@@ -46,9 +55,11 @@ public:
     // they were when the request was raised.
     void RequestSaveToFile(const std::filesystem::path &path);
     void RequestLoadScene(const std::filesystem::path &path, std::vector<int> sceneList);
-    void RequestRecallMode();
-    // The name is taken from ModeNameBuffer now.
-    void RequestStoreMode();
+    // The mode travels with the request: register 1505, which the window set for the command,
+    // is overwritten by every mode-name reply and may have changed before the link looks.
+    // So does the name to store (the window's name buffer is overwritten by those replies too).
+    void RequestRecallMode(int mode);
+    void RequestStoreMode(int mode, const std::u16string &name);
 
     // Pause: the link sends nothing at all until resumed; a pause that comes while it connects or
     // reads sends it back to the search. Resume: clears linkUp and the pause, so the thread

@@ -20,15 +20,17 @@ public:
 
     bool ReadAll();
     void ReadAllAndRefresh();
+    // Tells the windows about every register whose received flag is set, under the progress
+    // window's "update display" text.
+    void refreshWindows();
     void ModeNamePass(int currentMode);
 
     struct FileRequest {
         std::filesystem::path path;
         std::vector<int> sceneList;
     };
-    // A mode operation keeps the mode number of register 1505 as it was when the request was
-    // raised: the device's mode-name replies overwrite that register, and one may arrive between
-    // the click and the operation.
+    // A mode operation carries the mode it was asked for: the device's mode-name replies
+    // overwrite register 1505, and one may arrive between the click and the operation.
     struct StoreRequest {
         int mode = 0;
         std::u16string name;
@@ -54,6 +56,12 @@ public:
 
 private:
     bool probe();
+    // The full read of a connection. When the image holds the device's values from an earlier
+    // read of this run and edits the device never received, the device is read aside and the
+    // user asked what to keep (keepOrTakeUnsentEdits); otherwise pending flags are dropped and
+    // the device's values read into the image.
+    void readOnConnect();
+    void keepOrTakeUnsentEdits();
     void idleLoop();
     bool writePass();
     void notifyPass();
@@ -92,4 +100,5 @@ private:
     int idleCounter_ = 0;
     std::optional<std::chrono::steady_clock::time_point> lastWrite_; // reply to the last write frame
     bool progressVisible_ = false;
+    bool deviceRead_ = false; // a full read of this run has brought the device's values
 };

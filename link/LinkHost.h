@@ -39,6 +39,13 @@ enum class LinkNotice {
     FileOfAnotherVersion, // the preset file does not hold the model's register set
 };
 
+// What the console keeps when the processor comes back while the console holds edits it never
+// received.
+enum class UnsentEdits {
+    SendConsole,   // the console's settings: the ones that differ from the processor's are written
+    TakeProcessor, // the processor's settings replace the console's, as on any connection
+};
+
 class LinkHost {
 public:
     virtual ~LinkHost() = default;
@@ -52,6 +59,11 @@ public:
     // A plain OK message box with the notice's text. Returns when the user has answered, or at
     // once when the program is shutting down. `detail` is empty unless the notice names one.
     virtual void Notice(LinkNotice notice, const std::string &detail) = 0;
+
+    // Asks the user what to keep when the processor is back and the console holds edits it never
+    // received. Returns when the user has answered; at once, with TakeProcessor, when the program
+    // is shutting down. A host that cannot ask takes the processor's settings.
+    virtual UnsentEdits AskUnsentEdits() { return UnsentEdits::TakeProcessor; }
 
     // The progress window; lives as long as the host.
     virtual ProgressSink &Progress() = 0;

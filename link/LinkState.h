@@ -12,9 +12,9 @@
 // Operations a window asks the link thread to run.
 enum LinkOperation : int {
     REQ_SAVE_TO_FILE = 1, // read the whole device and save it to a file
-    REQ_RECALL_MODE = 4,  // recall the mode in register 1505 and re-read everything
+    REQ_RECALL_MODE = 4,  // recall the requested mode and re-read everything
     REQ_LOAD_SCENE = 11,  // write the registers of a preset file into the device
-    REQ_STORE_MODE = 13,  // store the working settings as the mode in register 1505
+    REQ_STORE_MODE = 13,  // store the working settings as the requested mode
 };
 inline constexpr int LINK_REQUEST_COUNT = 16;
 
@@ -31,6 +31,10 @@ enum WifiConfirmation : uint32_t {
 
 struct LinkState {
     std::atomic<int> linkRunning{1}; // 1 while the link thread must keep running
+    // 1 from a link's start until its thread has ended, also a thread let go after it missed its
+    // stop bound: while it is 1, no other link may start on this state (its start would set
+    // linkRunning again and let the old thread run on beside the new one).
+    std::atomic<int> linkThreadAlive{0};
     std::atomic<int> linkUp{0};      // 1 while a device is connected and answering
     std::atomic<int> linkPaused{0};  // 1 while the user has suspended the link
 

@@ -19,12 +19,18 @@ void RegisterImage::SetRegister(int reg, int32_t value, bool send)
     if (!inImage(reg))
         return;
     RegisterSlot &slot = slots_[reg];
-    slot.value.store(value);
-    if (send) {
-        // Marked before the wake: the link thread looks for marks after each wake.
-        slot.writePending.store(1);
-        writeWake.Release();
+    if (!send) {
+        slot.value.store(value);
+        return;
     }
+    // Marked before the value is stored, so that a read reply handled meanwhile sees the mark or
+    // finds another value than it looked at (StoreReadValue), and again after it, so that an echo
+    // handled meanwhile cannot clear the mark of the new value (endWrite). Marked before the wake:
+    // the link thread looks for marks after each wake.
+    slot.writePending.store(1);
+    slot.value.store(value);
+    slot.writePending.store(1);
+    writeWake.Release();
 }
 
 int32_t RegisterImage::GetRegister(int reg) const
@@ -66,12 +72,39 @@ int RegisterImage::CountReceived() const
     return count;
 }
 
+bool RegisterImage::HoldsUnsentEdits() const
+{
+    for (int reg = 0; reg < REGISTER_COUNT; ++reg)
+        if (slots_[reg].writePending.load() && HoldsSetting(reg))
+            return true;
+    return false;
+}
+
 void RegisterImage::StoreReadValue(int reg, int32_t value)
 {
     if (!inImage(reg))
         return;
-    slots_[reg].value.store(value);
-    slots_[reg].received.store(1);
+    RegisterSlot &slot = slots_[reg];
+    if (readingAside_.load()) {
+        aside_[size_t(reg)].store(value);
+        slot.received.store(1);
+        if (reg == REG_CURRENT_MODE)
+            updateLockedMode(value);
+        return;
+    }
+    // A value the PC changed and has not sent yet is newer than the device's: it stays and goes
+    // out with the next write pass. The value is looked at before the mark: a window marks before
+    // it stores, so either the mark is seen here, or a value it stores afterwards makes the
+    // exchange fail and stays. (Only a window storing the very value the slot held could be
+    // overwritten; the edit road never stores an unchanged value.)
+    int32_t held = slot.value.load();
+    if (!slot.writePending.load()) {
+        if (beforeReadStored)
+            beforeReadStored(reg);
+        slot.value.compare_exchange_strong(held, value);
+    }
+    // Answered either way: a full read does not ask for it again.
+    slot.received.store(1);
     if (reg == REG_CURRENT_MODE)
         updateLockedMode(value);
 }

@@ -73,9 +73,20 @@ public:
     // Number of registers 0..1512 whose received flag is set.
     int CountReceived() const;
 
-    // A read reply delivered (reg, value): store it and raise received. writePending is left
-    // alone, so a PC-side change that crossed the read is overwritten but still sent. Register
-    // 1504 also updates currentModeLocked from the locked-mode mask.
+    // Whether a register holding a setting (not one of the link's own) has a change the device
+    // has not acknowledged: made while it was away, or sent without an answer.
+    bool HoldsUnsentEdits() const;
+
+    // While on, read replies go to a side copy instead of the image (received is raised as
+    // usual): the device's settings are read without replacing what the console holds, to be
+    // compared with it. Its values stay until the next read aside.
+    void ReadAside(bool on) { readingAside_.store(on ? 1 : 0); }
+    int32_t AsideValue(int reg) const { return reg >= 0 && reg < REGISTER_COUNT ? aside_[size_t(reg)].load() : 0; }
+
+    // A read reply delivered (reg, value): store it and raise received. A register the PC changed
+    // and has not sent yet (writePending) keeps the PC's value, also one stored while the reply is
+    // handled; it is sent by the next write pass. Register 1504 also updates currentModeLocked from
+    // the locked-mode mask.
     void StoreReadValue(int reg, int32_t value);
     // A write reply echoed (reg, value): a match with the current value ends the write; a
     // mismatch (the value changed again while the packet was in flight) keeps it pending. A value
@@ -117,6 +128,9 @@ public:
     // TakeForWrite clears writePending, after the value has been looked at. Tests store a new
     // value there to force the race with a window. Unset in the program.
     std::function<void(int)> beforePendingCleared;
+    // Test seam: called with the register number when StoreReadValue has found no mark and is
+    // about to store the device's value. Tests store a window's value there. Unset in the program.
+    std::function<void(int)> beforeReadStored;
 
 private:
     void updateLockedMode(int32_t mode);
@@ -125,6 +139,8 @@ private:
     void endWrite(int reg, int32_t value);
 
     std::array<RegisterSlot, REGISTER_SLOTS> slots_{};
+    std::array<std::atomic<int32_t>, REGISTER_COUNT> aside_{};
+    std::atomic<int> readingAside_{0};
     std::array<ModeName, MODE_COUNT> modeNames_{};
     ModeName modeNameBuffer_{};
 };

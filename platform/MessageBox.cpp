@@ -78,8 +78,13 @@ int runBox(const MessageBoxRequest &request)
         escapeId = IDCANCEL;
         break;
     case MB_YESNO:
-        add(captions.yes, QMessageBox::YesRole, IDYES);
-        add(captions.no, QMessageBox::NoRole, IDNO);
+        if (!request.yesCaption.isEmpty() && !request.noCaption.isEmpty()) {
+            choices.push_back({box.addButton(request.yesCaption, QMessageBox::YesRole), IDYES});
+            choices.push_back({box.addButton(request.noCaption, QMessageBox::NoRole), IDNO});
+        } else {
+            add(captions.yes, QMessageBox::YesRole, IDYES);
+            add(captions.no, QMessageBox::NoRole, IDNO);
+        }
         escapeId = IDNO;
         break;
     default:
@@ -96,7 +101,13 @@ int runBox(const MessageBoxRequest &request)
 
 MessageBoxRequest makeRequest(const QString &text, const QString &caption, unsigned type, QWidget *owner)
 {
-    return MessageBoxRequest{text, caption, type, CurrentLanguageIdentifier(), owner};
+    MessageBoxRequest request;
+    request.text = text;
+    request.caption = caption;
+    request.type = type;
+    request.languageId = CurrentLanguageIdentifier();
+    request.owner = owner;
+    return request;
 }
 
 } // namespace
@@ -177,17 +188,37 @@ bool RunOnGuiThreadAndWait(const std::function<void()> &call)
     return done->done;
 }
 
-int ShowLinkMessage(const QString &text, const QString &caption)
+namespace {
+// A box for the link thread, shown on the user-interface thread with the main window as owner; an
+// empty caption borrows its title.
+int runLinkBox(MessageBoxRequest request)
 {
     // The box may still be open when a cancel lets this thread go on: the answer lives in
     // shared storage, never on this stack.
     auto result = std::make_shared<std::atomic<int>>(IDCANCEL);
-    const bool answered = RunOnGuiThreadAndWait([result, text, caption] {
+    const bool answered = RunOnGuiThreadAndWait([result, request]() mutable {
         QWidget *owner = MainWindow();
-        const QString title = caption.isEmpty() && owner ? owner->windowTitle() : caption;
-        *result = runBox(makeRequest(text, title, MB_OK, owner));
+        if (request.caption.isEmpty() && owner)
+            request.caption = owner->windowTitle();
+        request.owner = owner;
+        request.languageId = CurrentLanguageIdentifier();
+        *result = runBox(request);
     });
     return answered ? result->load() : IDCANCEL;
+}
+} // namespace
+
+int ShowLinkMessage(const QString &text, const QString &caption)
+{
+    return runLinkBox(makeRequest(text, caption, MB_OK, nullptr));
+}
+
+int ShowLinkQuestion(const QString &text, const QString &yesCaption, const QString &noCaption)
+{
+    MessageBoxRequest request = makeRequest(text, QString(), MB_YESNO | MB_ICONQUESTION, nullptr);
+    request.yesCaption = yesCaption;
+    request.noCaption = noCaption;
+    return runLinkBox(request);
 }
 
 void CancelLinkMessages()

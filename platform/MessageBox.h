@@ -28,6 +28,8 @@ struct MessageBoxRequest {
     unsigned type = MB_OK;
     int languageId = 1033;
     QWidget *owner = nullptr;
+    // Captions that replace the language's "Yes" and "No" of an MB_YESNO box, when not empty.
+    QString yesCaption, noCaption;
 };
 
 // Replaces the real message box; pass nullptr to restore it. The hook runs on the
@@ -48,6 +50,10 @@ int ShowMessageOwned(const QString &caption, const QString &text, QWidget *owner
 // CancelLinkMessages ends the wait (at shutdown, while the user-interface thread waits for
 // the link thread).
 int ShowLinkMessage(const QString &text, const QString &caption = QString());
+// For the link thread: a question with two answers of their own captions (MB_YESNO), shown like
+// ShowLinkMessage. Returns IDYES for the first, IDNO for the second or when closed with Escape,
+// and IDCANCEL when CancelLinkMessages ends the wait.
+int ShowLinkQuestion(const QString &text, const QString &yesCaption, const QString &noCaption);
 // Ends every wait of ShowLinkMessage and RunOnGuiThreadAndWait now and makes later calls
 // return at once: the user-interface thread calls it before it waits for the link thread.
 void CancelLinkMessages();

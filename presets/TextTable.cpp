@@ -376,6 +376,20 @@ constexpr const char *kRows[][kColumns] = {
      "%s is read-only and cannot be saved. Save the changes in another file with \"Save file as...\"?"},
     /* TXT_SAVE_FILE_AS_MENU */ {"文件另存为(&A)...", "檔案另存為(&A)...", "Save file &as..."},
     /* TXT_SAVE_FILE_AS_TITLE */ {"文件另存为", "檔案另存為", "Save file as"},
+    // The link.
+    /* TXT_LINK_STILL_ENDING */
+    {"与设备的上一个连接尚未结束，因此未建立新的连接。请重新启动程序后再连接。",
+     "與設備的上一個連接尚未結束，因此未建立新的連接。請重新啟動程式後再連接。",
+     "The previous connection to the processor has not ended yet, so no new one was started. Restart the program to "
+     "connect again."},
+    /* TXT_UNSENT_EDITS_QUESTION */
+    {"设备已重新连接，但软件中有设备尚未收到的修改。要保留哪一方的设置？",
+     "設備已重新連接，但軟體中有設備尚未收到的修改。要保留哪一方的設定？",
+     "The processor is back, but the console holds changes the processor never received. Which settings should be "
+     "kept?"},
+    /* TXT_SEND_CONSOLE_SETTINGS */
+    {"将软件的设置发送到设备", "將軟體的設定傳送到設備", "Send the console's settings to the processor"},
+    /* TXT_TAKE_PROCESSOR_SETTINGS */ {"采用设备的设置", "採用設備的設定", "Take the processor's settings"},
 };
 
 static_assert(std::size(kRows) == TXT_ROW_END - TXT_FIRST_COMMON,

@@ -233,6 +233,12 @@ enum TextRow : int {
     TXT_FILE_READ_ONLY, // file name
     TXT_SAVE_FILE_AS_MENU,
     TXT_SAVE_FILE_AS_TITLE,
+    // The link: a start refused while an earlier link thread still ends; the question when the
+    // processor comes back while the console holds edits it never received, and its two answers.
+    TXT_LINK_STILL_ENDING,
+    TXT_UNSENT_EDITS_QUESTION,
+    TXT_SEND_CONSOLE_SETTINGS,
+    TXT_TAKE_PROCESSOR_SETTINGS,
     TXT_ROW_END
 };
 

@@ -65,7 +65,7 @@ void ConsoleRequests::RecallMode(int mode)
 {
     road_.RecallMode(mode);
     if (link_)
-        link_->RequestRecallMode();
+        link_->RequestRecallMode(mode);
 }
 
 void ConsoleRequests::StoreMode(int mode, const std::u16string &name)
@@ -73,7 +73,7 @@ void ConsoleRequests::StoreMode(int mode, const std::u16string &name)
     road_.StoreMode(mode);
     image_.SetModeNameBuffer(name);
     if (link_)
-        link_->RequestStoreMode();
+        link_->RequestStoreMode(mode, name);
 }
 
 void ConsoleRequests::SaveToFile(const std::filesystem::path &path)

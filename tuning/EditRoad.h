@@ -81,9 +81,8 @@ public:
     bool SetDeviceSetting(Parameter parameter, int32_t value);
     // Mode commands: always stored and sent, as the device acts on each one, and never part of an
     // action. AskModeName asks the device for the mode's name; select does so and shows the
-    // mode as current; recall
-    // is sent at once; store is carried by the link's store request, which takes the mode from
-    // the command.
+    // mode as current; recall is sent at once; store is carried by the link's store request,
+    // which the caller gives the same mode.
     void AskModeName(int mode);
     void SelectMode(int mode);
     void RecallMode(int mode);

@@ -781,6 +781,99 @@ TEST_F(MainWindowTest, PauseWhileSearchingHoldsWhenAProcessorAppears)
         << "read in full";
 }
 
+// The processor goes away while the console is edited, and comes back. With edits it never
+// received, the console asks what to keep: its own settings (only those that differ from the
+// processor's are written; the values shown and the undo history stay) or the processor's (they
+// replace the console's and clear the history, as on any connection). Without such edits nothing
+// is asked. Meanwhile the processor's CH3 level was changed on the processor itself.
+TEST_F(MainWindowTest, EditsMadeWhileTheProcessorWasAwayAreAskedAboutWhenItComesBack)
+{
+    const ChannelRegisters ch0 = RegistersOfChannel(0), ch2 = RegistersOfChannel(2), ch3 = RegistersOfChannel(3);
+    // A gain typed into a band's box, as the user does.
+    const auto edit = [&](int channel, int band, double db) {
+        QLineEdit *field = dialog->Equaliser(channel)->GainBox(band)->EditField();
+        field->setText(QString::number(db));
+        QTest::keyClick(field, Qt::Key_Return);
+    };
+    struct Case {
+        const char *what;
+        bool editWhileAway;
+        int answer;
+    } cases[] = {{"send the console's", true, IDYES}, {"take the processor's", true, IDNO}, {"nothing unsent", false, IDYES}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        dialog.reset();
+        ResumeLinkMessages();
+        Registers().ClearImage();
+        boxes.clear();
+        answer = c.answer;
+        auto processor = std::make_shared<SimulatedProcessor>();
+        auto backend = std::make_unique<SimulatedHidBackend>(processor);
+        SimulatedHidBackend *device = backend.get();
+        dialog = std::make_unique<CMVT330Dlg>();
+        dialog->SetBackend(std::move(backend));
+        ASSERT_TRUE(dialog->OnInitDialog());
+        dialog->show();
+        ASSERT_TRUE(waitForFullRead());
+
+        // An edit while connected: it reaches the processor and is a step of the history.
+        edit(0, 2, 2.0);
+        ASSERT_TRUE(waitFor([&] {
+            return processor->Register(ch0.BandGain(2)) == EncodeGain(2.0) &&
+                   !Registers().Slot(ch0.BandGain(2)).writePending;
+        }));
+        device->Unplug();
+        ASSERT_TRUE(waitFor([&] { return dialog->ConnectionState() == LinkConnection::Searching; }));
+        const int deviceGain = processor->Register(ch3.BandGain(4)), awayGain = EncodeGain(3.0);
+        ASSERT_NE(deviceGain, awayGain);
+        if (c.editWhileAway)
+            edit(3, 4, 3.0);
+        ASSERT_EQ(dialog->History().Steps(), c.editWhileAway ? 2u : 1u);
+        const int level = Registers().GetRegister(ch2.level), changedLevel = EncodeLevel(-25, false);
+        const QString levelShown = dialog->Strip(2)->LevelBox()->Text();
+        ASSERT_NE(level, changedLevel);
+        processor->SetRegister(ch2.level, changedLevel);
+        const size_t steps = dialog->History().Steps();
+        processor->ClearReceivedFrames();
+        device->Replug();
+
+        if (c.answer == IDYES && c.editWhileAway) {
+            ASSERT_TRUE(waitFor([&] {
+                return processor->Register(ch3.BandGain(4)) == awayGain && processor->Register(ch2.level) == level &&
+                       pendingCount() == 0 && !dialog->Progress()->isVisible();
+            })) << "the console's settings reach the processor";
+            std::vector<int> written = writtenRegisters(*processor);
+            std::sort(written.begin(), written.end());
+            written.erase(std::unique(written.begin(), written.end()), written.end());
+            EXPECT_EQ(written, (std::vector<int>{ch2.level, ch3.BandGain(4)})) << "only what differs is written";
+            EXPECT_EQ(Registers().GetRegister(ch3.BandGain(4)), awayGain);
+            EXPECT_EQ(dialog->Equaliser(3)->Encode(EQ_BAND_GAIN + 4), awayGain);
+            EXPECT_EQ(dialog->Strip(2)->LevelBox()->Text(), levelShown);
+            EXPECT_EQ(dialog->History().Steps(), steps) << "the undo history survives";
+            EXPECT_TRUE(dialog->Undo());
+            EXPECT_TRUE(waitFor([&] { return processor->Register(ch3.BandGain(4)) == deviceGain; })) << "undo reaches it";
+        } else {
+            ASSERT_TRUE(waitFor([&] {
+                return Registers().GetRegister(ch2.level) == changedLevel && !dialog->History().CanUndo() &&
+                       pendingCount() == 0 && !dialog->Progress()->isVisible();
+            })) << "the processor's settings are taken";
+            EXPECT_EQ(Registers().GetRegister(ch3.BandGain(4)), deviceGain);
+            EXPECT_EQ(dialog->Equaliser(3)->Encode(EQ_BAND_GAIN + 4), deviceGain);
+            EXPECT_TRUE(waitFor([&] { return dialog->Strip(2)->LevelBox()->Text() == QStringLiteral("-25dB"); }));
+            EXPECT_EQ(processor->Register(ch3.BandGain(4)), deviceGain);
+            EXPECT_TRUE(writtenRegisters(*processor).empty());
+        }
+        if (c.editWhileAway) {
+            ASSERT_EQ(boxes.size(), 1u);
+            EXPECT_EQ(boxes[0].text, UiText(TXT_UNSENT_EDITS_QUESTION));
+            EXPECT_EQ(boxes[0].yesCaption, QStringLiteral("Send the console's settings to the processor"));
+            EXPECT_EQ(boxes[0].noCaption, QStringLiteral("Take the processor's settings"));
+        } else {
+            EXPECT_TRUE(boxes.empty());
+        }
+    }
+}
+
 // ---------------------------------------------------------------------------------------------
 // A preset file edited without a processor
 

@@ -53,6 +53,17 @@ public:
         hidesAtNotice_[notice] = hides_;
         changed_.notify_all();
     }
+    UnsentEdits AskUnsentEdits() override
+    {
+        std::lock_guard lock(mutex_);
+        ++questions_;
+        return unsentAnswer;
+    }
+    int Questions()
+    {
+        std::lock_guard lock(mutex_);
+        return questions_;
+    }
     ProgressSink &Progress() override { return *this; }
     void Show(ProgressActivity activity, int) override
     {
@@ -139,6 +150,7 @@ public:
         states_.clear();
         arrived_.clear();
         notices_.clear();
+        questions_ = 0;
     }
     void ClearArrived()
     {
@@ -170,6 +182,7 @@ public:
     int hides_ = 0;                           // of the progress window
     std::map<LinkNotice, int> hidesAtNotice_; // hides_ when the notice (its last one) came
     bool channelBlocked_ = false;
+    UnsentEdits unsentAnswer = UnsentEdits::TakeProcessor;
     // Runs on the link thread when it shows the progress window.
     std::function<void(ProgressActivity)> onProgressShow;
 
@@ -178,6 +191,7 @@ private:
     std::condition_variable changed_;
     std::vector<std::pair<LinkNotice, std::string>> notices_;
     std::string title_, channel_;
+    int questions_ = 0;
     std::optional<ProgressActivity> activity_;
     std::vector<std::pair<std::optional<ProgressActivity>, int>> positions_;
 };
@@ -254,7 +268,7 @@ protected:
     }
     void connect()
     {
-        ASSERT_TRUE(link->Start());
+        ASSERT_EQ(link->Start(), DeviceLink::StartResult::Started);
         ASSERT_TRUE(host.WaitForState(LinkConnection::Connected)) << "never connected";
         // Connected, read and refreshed: every register reached the windows.
         ASSERT_TRUE(host.WaitFor([&] { return host.arrived_.size() >= REGISTER_COUNT; }));
@@ -454,13 +468,13 @@ TEST_F(LinkThreadTest, PausedLinkSendsNothingAndResumeReadsEverything)
             paused = true;
         } else if (when == When::Searching) {
             device->Unplug();
-            ASSERT_TRUE(link->Start());
+            ASSERT_EQ(link->Start(), DeviceLink::StartResult::Started);
             ASSERT_TRUE(host.WaitForState(LinkConnection::Searching));
             link->Pause();
             paused = true;
             device->Replug();
         } else {
-            ASSERT_TRUE(link->Start());
+            ASSERT_EQ(link->Start(), DeviceLink::StartResult::Started);
         }
         ASSERT_TRUE(waitUntil([&] { return paused.load(); }));
         const uint64_t reports = device->ReportsWritten();
@@ -500,11 +514,49 @@ TEST_F(LinkThreadTest, UnplugDropsToSearchingAndReplugReconnects)
     EXPECT_TRUE(host.WaitFor([&] { return host.arrived_.size() >= REGISTER_COUNT - 1; }));
 }
 
+// An edit made while the device is away is still pending when it comes back: the host is asked
+// once. Keeping the console's settings sends those that differ from the device's and tells the
+// windows nothing about them; taking the device's replaces the edit and tells the windows.
+TEST_F(LinkThreadTest, AnEditMadeWhileAwayIsAskedAboutOnReconnect)
+{
+    constexpr int edited = 700, changedOnDevice = 701;
+    ASSERT_TRUE(HoldsSetting(edited) && HoldsSetting(changedOnDevice));
+    for (const UnsentEdits answer : {UnsentEdits::SendConsole, UnsentEdits::TakeProcessor}) {
+        const bool send = answer == UnsentEdits::SendConsole;
+        SCOPED_TRACE(send ? "send" : "take");
+        host.Forget();
+        makeLink();
+        host.unsentAnswer = answer;
+        connect();
+        const int32_t before = device->Processor().Register(edited), console = image.GetRegister(changedOnDevice);
+        const size_t states = host.StateCount();
+        device->Unplug();
+        ASSERT_TRUE(host.WaitForState(LinkConnection::Searching, states));
+        image.SetRegister(edited, before ^ 0x0101, true);
+        device->Processor().SetRegister(changedOnDevice, console ^ 0x0202);
+        device->Processor().ClearReceivedFrames();
+        host.ClearArrived();
+        device->Replug();
+        ASSERT_TRUE(host.WaitFor([&] { return host.arrived_.count(REG_CURRENT_MODE) == 1; })) << "read again";
+        ASSERT_TRUE(waitUntil([&] {
+            return !image.Slot(edited).writePending.load() && !image.Slot(changedOnDevice).writePending.load();
+        }));
+        EXPECT_EQ(host.Questions(), 1);
+        EXPECT_EQ(image.GetRegister(edited), send ? before ^ 0x0101 : before);
+        EXPECT_EQ(device->Processor().Register(edited), send ? before ^ 0x0101 : before);
+        EXPECT_EQ(image.GetRegister(changedOnDevice), send ? console : console ^ 0x0202);
+        EXPECT_EQ(device->Processor().Register(changedOnDevice), send ? console : console ^ 0x0202);
+        EXPECT_EQ(framesOf(CMD_WRITE) > 0, send);
+        EXPECT_EQ(host.WaitFor([&] { return host.arrived_.count(edited) == 1; }, send ? 0ms : 10s), !send);
+        link->StopLink();
+    }
+}
+
 TEST_F(LinkThreadTest, WrongModelIsReportedAfterTwelveHandshakes)
 {
     device->SetModelId(145);
     device->Processor().SetRegister(REG_PROBE, 0x0123);
-    ASSERT_TRUE(link->Start());
+    ASSERT_EQ(link->Start(), DeviceLink::StartResult::Started);
     ASSERT_TRUE(host.WaitForNotice(LinkNotice::ModelWrong));
     EXPECT_EQ(framesOf(CMD_IDENTIFY), 12u);
     EXPECT_EQ(framesOf(CMD_SEND_ALL), 0u) << "a wrong device is never read";
@@ -555,10 +607,12 @@ TEST_F(LinkThreadTest, RecallLoadsTheModeAndReadsItBack)
     image.SetRegister(48, 0x5A5A, false); // only a read after the recall brings mode 2's value
     image.SetRegister(REG_MODE_COMMAND, 0x0000 + 2, false);
     host.ClearArrived();
-    link->RequestRecallMode();
-    // A mode-name reply that comes in before the recall runs overwrites register 1505 (the
-    // device's replies to the name pass do so); the recall keeps the mode it was asked for.
+    // A mode-name reply that comes in between the window's command and its request, or before
+    // the recall runs, overwrites register 1505 (the device's replies to the name pass do so);
+    // the recall keeps the mode it was asked for.
     const char16_t name[] = u"Other";
+    image.StoreModeName(9, name, 5);
+    link->RequestRecallMode(2);
     image.StoreModeName(9, name, 5);
     ASSERT_TRUE(waitUntil([&] { return framesOf(CMD_RECALL) == 1 && device->Processor().CurrentMode() == 2; }));
     ASSERT_TRUE(host.WaitFor([&] { return host.arrived_.size() >= REGISTER_COUNT; })) << "read back";
@@ -576,7 +630,7 @@ TEST_F(LinkThreadTest, UnansweredRecallIsReported)
     connect();
     device->SetRepliesEnabled(false);
     image.SetRegister(REG_MODE_COMMAND, 3, false);
-    link->RequestRecallMode();
+    link->RequestRecallMode(3);
     ASSERT_TRUE(host.WaitForNotice(LinkNotice::RecallFailed));
     EXPECT_EQ(framesOf(CMD_RECALL), 3u);
 }
@@ -586,17 +640,20 @@ TEST_F(LinkThreadTest, StoreSendsTheNameAndReportsTheOutcome)
     connect();
     image.SetRegister(REG_MODE_COMMAND, 0x0700 + 4, false);
     image.SetModeNameBuffer(u"Stage");
-    link->RequestStoreMode();
-    image.SetModeNameBuffer(u"Changed later"); // the request took the name when it was raised
+    // A name reply between the window's command and its request overwrites register 1505 and
+    // the name buffer: the request carries the mode and the name it was given.
     const char16_t name[] = u"Other";
-    image.StoreModeName(9, name, 5); // and the mode: a name reply overwrites register 1505
+    image.StoreModeName(9, name, 5);
+    link->RequestStoreMode(4, u"Stage");
+    image.SetModeNameBuffer(u"Changed later");
+    image.StoreModeName(9, name, 5);
     ASSERT_TRUE(host.WaitForNotice(LinkNotice::StoreSucceeded));
     EXPECT_EQ(device->Processor().ModeName(4).substr(0, 5), "Stage");
     EXPECT_NE(device->Processor().ModeName(9).substr(0, 5), "Stage");
     EXPECT_TRUE(waitUntil([&] { return image.ModeNameOf(4) == u"Stage"; }));
 
     device->SetRepliesEnabled(false);
-    link->RequestStoreMode();
+    link->RequestStoreMode(4, u"Stage");
     ASSERT_TRUE(host.WaitForNotice(LinkNotice::StoreFailed));
 }
 
@@ -614,6 +671,31 @@ TEST_F(LinkThreadTest, SaveToFileWritesWhatTheDeviceHolds)
 
     link->RequestSaveToFile("");
     ASSERT_TRUE(host.WaitForNotice(LinkNotice::FileNameMissing));
+}
+
+// An edit made while a full read runs (here the read of a save to a file, whose replies bring
+// the device's old value after the edit) is newer than the device's value: the image keeps it,
+// and it is what the write pass sends afterwards.
+TEST_F(LinkThreadTest, AnEditCrossingAReadIsKeptAndSent)
+{
+    connect();
+    constexpr int reg = 700;
+    const int32_t before = device->Processor().Register(reg);
+    const int32_t edited = before ^ 0x0101;
+    std::atomic<bool> editedOnce{false};
+    host.onProgressShow = [&](ProgressActivity activity) {
+        // On the link thread, right before the read's bulk request: the write pass cannot run
+        // until the operation has ended.
+        if (activity == ProgressActivity::ReadDeviceData && !editedOnce.exchange(true))
+            image.SetRegister(reg, edited, true);
+    };
+    link->RequestSaveToFile("crossed.vxb");
+    ASSERT_TRUE(host.WaitForNotice(LinkNotice::SavedToFile));
+    ASSERT_TRUE(editedOnce.load());
+    EXPECT_TRUE(waitUntil([&] { return image.Slot(reg).writePending.load() == 0; })) << "sent and echoed";
+    EXPECT_EQ(image.GetRegister(reg), edited) << "the read overwrote the edit";
+    EXPECT_EQ(device->Processor().Register(reg), edited) << "the device's old value was sent back";
+    host.onProgressShow = nullptr;
 }
 
 TEST_F(LinkThreadTest, UploadWritesTheSceneAndRefusesOtherFiles)
@@ -673,7 +755,7 @@ TEST_F(LinkThreadTest, StopWhileWaitingForAModeReplyReturnsPromptly)
     connect();
     device->SetRepliesEnabled(false);
     image.SetRegister(REG_MODE_COMMAND, 2, false);
-    link->RequestRecallMode();
+    link->RequestRecallMode(2);
     ASSERT_TRUE(waitUntil([&] { return framesOf(CMD_RECALL) >= 1; }));
     std::this_thread::sleep_for(150ms); // inside the 2000 ms wait now
     EXPECT_TRUE(link->StopLink(500ms)) << "the thread ended well before its reply wait would";
@@ -699,7 +781,7 @@ TEST_F(LinkThreadTest, StopJustBeforeAReplyWaitIsNotLost)
             std::this_thread::yield();
     };
     image.SetRegister(REG_MODE_COMMAND, 2, false);
-    link->RequestRecallMode();
+    link->RequestRecallMode(2);
     ASSERT_TRUE(waitUntil([&] { return launched.load(); }));
     stopper.join();
     EXPECT_TRUE(stopped.load()) << "the handshake wait after the stop ran its full course";
@@ -737,6 +819,31 @@ TEST_F(LinkThreadTest, StopThatMissesItsBoundFreesNothingUnderTheThread)
     EXPECT_TRUE(waitUntil([&] { return destroyed->load(); })) << "freed once the thread has ended";
 }
 
+// A thread let go after it missed its stop bound still runs on the link state. The next link on
+// that state does not start beside it (its start would set linkRunning again, and the old
+// thread would run on as a second link): the start waits for it and, while it still runs,
+// refuses. Once it has ended, the next link starts and connects.
+TEST_F(LinkThreadTest, NoLinkStartsWhileAThreadLetGoStillRuns)
+{
+    connect();
+    gate->Hold();
+    image.SetRegister(700, 1234, true);
+    ASSERT_TRUE(waitUntil([&] { return gate->heldWrites.load() == 1; }));
+    ASSERT_FALSE(link->StopLink(300ms));
+    GateBackend *heldGate = gate; // alive until the let-go thread ends
+    const std::shared_ptr<std::atomic<bool>> ended = heldGate->destroyed;
+
+    makeLink();
+    EXPECT_EQ(link->Start(200ms), DeviceLink::StartResult::PreviousRunning);
+    EXPECT_EQ(state.linkRunning.load(), 0) << "the stopped thread was told to run again";
+    heldGate->LetGo();
+    ASSERT_TRUE(waitUntil([&] { return ended->load(); })) << "the let-go thread ran on";
+
+    host.Forget();
+    connect();
+    EXPECT_EQ(image.GetRegister(REG_PROBE), 0x0FFF);
+}
+
 // An upload's packets follow the write cursor: when the echo of the first packet is lost, the
 // next packet carries the 24 registers after it, not 23 of the same again; the lost ones go
 // once more when the cursor comes round. The progress moves after every register.
@@ -771,7 +878,7 @@ TEST_F(LinkThreadTest, UploadFollowsTheWriteCursorAfterALostEcho)
 TEST_F(LinkThreadTest, BlockedChannelIsReportedUntilFreed)
 {
     host.channelBlocked_ = true;
-    ASSERT_TRUE(link->Start());
+    ASSERT_EQ(link->Start(), DeviceLink::StartResult::Started);
     ASSERT_TRUE(host.WaitForNotice(LinkNotice::ChannelBlocked));
     EXPECT_EQ(host.Notices().front().second, "HID_VID_4084_PID_4357");
     EXPECT_EQ(device->FramesReceived(), 0u);

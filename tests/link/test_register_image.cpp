@@ -96,15 +96,27 @@ TEST(RegisterImage, EchoIsComparedWithTheCurrentValue)
     }
 }
 
-TEST(RegisterImage, ReadReplyOverwritesButKeepsPendingWrite)
+// A read reply for a register the PC changed and has not sent yet: the PC's value is newer and
+// stays pending, also when the window stores it while the reply is being handled; a register
+// without an edit takes the device's value. Each is answered (received).
+TEST(RegisterImage, ReadReplyKeepsAnEditNotSentYet)
 {
-    RegisterImage image;
-    image.SetRegister(100, 555, true);
-    image.StoreReadValue(100, 444);
-    EXPECT_EQ(image.GetRegister(100), 444);
-    EXPECT_EQ(image.Slot(100).received.load(), 1);
-    EXPECT_EQ(image.Slot(100).writePending.load(), 1);
-    EXPECT_EQ(image.CountReceived(), 1);
+    enum class Edit { None, Before, WhileHandled };
+    for (const Edit edit : {Edit::None, Edit::Before, Edit::WhileHandled}) {
+        SCOPED_TRACE(int(edit));
+        RegisterImage image;
+        image.SetRegister(100, 333, false); // what the device held when last read
+        if (edit == Edit::Before)
+            image.SetRegister(100, 555, true);
+        if (edit == Edit::WhileHandled)
+            image.beforeReadStored = [&](int reg) { image.SetRegister(reg, 555, true); };
+        image.StoreReadValue(100, 444);
+        const bool edited = edit != Edit::None;
+        EXPECT_EQ(image.GetRegister(100), edited ? 555 : 444);
+        EXPECT_EQ(image.Slot(100).writePending.load(), edited ? 1 : 0);
+        EXPECT_EQ(image.Slot(100).received.load(), 1);
+        EXPECT_EQ(image.CountReceived(), 1);
+    }
 }
 
 TEST(RegisterImage, ReadRequestsCountAndWrapAfterTen)
@@ -243,15 +255,17 @@ TEST(RegisterImage, EditBetweenComparisonAndClearingStaysPending)
 }
 
 // Two threads start together and run one step each: a window stores a new value while the
-// reader thread handles the echo of the old one, or while the link thread gives the old one up.
-// However they interleave, once the traffic settles the device must hold what the window shows.
-// Many short rounds with a varying head start hit the narrow window between a comparison and
-// the clearing of the flag.
-TEST(RegisterImage, EditRacingAnEchoOrAGiveUpReachesTheDevice)
+// reader thread handles the echo of the old one or a read reply, or while the link thread gives
+// the old one up. However they interleave, once the traffic settles the image and the device
+// must hold the window's value. Many short rounds with a varying head start hit the narrow
+// windows between a look at the slot and the store or the clearing of the flag.
+TEST(RegisterImage, EditRacingAnEchoAReadOrAGiveUpReachesTheDevice)
 {
+    enum class Race { Echo, GiveUp, Read };
     constexpr int reg = 321;
     constexpr int rounds = 20000;
-    for (const bool giveUp : {false, true}) {
+    for (const Race race : {Race::Echo, Race::GiveUp, Race::Read}) {
+        const char *name = race == Race::Echo ? "echo" : race == Race::GiveUp ? "give-up" : "read";
         RegisterImage image;
         std::atomic<int> go{-1};
         std::atomic<int> finished{0};
@@ -261,17 +275,20 @@ TEST(RegisterImage, EditRacingAnEchoOrAGiveUpReachesTheDevice)
             for (int k = 0; k < n; ++k)
                 sink.store(k, std::memory_order_relaxed);
         };
+        const auto edited = [](int round) { return 0x8000 + round % 0x7FFF; };
         auto racer = [&](bool window) {
             for (int round = 0; round < rounds; ++round) {
                 while (go.load() != round)
                     std::this_thread::yield();
                 spin(window ? round % 37 : (round / 37) % 29);
                 if (window)
-                    image.SetRegister(reg, 0x8000 + round % 0x7FFF, true);
-                else if (giveUp)
+                    image.SetRegister(reg, edited(round), true);
+                else if (race == Race::GiveUp)
                     taken = image.TakeForWrite(reg); // reaches the device, its echo is lost
-                else
+                else if (race == Race::Echo)
                     image.AcknowledgeWrite(reg, round % 0x7FFF);
+                else
+                    image.StoreReadValue(reg, round % 0x7FFF); // the device still holds `old`
                 finished.fetch_add(1);
             }
         };
@@ -280,26 +297,28 @@ TEST(RegisterImage, EditRacingAnEchoOrAGiveUpReachesTheDevice)
         int lost = 0;
         for (int round = 0; round < rounds; ++round) {
             // The device holds `old` and echoes it now, or `old` goes out for the eleventh time
-            // and its echo is lost.
+            // and its echo is lost, or the device reports `old` in a read reply (the image
+            // holds it already, with nothing to send).
             const int32_t old = round % 0x7FFF;
             uint16_t held = uint16_t(old);
-            image.SetRegister(reg, old, true);
-            image.Slot(reg).retryCount = giveUp ? WRITE_TRANSMISSIONS_MAX - 1 : 0;
+            image.SetRegister(reg, old, race != Race::Read);
+            image.Slot(reg).writePending = race == Race::Read ? 0 : 1;
+            image.Slot(reg).retryCount = race == Race::GiveUp ? WRITE_TRANSMISSIONS_MAX - 1 : 0;
             finished = 0;
             go = round;
             while (finished.load() != 2)
                 std::this_thread::yield();
-            if (giveUp)
+            if (race == Race::GiveUp)
                 held = uint16_t(taken.load());
             // Settle: every pending value is sent and echoed.
             for (int sent = 0; image.Slot(reg).writePending.load() && sent < 20; ++sent) {
                 held = image.TakeForWrite(reg);
                 image.AcknowledgeWrite(reg, held);
             }
-            lost += held == uint16_t(image.GetRegister(reg)) ? 0 : 1;
+            lost += held == uint16_t(edited(round)) && image.GetRegister(reg) == edited(round) ? 0 : 1;
         }
         window.join();
         device.join();
-        EXPECT_EQ(lost, 0) << (giveUp ? "give-up" : "echo") << ": rounds whose edit never reached the device";
+        EXPECT_EQ(lost, 0) << name << ": rounds whose edit never reached the device";
     }
 }

@@ -115,7 +115,7 @@ protected:
         link =
             std::make_unique<DeviceLink>(Registers(), TheLinkState(), std::make_unique<SimulatedHidBackend>(processor),
                                          recorder, std::make_shared<PresetFileStore>(), QuickLinkTiming());
-        ASSERT_TRUE(link->Start());
+        ASSERT_EQ(link->Start(), DeviceLink::StartResult::Started);
         ASSERT_TRUE(recorder->WaitFor(
             [&] { return TheLinkState().linkUp.load() && recorder->arrived_.size() >= REGISTER_COUNT; }));
         {

@@ -428,7 +428,7 @@ TEST_F(SavePageTest, SavedFileUploadsItsSceneBackIntoTheDevice)
     auto host = std::make_shared<RecordingHost>();
     link_ = std::make_unique<DeviceLink>(image_, TheLinkState(), std::make_unique<SimulatedHidBackend>(processor), host,
                                          std::make_shared<PresetFileStore>(), QuickLinkTiming());
-    ASSERT_TRUE(link_->Start());
+    ASSERT_EQ(link_->Start(), DeviceLink::StartResult::Started);
     ASSERT_TRUE(host->WaitFor([&] { return TheLinkState().linkUp.load() && host->arrived_.size() >= REGISTER_COUNT; }));
 
     const std::vector<int> &scene = SceneRegisters();

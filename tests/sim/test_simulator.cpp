@@ -133,7 +133,10 @@ TEST(SimulatedDevice, WritesAreEchoedAndReadBack)
         EXPECT_EQ(d.backend.Processor().Register(241 + k), k == 0 ? 0xFFFF : 1000 + k);
     }
 
-    // Register numbers outside the device are left out of the echo and of the read reply.
+    // Register numbers outside the device are left out of the echo and of the read reply. The
+    // image holds what the PC writes, as the write pass has it; an echo that differs would keep
+    // the register pending, and a read would then keep the image's value.
+    image.SetRegister(48, 500, true);
     d.pc.send(CMD_WRITE, {0x05, 0xE9, 0x00, 0x07, 0x00, 0x30, 0x01, 0xF4}); // 1513 := 7, 48 := 500
     d.pc.send(CMD_READ, {0x05, 0xE9, 0x00, 0x30, 0x00, 0x00});              // 1513, 48, 0
     ASSERT_TRUE(d.pc.pumpUntil([&] { return image.Slot(0).received.load() == 1; }));
@@ -201,6 +204,7 @@ TEST(SimulatedDevice, ModesStoreRecallAndName)
     EXPECT_EQ(pc.image.ModeNameOf(7), u"Mode7");
 
     // Store the working set with a changed level as mode 3, change it again, and recall both.
+    pc.image.SetRegister(48, 555, true); // what the PC writes, as the write pass has it
     pc.send(CMD_WRITE, {0x00, 0x30, 0x02, 0x2B}); // 48 := 555
     pc.send(CMD_STORE, storeData(3, "Club"));
     ASSERT_TRUE(pc.pumpUntil([&] { return pc.state.storeAck.load() == 1; }));
