@@ -48,7 +48,7 @@ const Program PROGRAMS[] = {
      {"show FILE", "write FILE",    "diff FILE1 FILE2", "filters FILE",   "fit FILE",           "--force",
       "--json",    "--channel N",   "--import FILE",    "--out FILE",     "--measurement FILE", "--target FILE",
       "--tilt DB", "--shelf DB@HZ", "--range LO-HI",    "--max-boost DB", "--max-cut DB",       "--smoothing N",
-      "--lock B",  "--help",        "--version"}},
+      "--lock B",  "--section NAME", "--help",       "--version"}},
     {"mvt330-update-sign",
      MVT330_UPDATE_SIGN_BINARY,
      {"keygen SECRET_KEY_FILE", "sign SECRET_KEY_FILE", "verify PUBLIC_KEY_HEX", "--help", "--version"}},
