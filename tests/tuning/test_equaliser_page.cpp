@@ -911,9 +911,10 @@ TEST_F(EqualiserPageTest, AFilterFileWithSeveralChannelsIsImportedOnlyAsTheSecti
         // "Apply" without a section says why and leaves the dialog open.
         QTest::mouseClick(dialog.ApplyButton(), Qt::LeftButton);
         EXPECT_EQ(asked.size(), 1u);
-        if (!asked.empty())
+        if (!asked.empty()) {
             EXPECT_EQ(asked[0].text.toStdString(),
                       "The file holds filters for several channels: choose the section that goes to this output.");
+        }
         EXPECT_TRUE(dialog.isVisible());
 
         // The left side, then the right one, picked with the keyboard in the list.
