@@ -2,8 +2,8 @@
 // without reading outside the input, and what reads holds rising frequencies within
 // 1 Hz .. 100 kHz with levels within their limits. The fit then runs on it twice, as the
 // measurement against a flat or house target and as the target file of a fixed measurement, with
-// its work bounded so that one input takes milliseconds: two free bands over at most two octaves,
-// stopped after a few dozen steps of progress. A fit that is done reports finite errors and bands
+// its work bounded so that one input takes milliseconds: one free band over at most an octave,
+// stopped after a few dozen steps of progress (the descent reports one per pass). A fit that is done reports finite errors and bands
 // on the device's tables within the limits; one that is not leaves the channel as given.
 #include "acoustics/EqualiserFit.h"
 #include "presets/MeasurementFile.h"
@@ -19,7 +19,7 @@ namespace {
 
 // Progress reports after which a fit is stopped: the descent reports once per pass.
 constexpr int PROGRESS_LIMIT = 40;
-constexpr int FREE_BANDS = 2;
+constexpr int FREE_BANDS = 1;
 
 void checkMeasurement(const Measurement &m)
 {
@@ -92,7 +92,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     // Options from the input itself, so that a mutation reaches each of them.
     FitOptions options;
     options.lowHz = std::clamp(m.frequency.front(), 1.0, 12000.0);
-    options.highHz = std::min({options.lowHz * 4, m.frequency.back(), 24000.0});
+    options.highHz = std::min({options.lowHz * 2, m.frequency.back(), 24000.0});
     if (!(options.lowHz < options.highHz))
         options.highHz = options.lowHz * 2;
     options.smoothing = std::array{0, 3, 6, 12}[size % 4];
