@@ -34,9 +34,8 @@ void check(const FilterImport &import)
         if (!(filter.asked.frequency > 0) || !std::isfinite(filter.asked.frequency) || !(filter.asked.q > 0) ||
             !std::isfinite(filter.asked.q) || !std::isfinite(filter.asked.gain))
             std::abort();
-        if (filter.frequencyStep < 0 || size_t(filter.frequencyStep) >= FREQUENCY_STEPS.size() ||
-            filter.qStep < 0 || size_t(filter.qStep) >= Q_STEPS.size() ||
-            !(std::abs(filter.gain) <= BAND_GAIN_LIMIT))
+        if (filter.frequencyStep < 0 || size_t(filter.frequencyStep) >= FREQUENCY_STEPS.size() || filter.qStep < 0 ||
+            size_t(filter.qStep) >= Q_STEPS.size() || !(std::abs(filter.gain) <= BAND_GAIN_LIMIT))
             std::abort();
         (void)filter.Device();
     }

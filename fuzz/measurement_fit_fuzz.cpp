@@ -3,8 +3,8 @@
 // 1 Hz .. 100 kHz with levels within their limits. The fit then runs on it twice, as the
 // measurement against a flat or house target and as the target file of a fixed measurement, with
 // its work bounded so that one input takes milliseconds: one free band over at most an octave,
-// stopped after a few dozen steps of progress (the descent reports one per pass). A fit that is done reports finite errors and bands
-// on the device's tables within the limits; one that is not leaves the channel as given.
+// stopped after a few dozen steps of progress (the descent reports one per pass). A fit that is done reports finite
+// errors and bands on the device's tables within the limits; one that is not leaves the channel as given.
 #include "acoustics/EqualiserFit.h"
 #include "presets/MeasurementFile.h"
 
@@ -30,8 +30,8 @@ void checkMeasurement(const Measurement &m)
             (i > 0 && !(m.frequency[i] > m.frequency[i - 1])) || !(std::abs(m.level[i]) <= 1000))
             std::abort();
     }
-    for (const double hz : {0.5, m.frequency.front() * 1.01, std::sqrt(m.frequency.front() * m.frequency.back()),
-                            m.frequency.back() * 2})
+    for (const double hz :
+         {0.5, m.frequency.front() * 1.01, std::sqrt(m.frequency.front() * m.frequency.back()), m.frequency.back() * 2})
         if (!std::isfinite(LevelAt(m, hz)))
             std::abort();
     if (!std::isfinite(MedianLevel(m, 200, 2000)))
@@ -69,9 +69,9 @@ void fit(const Measurement &measurement, FitOptions options)
         std::abort();
     for (int b = 0; b < BAND_COUNT; ++b) {
         const BandSetting &band = result.filters.bands[size_t(b)];
-        if (options.locked[size_t(b)] ? !(band == channel.bands[size_t(b)])
-                                      : !onTable(band) || band.gain > options.maxBoostDb + 1e-9 ||
-                                            band.gain < options.maxCutDb - 1e-9)
+        if (options.locked[size_t(b)]
+                ? !(band == channel.bands[size_t(b)])
+                : !onTable(band) || band.gain > options.maxBoostDb + 1e-9 || band.gain < options.maxCutDb - 1e-9)
             std::abort();
     }
 }

@@ -20,13 +20,13 @@ struct Measurement {
 
 enum class MeasurementProblem {
     None,
-    CannotRead,   // the file cannot be opened or read
-    TooLarge,     // more than MEASUREMENT_MAX_BYTES or MEASUREMENT_MAX_POINTS
-    NotAPoint,    // a line after the first point that is neither a point nor a comment
-    BadFrequency, // a frequency that is not positive, or not above the one before
+    CannotRead,          // the file cannot be opened or read
+    TooLarge,            // more than MEASUREMENT_MAX_BYTES or MEASUREMENT_MAX_POINTS
+    NotAPoint,           // a line after the first point that is neither a point nor a comment
+    BadFrequency,        // a frequency that is not positive, or not above the one before
     FrequencyOutOfRange, // a frequency below MEASUREMENT_LOWEST_HZ or above MEASUREMENT_HIGHEST_HZ
-    BadLevel,     // a level or phase that is not finite or beyond ±1000
-    TooFewPoints, // fewer than two points
+    BadLevel,            // a level or phase that is not finite or beyond ±1000
+    TooFewPoints,        // fewer than two points
 };
 
 inline constexpr std::size_t MEASUREMENT_MAX_BYTES = 16u << 20;

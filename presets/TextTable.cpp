@@ -371,7 +371,8 @@ constexpr const char *kRows[][kColumns] = {
     {"第%d行的频率不在 1 Hz 至 100 kHz 之间。", "第%d行的頻率不在 1 Hz 至 100 kHz 之間。",
      "Line %d has a frequency outside 1 Hz to 100 kHz."},
     /* TXT_FIT_NOT_COMPUTABLE */
-    {"无法计算拟合：测量曲线或目标曲线给出的电平不是有效数字。", "無法計算擬合：量測曲線或目標曲線給出的電平不是有效數字。",
+    {"无法计算拟合：测量曲线或目标曲线给出的电平不是有效数字。",
+     "無法計算擬合：量測曲線或目標曲線給出的電平不是有效數字。",
      "The fit cannot be computed: the measurement or the target gives levels that are not numbers."},
     /* TXT_FILTER_AMBIGUOUS_COMMA */
     {"%s \"%s\" 有歧义：逗号可能是千位分隔符，也可能是小数点", "%s \"%s\" 有歧義：逗號可能是千位分隔符，也可能是小數點",

@@ -587,8 +587,10 @@ FilterImport chooseSection(FilterImport import, const std::string &filtersName, 
 {
     if (sectionName.empty()) {
         if (import.NeedsSection())
-            throw Failure{"cannot import " + filtersName + ": it holds the filters of several channels; choose the "
-                          "section for this output with --section NAME, one of " + sectionNames(import)};
+            throw Failure{"cannot import " + filtersName +
+                          ": it holds the filters of several channels; choose the "
+                          "section for this output with --section NAME, one of " +
+                          sectionNames(import)};
         return import;
     }
     if (import.sections.empty())
@@ -677,8 +679,8 @@ int main(int argc, char **argv)
         if (arg == "--version")
             return PrintProgramVersion(kProgram);
         if (arg == "--channel" || arg == "--import" || arg == "--section" || arg == "--out") {
-            std::string &target = arg == "--channel" ? channelText
-                                  : arg == "--import" ? filtersName
+            std::string &target = arg == "--channel"   ? channelText
+                                  : arg == "--import"  ? filtersName
                                   : arg == "--section" ? sectionName
                                                        : outName;
             if (i + 1 >= argc || !target.empty() || argv[i + 1][0] == '\0') {

@@ -89,7 +89,7 @@ void fitTable(QTableWidget *table, int visibleRows)
     table->setFixedHeight(height);
     table->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     table->setVerticalScrollBarPolicy(table->rowCount() <= visibleRows ? Qt::ScrollBarAlwaysOff
-                                                                        : Qt::ScrollBarAsNeeded);
+                                                                       : Qt::ScrollBarAsNeeded);
 }
 
 } // namespace

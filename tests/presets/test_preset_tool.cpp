@@ -441,7 +441,8 @@ TEST_F(PresetTool, FiltersWritesNothingWhenNothingCanBeAppliedAndRefusesBadUsage
         {"filters a.vxb --channel", "--channel needs one value; try mvt330-preset --help"},
         {"filters a.vxb --channel 2 --import shelves.txt", "--import and --out go together"},
         {"filters a.vxb --channel 2 --section L", "--section goes with --import"},
-        {"filters a.vxb --channel 2 --import shelves.txt --section", "--section needs one value; try mvt330-preset --help"},
+        {"filters a.vxb --channel 2 --import shelves.txt --section",
+         "--section needs one value; try mvt330-preset --help"},
         {"filters a.vxb --channel 2 --force", "bad usage; try mvt330-preset --help"},
         {"filters --channel 2", "bad usage; try mvt330-preset --help"},
     };

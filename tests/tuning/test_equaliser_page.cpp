@@ -926,8 +926,8 @@ TEST_F(EqualiserPageTest, AFilterFileWithSeveralChannelsIsImportedOnlyAsTheSecti
         EXPECT_EQ(sections->currentText().toStdString(), "Channel: R (line 4)");
         EXPECT_EQ(dialog.Summary()->text().toStdString(), "2 filters for CH2 Front-Right:");
         EXPECT_EQ(dialog.BandTable()->item(1, 1)->text().toStdString(), "6");
-        EXPECT_EQ(lineTexts(dialog), (std::vector<std::string>{"1 Preamp -6 dB ignored",
-                                                               "3 for \"Channel: L\", not for this output"}));
+        EXPECT_EQ(lineTexts(dialog),
+                  (std::vector<std::string>{"1 Preamp -6 dB ignored", "3 for \"Channel: L\", not for this output"}));
         QTest::mouseClick(dialog.ApplyButton(), Qt::LeftButton);
         return dialog.result();
     });

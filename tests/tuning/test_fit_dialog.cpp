@@ -292,8 +292,8 @@ TEST_F(FitDialogTest, AFitThatCannotBeComputedSaysSoAndOffersNothingToApply)
                                               "1 Hz to 100 kHz."});
     dialog.TargetList()->setCurrentIndex(FitDialog::TARGET_FLAT);
 
-    page->Graph()->SetMeasurement(std::make_shared<const Measurement>(
-        Measurement{{20, 1000, 20000}, {1e308, -1e308, 1e308}, {}}));
+    page->Graph()->SetMeasurement(
+        std::make_shared<const Measurement>(Measurement{{20, 1000, 20000}, {1e308, -1e308, 1e308}, {}}));
     QTest::mouseClick(dialog.FitButton(), Qt::LeftButton);
     ASSERT_TRUE(waitForFit(dialog));
     EXPECT_FALSE(dialog.Result());
