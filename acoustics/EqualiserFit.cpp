@@ -32,7 +32,8 @@ bool usable(const Measurement &m)
         return false;
     for (size_t i = 0; i < m.frequency.size(); ++i) {
         const double hz = m.frequency[i];
-        if (!(hz > 0) || !std::isfinite(hz) || (i > 0 && !(hz > m.frequency[i - 1])) || !std::isfinite(m.level[i]))
+        if (!within(hz, MEASUREMENT_LOWEST_HZ, MEASUREMENT_HIGHEST_HZ) || (i > 0 && !(hz > m.frequency[i - 1])) ||
+            !std::isfinite(m.level[i]))
             return false;
     }
     return true;
@@ -648,6 +649,16 @@ std::vector<double> targetLevels(const FitTarget &t, double level, std::span<con
     return out;
 }
 
+bool allFinite(std::span<const double> values)
+{
+    return std::all_of(values.begin(), values.end(), [](double v) { return std::isfinite(v); });
+}
+
+bool finite(const FitError &error)
+{
+    return std::isfinite(error.rms) && std::isfinite(error.largest);
+}
+
 } // namespace
 
 std::string FitStatusText(FitStatus status)
@@ -658,16 +669,20 @@ std::string FitStatusText(FitStatus status)
     case FitStatus::Cancelled:
         return "cancelled";
     case FitStatus::BadMeasurement:
-        return "the measurement needs at least two points at rising frequencies with finite levels";
+        return "the measurement needs at least two points at rising frequencies within 1 Hz to 100 kHz with "
+               "finite levels";
     case FitStatus::BadTarget:
         return "the target is not usable: a house curve needs a tilt of -6..6 dB/octave and a shelf of "
-               "-20..20 dB with its corner at 20..2000 Hz; a target file needs two points or more";
+               "-20..20 dB with its corner at 20..2000 Hz; a target file needs two points or more within "
+               "1 Hz to 100 kHz";
     case FitStatus::BadOptions:
         return "the options are out of range: a range within 1..24000 Hz with its low end first, smoothing "
                "over 1/0..1/48 octave, a largest boost of 0..20 dB, a largest cut of -20..0 dB and a largest Q "
                "of 0.4..128";
     case FitStatus::OutsideRange:
         return "the measurement covers none of the frequency range";
+    case FitStatus::NotComputable:
+        return "the fit cannot be computed: the measurement or the target gives levels that are not finite";
     }
     return "";
 }
@@ -689,6 +704,11 @@ FitStatus PrepareFitCurves(const Measurement &measurement, const FitOptions &opt
     curves.measured = SmoothedLevels(measurement, options.smoothing, curves.hz);
     const double level = MedianLevel(measurement, NORMALISE_LOW_HZ, NORMALISE_HIGH_HZ);
     curves.target = targetLevels(options.target, level, curves.hz);
+    // Levels far beyond anything measured still pass as finite numbers until they are added up.
+    if (!allFinite(curves.hz) || !allFinite(curves.measured) || !allFinite(curves.target)) {
+        curves = {};
+        return FitStatus::NotComputable;
+    }
     return FitStatus::Done;
 }
 
@@ -716,6 +736,10 @@ FitResult FitEqualiser(const Measurement &measurement, const ChannelFilters &cha
         return result;
     const FitCurves &curves = result.curves;
     result.before = PredictionError(curves, channel);
+    if (!finite(result.before)) {
+        result.status = FitStatus::NotComputable;
+        return result;
+    }
 
     // What the free bands should add up to: the target less the measurement and every filter
     // the fit keeps.
@@ -811,6 +835,11 @@ FitResult FitEqualiser(const Measurement &measurement, const ChannelFilters &cha
         }
     }
     result.after = PredictionError(curves, result.filters);
+    if (!finite(result.after)) {
+        result.status = FitStatus::NotComputable;
+        result.filters = channel;
+        return result;
+    }
     search.Progress(1);
     return result;
 }

@@ -89,10 +89,11 @@ struct FitControl {
 enum class FitStatus {
     Done,
     Cancelled,
-    BadMeasurement, // fewer than two points, or frequencies not positive and rising, or levels not finite
+    BadMeasurement, // fewer than two points, frequencies not rising within 1 Hz .. 100 kHz, or levels not finite
     BadTarget,      // a target file like that, or a house curve outside its ranges
     BadOptions,     // a range, limit, smoothing or Q outside what FitOptions allows
     OutsideRange,   // the measurement does not cover any of the range
+    NotComputable,  // a curve or the error is not a finite number: levels too large to add up
 };
 // In English, for the command-line tool.
 std::string FitStatusText(FitStatus status);
@@ -122,7 +123,7 @@ struct FitResult {
     FitStatus status = FitStatus::BadOptions;
     // The channel with its free bands fitted, its crossovers and locked bands as given. Free
     // bands the fit does not need hold 0 dB at the nearest table entries of their frequency and
-    // Q. The channel as given unless status is Done.
+    // Q. The channel as given unless status is Done; before and after are finite when it is.
     ChannelFilters filters;
     FitError before; // the channel as given
     FitError after;  // the fitted channel

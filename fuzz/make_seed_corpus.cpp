@@ -1,5 +1,6 @@
 // Writes the seed corpus of the fuzz targets: what the console really reads, made by the
-// project's own writers, plus a few damaged forms. Run as `fuzz_seed_corpus fuzz/corpus`
+// project's own writers, plus a few damaged forms. The measurement files and the hand-written
+// filter lists of the tests are copied into the corpus as they are. Run as `fuzz_seed_corpus fuzz/corpus`
 // (scripts/fuzz.sh --seeds does).
 //
 // The preset writer fills every new file with random bytes. To give the same files on every
@@ -7,6 +8,7 @@
 // the first run draws it once.
 #include "link/Protocol.h"
 #include "presets/CZB_FileData.h"
+#include "presets/FilterText.h"
 #include "sim/SimulatedProcessor.h"
 #include "update/UpdateProtocol.h"
 
@@ -250,6 +252,30 @@ bool writeUpdateSeeds(const fs::path &folder)
     return ok;
 }
 
+// ---- Filter lists ----
+
+// The filter lists the console exports, in both forms, and a configuration with a section per
+// side; the test files beside them (fuzz/corpus/filter_text) are kept by hand.
+bool writeFilterSeeds(const fs::path &folder)
+{
+    FilterBands bands;
+    for (int b = 0; b < BAND_COUNT; ++b)
+        bands[size_t(b)] = {FREQUENCY_STEPS[size_t(FrequencyStep(DEFAULT_BAND_FREQUENCIES[size_t(b)]))],
+                            (b % 5 - 2) * 1.5, Q_STEPS[size_t(5 * b)]};
+    const FilterTextHeader header{"MVT330 console", "2024-05-17 14:30:05", "CH1 Front-Left"};
+    const auto bytes = [](const std::string &text) { return Bytes(text.begin(), text.end()); };
+    const std::string numbered = FormatFilterText(bands, FilterTextForm::Numbered, header);
+    const std::string configuration = FormatFilterText(bands, FilterTextForm::Configuration, header);
+    std::string stereo = "Preamp: -4.5 dB\r\nChannel: L\r\n" + configuration + "Channel: R\r\n";
+    for (FilterBand &band : bands)
+        band.gain = -band.gain;
+    stereo += FormatFilterText(bands, FilterTextForm::Configuration, {}) + "Channel: all\r\n" +
+              "Filter: ON PK Fc 1,5 Hz Gain 1,000 dB Q 0,707\r\n";
+    return writeFile(folder / "export_numbered.txt", bytes(numbered)) &&
+           writeFile(folder / "export_configuration.txt", bytes(configuration)) &&
+           writeFile(folder / "stereo_configuration.txt", bytes(stereo));
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -259,12 +285,12 @@ int main(int argc, char **argv)
         return 2;
     }
     const fs::path root = argv[1];
-    for (const char *target : {"preset_reader", "frame_parser", "update_frames"}) {
+    for (const char *target : {"preset_reader", "frame_parser", "update_frames", "filter_text"}) {
         std::error_code error;
         fs::create_directories(root / target, error);
     }
     const bool ok = writePresets(fs::absolute(root / "preset_reader")) && writeLinkSeeds(root / "frame_parser") &&
-                    writeUpdateSeeds(root / "update_frames");
+                    writeUpdateSeeds(root / "update_frames") && writeFilterSeeds(root / "filter_text");
     if (!ok) {
         std::fprintf(stderr, "the seed corpus was not written completely\n");
         return 1;

@@ -12,6 +12,7 @@
 #include <fstream>
 #include <optional>
 #include <random>
+#include <variant>
 
 namespace fs = std::filesystem;
 
@@ -40,15 +41,41 @@ std::vector<std::string_view> words(std::string_view text)
     return found;
 }
 
-// A number as written ("321.0", "-1.90", "+3", ".5", "1e3", "321,0"), optionally followed by its
-// unit without a space ("100Hz"). Nothing when the word is not that; infinity for a number too
-// large for a double, 0 for one too small.
-std::optional<double> number(std::string_view word, std::string_view unit)
+bool isDigit(char c)
+{
+    return c >= '0' && c <= '9';
+}
+
+// The number of a word without its unit ("100Hz") and its plus sign.
+std::string_view numberPart(std::string_view word, std::string_view unit)
 {
     if (!unit.empty() && word.size() > unit.size() && SameAsciiName(word.substr(word.size() - unit.size()), unit))
         word.remove_suffix(unit.size());
     if (!word.empty() && word.front() == '+')
         word.remove_prefix(1);
+    return word;
+}
+
+// "1,000" or "-12,500": one to three digits not starting with 0, a comma and exactly three
+// digits, which a program writes for a thousand as well as for 1.0 in a locale with a decimal
+// comma. "0,707" and "1234,567" can only be decimal commas.
+bool thousandsOrDecimal(std::string_view text)
+{
+    if (!text.empty() && text.front() == '-')
+        text.remove_prefix(1);
+    const size_t comma = text.find(',');
+    if (comma == std::string_view::npos || comma == 0 || comma > 3 || text.size() != comma + 4 || text[0] == '0')
+        return false;
+    return std::all_of(text.begin(), text.begin() + std::ptrdiff_t(comma), isDigit) &&
+           std::all_of(text.begin() + std::ptrdiff_t(comma) + 1, text.end(), isDigit);
+}
+
+// A number as written ("321.0", "-1.90", "+3", ".5", "1e3", "321,0"), optionally followed by its
+// unit without a space ("100Hz"). Nothing when the word is not that; infinity for a number too
+// large for a double, 0 for one too small.
+std::optional<double> number(std::string_view word, std::string_view unit)
+{
+    word = numberPart(word, unit);
     // A decimal comma, where a program wrote its numbers in the user's locale.
     std::string text(word);
     if (text.find('.') == std::string::npos && std::count(text.begin(), text.end(), ',') == 1)
@@ -97,6 +124,37 @@ bool isValueName(std::string_view word)
            SameAsciiName(word, "BW");
 }
 
+// The name of a section as compared: its words, one space between them.
+std::string sectionName(std::string_view text)
+{
+    std::string name;
+    for (std::string_view word : words(text))
+        name += (name.empty() ? "" : " ") + std::string(word);
+    return name;
+}
+
+// The rest of a line that starts "Channel:"; nothing for any other line.
+std::optional<std::string_view> channelLineBody(std::string_view line)
+{
+    constexpr std::string_view keyword = "Channel";
+    if (!startsWithWord(line, keyword))
+        return std::nullopt;
+    const std::string_view rest = TrimAsciiBlanks(line.substr(keyword.size()));
+    if (rest.empty() || rest.front() != ':')
+        return std::nullopt;
+    return rest.substr(1);
+}
+
+int findSection(const std::vector<FilterSection> &sections, const std::string &name)
+{
+    for (size_t i = 0; i < sections.size(); ++i)
+        if (SameAsciiName(sections[i].name, name))
+            return int(i);
+    return FILTER_NO_SECTION;
+}
+
+// Reads the lines into FilterImport::sections and FilterImport::lines; the lists of the chosen
+// section are made from them afterwards.
 class Reader {
 public:
     FilterImport result;
@@ -104,6 +162,10 @@ public:
     void read(int line, std::string_view text)
     {
         text = TrimAsciiBlanks(text);
+        if (const std::optional<std::string_view> channels = channelLineBody(text)) {
+            startSection(line, sectionName(*channels));
+            return;
+        }
         if (startsWithWord(text, "Preamp")) {
             std::string_view value = TrimAsciiBlanks(text.substr(6));
             if (!value.empty() && value.front() == ':')
@@ -117,6 +179,26 @@ public:
     }
 
 private:
+    void startSection(int line, const std::string &name)
+    {
+        if (name.empty()) {
+            // Its filters are for some channel the file does not say: they go to no section.
+            current_ = FILTER_EVERY_SECTION;
+            refuse(line, FilterRefusalReason::NoChannel, "", "");
+            current_ = FILTER_UNNAMED_SECTION;
+            return;
+        }
+        if (SameAsciiName(name, "all")) {
+            current_ = FILTER_EVERY_SECTION;
+            return;
+        }
+        current_ = findSection(result.sections, name);
+        if (current_ == FILTER_NO_SECTION) {
+            current_ = int(result.sections.size());
+            result.sections.push_back({name, line});
+        }
+    }
+
     void filter(int line, const std::vector<std::string_view> &fields)
     {
         if (fields.empty() || !(SameAsciiName(fields[0], "ON") || SameAsciiName(fields[0], "OFF"))) {
@@ -157,6 +239,10 @@ private:
             if (at >= fields.size())
                 break;
             const std::string_view written = fields[at++];
+            if (thousandsOrDecimal(numberPart(written, found->unit))) {
+                refuse(line, FilterRefusalReason::Ambiguous, std::string(found->name), std::string(written));
+                return;
+            }
             const std::optional<double> value = number(written, found->unit);
             if (!value || (!found->positive && !std::isfinite(*value))) {
                 refuse(line, FilterRefusalReason::NotANumber, std::string(found->name), std::string(written));
@@ -176,35 +262,66 @@ private:
                 return;
             }
         }
-        if (result.filters.size() >= size_t(BAND_COUNT)) {
-            refuse(line, FilterRefusalReason::TooMany, "", "");
-            return;
-        }
         ImportedFilter accepted;
         accepted.line = line;
-        accepted.band = int(result.filters.size());
         accepted.asked = {*values[0].value, *values[1].value, *values[2].value};
-        accepted.frequencyStep = NearestBandFrequencyStep(accepted.asked.frequency);
-        accepted.qStep = NearestQStep(accepted.asked.q);
-        accepted.gain = SnapBandGain(accepted.asked.gain);
-        result.filters.push_back(accepted);
+        result.lines.push_back({current_, accepted});
     }
 
     void refuse(int line, FilterRefusalReason reason, std::string field, std::string text)
     {
-        if (result.refused.size() >= FILTER_TEXT_MAX_LISTED) {
-            ++result.refusedUnlisted;
-            return;
-        }
-        result.refused.push_back({line, reason, std::move(field), std::move(text)});
+        result.lines.push_back({current_, FilterRefusal{line, reason, std::move(field), std::move(text)}});
     }
 
     void note(int line, FilterNoteKind kind, std::string text)
     {
-        if (result.notes.size() < FILTER_TEXT_MAX_LISTED)
-            result.notes.push_back({line, kind, std::move(text)});
+        result.lines.push_back({current_, FilterNote{line, kind, std::move(text)}});
     }
+
+    int current_ = FILTER_EVERY_SECTION;
 };
+
+// The lists of FilterImport for the section chosen, from its lines.
+class SectionLists {
+public:
+    explicit SectionLists(FilterImport &import) : import_(import) {}
+
+    void add(const ImportedFilter &read)
+    {
+        if (import_.filters.size() >= size_t(BAND_COUNT)) {
+            add(FilterRefusal{read.line, FilterRefusalReason::TooMany, "", ""});
+            return;
+        }
+        ImportedFilter accepted = read;
+        accepted.band = int(import_.filters.size());
+        accepted.frequencyStep = NearestBandFrequencyStep(accepted.asked.frequency);
+        accepted.qStep = NearestQStep(accepted.asked.q);
+        accepted.gain = SnapBandGain(accepted.asked.gain);
+        import_.filters.push_back(accepted);
+    }
+
+    void add(const FilterRefusal &refusal)
+    {
+        if (import_.refused.size() >= FILTER_TEXT_MAX_LISTED)
+            ++import_.refusedUnlisted;
+        else
+            import_.refused.push_back(refusal);
+    }
+
+    void add(const FilterNote &note)
+    {
+        if (import_.notes.size() < FILTER_TEXT_MAX_LISTED)
+            import_.notes.push_back(note);
+    }
+
+private:
+    FilterImport &import_;
+};
+
+int lineOf(const FilterLineRead &read)
+{
+    return std::visit([](const auto &what) { return what.line; }, read.what);
+}
 
 // UTF-16 text (with its byte-order mark) as the ASCII that filter lines are written in; other
 // characters, which only header lines hold, become '?'.
@@ -302,7 +419,34 @@ FilterImport ParseFilterText(std::string_view text)
         if (at < text.size() && text[at] == '\n' && (at == end || text[end] == '\r'))
             ++at;
     }
-    return std::move(reader.result);
+    const int only = reader.result.sections.size() == 1 ? 0 : FILTER_NO_SECTION;
+    return ChooseFilterSection(std::move(reader.result), only);
+}
+
+FilterImport ChooseFilterSection(FilterImport import, int section)
+{
+    import.section = section >= 0 && size_t(section) < import.sections.size() ? section : FILTER_NO_SECTION;
+    import.filters.clear();
+    import.refused.clear();
+    import.refusedUnlisted = 0;
+    import.notes.clear();
+    SectionLists lists(import);
+    for (const FilterLineRead &read : import.lines) {
+        if (read.section == FILTER_EVERY_SECTION || read.section == import.section) {
+            std::visit([&lists](const auto &what) { lists.add(what); }, read.what);
+            continue;
+        }
+        // A line of another section, or under a "Channel:" line that names nothing.
+        const bool named = read.section >= 0 && size_t(read.section) < import.sections.size();
+        lists.add(FilterNote{lineOf(read), FilterNoteKind::OtherSection,
+                             named ? import.sections[size_t(read.section)].name : std::string()});
+    }
+    return import;
+}
+
+int FindFilterSection(const FilterImport &import, std::string_view name)
+{
+    return findSection(import.sections, sectionName(name));
 }
 
 FilterImport ReadFilterTextFile(const fs::path &path)
@@ -414,15 +558,25 @@ std::string FilterRefusalText(const FilterRefusal &refusal, int language)
         return formatRow(TXT_FILTER_NOT_A_NUMBER, language, refusal.field.c_str(), text.c_str());
     case FilterRefusalReason::NotPositive:
         return formatRow(TXT_FILTER_NOT_POSITIVE, language, refusal.field.c_str(), text.c_str());
+    case FilterRefusalReason::Ambiguous:
+        return formatRow(TXT_FILTER_AMBIGUOUS_COMMA, language, refusal.field.c_str(), text.c_str());
+    case FilterRefusalReason::NoChannel:
+        return Text(TXT_FILTER_NO_CHANNEL, language);
     }
     return {};
 }
 
 std::string FilterNoteText(const FilterNote &note, int language)
 {
-    if (note.kind == FilterNoteKind::PreampIgnored)
+    switch (note.kind) {
+    case FilterNoteKind::PreampIgnored:
         return formatRow(TXT_FILTER_PREAMP_IGNORED, language, quoted(note.text).c_str());
-    return Text(TXT_FILTER_SWITCHED_OFF, language);
+    case FilterNoteKind::SwitchedOff:
+        return Text(TXT_FILTER_SWITCHED_OFF, language);
+    case FilterNoteKind::OtherSection:
+        return formatRow(TXT_FILTER_OTHER_SECTION, language, quoted(note.text).c_str());
+    }
+    return {};
 }
 
 std::string FilterFileProblemText(FilterFileProblem problem, int language)

@@ -11,7 +11,18 @@
 // Header lines, blank lines, unused slots and filters switched off are skipped; "Preamp:" lines
 // are noted and ignored. Only peaking filters (PK) can become bands: every other type, an
 // eleventh peaking filter and beyond, a "Filter" line that does not read, and a value that is
-// not a number (or not positive, for Fc and Q) are refused by line number.
+// not a number (or not positive, for Fc and Q) are refused by line number. A decimal comma is
+// read ("1,5" is 1.5, "0,707" is 0.707), but a comma with one to three digits before it (the
+// first not 0) and exactly three after ("1,000") may as well separate thousands and is refused
+// as ambiguous.
+//
+// A configuration may hold the filters of several channels, each group under a "Channel:" line
+// ("Channel: L", "Channel: R", "Channel: L R", "Channel: 1 2"); "Channel: all" returns to every
+// channel. Each name after "Channel:" is a section, taken as written (a section "L R" is not
+// split into L and R). The filters before the first "Channel:" line and those under
+// "Channel: all" belong to every section. One output takes one section: when the file names
+// more than one, nothing applies until one is chosen, and the lines of the sections not chosen
+// are listed as skipped, never taken for the chosen one.
 #pragma once
 
 #include "device/ValueTables.h"
@@ -22,6 +33,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <variant>
 #include <vector>
 
 // Files above this size are refused unread: a filter list is a few kilobytes.
@@ -58,6 +70,8 @@ enum class FilterRefusalReason {
     Unexpected,  // text: a word the line should not hold
     NotANumber,  // field and text: the value as written
     NotPositive, // field and text: Fc or Q not above 0, or not finite
+    Ambiguous,   // field and text: "1,000", a decimal comma or a thousands separator
+    NoChannel,   // a "Channel:" line that names no channel; its filters go to no section
 };
 
 struct FilterRefusal {
@@ -71,6 +85,7 @@ struct FilterRefusal {
 enum class FilterNoteKind {
     PreampIgnored, // text: the preamp as written
     SwitchedOff,   // a filter switched off, skipped
+    OtherSection,  // text: the name of the section the line belongs to, not the one chosen
 };
 
 struct FilterNote {
@@ -92,15 +107,48 @@ struct ImportedFilter {
     FilterBand Device() const;
 };
 
+// A name after "Channel:" ("all" aside), with the first line that gives it.
+struct FilterSection {
+    std::string name; // as written, runs of blanks as one space
+    int line = 0;
+    bool operator==(const FilterSection &) const = default;
+};
+
+// FilterImport::section when no section is chosen; FilterLineRead::section for a line of every
+// section, and for one under a "Channel:" line that names nothing.
+inline constexpr int FILTER_NO_SECTION = -1;
+inline constexpr int FILTER_EVERY_SECTION = -1;
+inline constexpr int FILTER_UNNAMED_SECTION = -2;
+
+// What one line of the file gave, whatever section it is in.
+struct FilterLineRead {
+    int section = FILTER_EVERY_SECTION; // or an index into FilterImport::sections
+    // A readable peaking filter (its band and steps are set once a section is chosen), a
+    // refused line or a note.
+    std::variant<ImportedFilter, FilterRefusal, FilterNote> what;
+};
+
 struct FilterImport {
     FilterFileProblem problem = FilterFileProblem::None;
+    // The sections the file names, in the order of their first "Channel:" line; none when it
+    // has no such line (or only "Channel: all").
+    std::vector<FilterSection> sections;
+    // The section the lists below are for: an index into sections, or FILTER_NO_SECTION. A file
+    // with one section has it chosen; one with several has none until ChooseFilterSection.
+    int section = FILTER_NO_SECTION;
+    // The filters of every section and of the chosen one, in bands 1, 2, ...
     std::vector<ImportedFilter> filters;
     // In line order, at most FILTER_TEXT_MAX_LISTED; refusedUnlisted counts the rest.
     std::vector<FilterRefusal> refused;
     std::size_t refusedUnlisted = 0;
     std::vector<FilterNote> notes; // in line order, at most FILTER_TEXT_MAX_LISTED
+    // Every line that gave something, in line order: what the lists above are made from for the
+    // section chosen.
+    std::vector<FilterLineRead> lines;
 
-    bool Applicable() const { return problem == FilterFileProblem::None && !filters.empty(); }
+    // A file with sections and none chosen: nothing applies.
+    bool NeedsSection() const { return section == FILTER_NO_SECTION && !sections.empty(); }
+    bool Applicable() const { return problem == FilterFileProblem::None && !NeedsSection() && !filters.empty(); }
 };
 
 // Reads a filter list from text (UTF-8 with or without a byte-order mark, or UTF-16 with one;
@@ -108,6 +156,15 @@ struct FilterImport {
 FilterImport ParseFilterText(std::string_view text);
 // Reads a file: a missing, oversized or binary file gives its problem and nothing else.
 FilterImport ReadFilterTextFile(const std::filesystem::path &path);
+
+// The import for one section (an index into import.sections, or FILTER_NO_SECTION): the filters
+// of every section and of that one in bands 1, 2, ..., in line order; the lines of the other
+// sections as OtherSection notes. With no section chosen only the lines of every section count,
+// and a file with sections applies nothing.
+FilterImport ChooseFilterSection(FilterImport import, int section);
+// The index of the section of that name (ASCII case and runs of blanks aside), or
+// FILTER_NO_SECTION.
+int FindFilterSection(const FilterImport &import, std::string_view name);
 
 // The channel's bands once the import is applied: band k from the k-th accepted filter, the
 // bands after the last one at 0 dB with their frequency and Q kept, so that the channel's

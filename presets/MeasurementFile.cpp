@@ -87,6 +87,8 @@ MeasurementResult ParseMeasurement(std::string_view text)
         const double hz = numbers[0], db = numbers[1];
         if (!(hz > 0) || !std::isfinite(hz) || (!m.frequency.empty() && !(hz > m.frequency.back())))
             return failure(MeasurementProblem::BadFrequency, lineNumber);
+        if (hz < MEASUREMENT_LOWEST_HZ || hz > MEASUREMENT_HIGHEST_HZ)
+            return failure(MeasurementProblem::FrequencyOutOfRange, lineNumber);
         if (!(std::abs(db) <= LEVEL_LIMIT))
             return failure(MeasurementProblem::BadLevel, lineNumber);
         // The phase column counts when the first point has one; a later point without it is
@@ -140,6 +142,8 @@ std::string MeasurementProblemText(const MeasurementResult &result)
         return line + "is not a frequency and a level";
     case MeasurementProblem::BadFrequency:
         return line + "has a frequency that is not above the one before";
+    case MeasurementProblem::FrequencyOutOfRange:
+        return line + "has a frequency outside 1 Hz to 100 kHz";
     case MeasurementProblem::BadLevel:
         return line + "has a level that is not a number of decibels";
     case MeasurementProblem::TooFewPoints:

@@ -20,16 +20,21 @@ struct Measurement {
 
 enum class MeasurementProblem {
     None,
-    CannotRead,   // the file cannot be opened or read
-    TooLarge,     // more than MEASUREMENT_MAX_BYTES or MEASUREMENT_MAX_POINTS
-    NotAPoint,    // a line after the first point that is neither a point nor a comment
-    BadFrequency, // a frequency that is not positive, or not above the one before
-    BadLevel,     // a level or phase that is not finite or beyond ±1000
-    TooFewPoints, // fewer than two points
+    CannotRead,          // the file cannot be opened or read
+    TooLarge,            // more than MEASUREMENT_MAX_BYTES or MEASUREMENT_MAX_POINTS
+    NotAPoint,           // a line after the first point that is neither a point nor a comment
+    BadFrequency,        // a frequency that is not positive, or not above the one before
+    FrequencyOutOfRange, // a frequency below MEASUREMENT_LOWEST_HZ or above MEASUREMENT_HIGHEST_HZ
+    BadLevel,            // a level or phase that is not finite or beyond ±1000
+    TooFewPoints,        // fewer than two points
 };
 
 inline constexpr std::size_t MEASUREMENT_MAX_BYTES = 16u << 20;
 inline constexpr std::size_t MEASUREMENT_MAX_POINTS = 200000;
+// What a measurement of sound can hold: beyond these the log-frequency arithmetic of the overlay
+// and the fit loses every digit (1e-306 Hz next to 5 kHz spans more than a double holds).
+inline constexpr double MEASUREMENT_LOWEST_HZ = 1;
+inline constexpr double MEASUREMENT_HIGHEST_HZ = 100000;
 
 struct MeasurementResult {
     Measurement measurement; // empty unless problem is None

@@ -390,6 +390,29 @@ constexpr const char *kRows[][kColumns] = {
     /* TXT_SEND_CONSOLE_SETTINGS */
     {"将软件的设置发送到设备", "將軟體的設定傳送到設備", "Send the console's settings to the processor"},
     /* TXT_TAKE_PROCESSOR_SETTINGS */ {"采用设备的设置", "採用設備的設定", "Take the processor's settings"},
+    // Measurement and filter files that cannot be read as they stand.
+    /* TXT_MEASUREMENT_FREQUENCY_RANGE */
+    {"第%d行的频率不在 1 Hz 至 100 kHz 之间。", "第%d行的頻率不在 1 Hz 至 100 kHz 之間。",
+     "Line %d has a frequency outside 1 Hz to 100 kHz."},
+    /* TXT_FIT_NOT_COMPUTABLE */
+    {"无法计算拟合：测量曲线或目标曲线给出的电平不是有效数字。",
+     "無法計算擬合：量測曲線或目標曲線給出的電平不是有效數字。",
+     "The fit cannot be computed: the measurement or the target gives levels that are not numbers."},
+    /* TXT_FILTER_AMBIGUOUS_COMMA */
+    {"%s \"%s\" 有歧义：逗号可能是千位分隔符，也可能是小数点", "%s \"%s\" 有歧義：逗號可能是千位分隔符，也可能是小數點",
+     "%s \"%s\" is ambiguous: the comma may separate thousands or decimals"},
+    /* TXT_FILTER_NO_CHANNEL */
+    {"\"Channel:\" 未指明声道，其下的滤波器不导入", "\"Channel:\" 未指明聲道，其下的濾波器不匯入",
+     "\"Channel:\" names no channel; the filters under it are not imported"},
+    /* TXT_FILTER_OTHER_SECTION */
+    {"属于 \"Channel: %s\"，不用于此输出", "屬於 \"Channel: %s\"，不用於此輸出",
+     "for \"Channel: %s\", not for this output"},
+    /* TXT_FILTER_SECTION_LABEL */ {"用于此输出的声道段：", "用於此輸出的聲道段：", "Section for this output:"},
+    /* TXT_FILTER_SECTION_CHOOSE */ {"请选择声道段", "請選擇聲道段", "Choose a section"},
+    /* TXT_FILTER_SECTION_ITEM */ {"Channel: %s（第 %d 行）", "Channel: %s（第 %d 行）", "Channel: %s (line %d)"},
+    /* TXT_FILTER_SECTION_NEEDED */
+    {"该文件包含多个声道的滤波器：请选择用于此输出的声道段。", "該檔案包含多個聲道的濾波器：請選擇用於此輸出的聲道段。",
+     "The file holds filters for several channels: choose the section that goes to this output."},
 };
 
 static_assert(std::size(kRows) == TXT_ROW_END - TXT_FIRST_COMMON,

@@ -239,6 +239,18 @@ enum TextRow : int {
     TXT_UNSENT_EDITS_QUESTION,
     TXT_SEND_CONSOLE_SETTINGS,
     TXT_TAKE_PROCESSOR_SETTINGS,
+    // Measurement and filter files that cannot be read as they stand: a frequency outside what
+    // is measured, a fit that gives no numbers, a number with an ambiguous comma, and the
+    // sections of a filter file that holds several channels.
+    TXT_MEASUREMENT_FREQUENCY_RANGE, // line number
+    TXT_FIT_NOT_COMPUTABLE,
+    TXT_FILTER_AMBIGUOUS_COMMA, // "Fc", "Gain" or "Q", the value as written
+    TXT_FILTER_NO_CHANNEL,
+    TXT_FILTER_OTHER_SECTION, // the section's name
+    TXT_FILTER_SECTION_LABEL,
+    TXT_FILTER_SECTION_CHOOSE,
+    TXT_FILTER_SECTION_ITEM, // the section's name, its first line
+    TXT_FILTER_SECTION_NEEDED,
     TXT_ROW_END
 };
 

@@ -14,7 +14,7 @@ esac
 scripts/setup-debian.sh --fuzz
 
 dir=build-fuzz
-targets=(preset_reader frame_parser update_frames)
+targets=(preset_reader frame_parser update_frames filter_text measurement_fit)
 seconds=${FUZZ_SECONDS:-60}
 
 cmake -S . -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=clang++ -DFUZZ=ON \

@@ -43,7 +43,7 @@ constexpr char kUsage[] =
     "Usage: mvt330-preset show FILE\n"
     "  or:  mvt330-preset write FILE [--force]\n"
     "  or:  mvt330-preset diff FILE1 FILE2 [--json]\n"
-    "  or:  mvt330-preset filters FILE --channel N [--import FILTERS.txt --out OUT [--force]]\n"
+    "  or:  mvt330-preset filters FILE --channel N [--import F.txt [--section NAME] --out OUT [--force]]\n"
     "  or:  mvt330-preset fit FILE --channel N --measurement M.txt --out OUT [options]\n"
     "  or:  mvt330-preset --help | --version\n"
     "\n"
@@ -68,8 +68,13 @@ constexpr char kUsage[] =
     "           equaliser configuration), puts its peaking filters into bands 1, 2, ... of the\n"
     "           channel (the bands after the last at 0 dB), snapped to what the processor\n"
     "           holds, and writes the preset file OUT; what each filter became and every\n"
-    "           refused line go to standard error. Exit status 1, with nothing written, when\n"
-    "           nothing can be applied; 2 for bad usage. OUT is replaced only with --force.\n"
+    "           refused line go to standard error. An equaliser configuration may hold the\n"
+    "           filters of several channels, each group under a \"Channel: NAME\" line; the\n"
+    "           filters before the first such line and under \"Channel: all\" belong to every\n"
+    "           channel. A list with several such sections is imported only with --section\n"
+    "           NAME, and the lines of the other sections are skipped. Exit status 1, with\n"
+    "           nothing written, when nothing can be applied or the section is not chosen; 2\n"
+    "           for bad usage. OUT is replaced only with --force.\n"
     "  fit      chooses channel N's free bands on the processor's own steps so that the\n"
     "           measurement plus the channel's filters comes closest to a target, prints\n"
     "           them with the error before and after, and writes the preset file OUT\n"
@@ -81,6 +86,8 @@ constexpr char kUsage[] =
     "  --json             diff: a JSON array instead of lines\n"
     "  --channel N        filters, fit: the output 1..6\n"
     "  --import FILE      filters: the filter list to put into the channel's bands\n"
+    "  --section NAME     filters --import: the section of the list (under \"Channel: NAME\")\n"
+    "                     that goes to the channel; needed when the list has several\n"
     "  --out FILE         filters --import, fit: the preset file to write\n"
     "  -h, --help         show this text\n"
     "  --version          show the version\n"
@@ -566,8 +573,38 @@ void reportImport(const FilterImport &import, const FilterBands &bands)
     put(stderr, text);
 }
 
-int importFilters(const std::string &name, int channel, const std::string &filtersName, const std::string &outName,
-                  bool force)
+// The sections' names as a list for a message: "L", "R".
+std::string sectionNames(const FilterImport &import)
+{
+    std::string names;
+    for (const FilterSection &section : import.sections)
+        names += (names.empty() ? "\"" : ", \"") + section.name + "\"";
+    return names;
+}
+
+// The import for the section asked for; a list with several sections needs one.
+FilterImport chooseSection(FilterImport import, const std::string &filtersName, const std::string &sectionName)
+{
+    if (sectionName.empty()) {
+        if (import.NeedsSection())
+            throw Failure{"cannot import " + filtersName +
+                          ": it holds the filters of several channels; choose the "
+                          "section for this output with --section NAME, one of " +
+                          sectionNames(import)};
+        return import;
+    }
+    if (import.sections.empty())
+        throw Failure{"cannot import " + filtersName + ": --section \"" + sectionName +
+                      "\" is given, but the list has no \"Channel:\" sections"};
+    const int section = FindFilterSection(import, sectionName);
+    if (section == FILTER_NO_SECTION)
+        throw Failure{"cannot import " + filtersName + ": it has no section \"" + sectionName + "\", only " +
+                      sectionNames(import)};
+    return ChooseFilterSection(std::move(import), section);
+}
+
+int importFilters(const std::string &name, int channel, const std::string &filtersName, const std::string &sectionName,
+                  const std::string &outName, bool force)
 {
     CZB_FileData file;
     checkResult(file.ReadModeFile(fs::path(name)), "read", name);
@@ -575,9 +612,10 @@ int importFilters(const std::string &name, int channel, const std::string &filte
         throw Failure{"cannot read " + name + ": it holds " + std::to_string(file.Values().size()) +
                       " registers, not " + std::to_string(kPresetRegisterCount)};
     const FilterBands current = bandsOf(file.Values(), channel, name);
-    const FilterImport import = ReadFilterTextFile(fs::path(filtersName));
-    if (import.problem != FilterFileProblem::None)
-        throw Failure{"cannot import " + filtersName + ": " + FilterFileProblemText(import.problem, LANG_ENGLISH)};
+    FilterImport read = ReadFilterTextFile(fs::path(filtersName));
+    if (read.problem != FilterFileProblem::None)
+        throw Failure{"cannot import " + filtersName + ": " + FilterFileProblemText(read.problem, LANG_ENGLISH)};
+    const FilterImport import = chooseSection(std::move(read), filtersName, sectionName);
     const FilterBands bands = ApplyFilterImport(import, current);
     reportImport(import, bands);
     if (!import.Applicable())
@@ -629,7 +667,7 @@ int main(int argc, char **argv)
     bool json = false;
     bool usageError = false;
     // Options of "filters" that take a value; empty while not given.
-    std::string channelText, filtersName, outName;
+    std::string channelText, filtersName, sectionName, outName;
     std::string usageMessage = "bad usage; try mvt330-preset --help";
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
@@ -640,8 +678,11 @@ int main(int argc, char **argv)
         }
         if (arg == "--version")
             return PrintProgramVersion(kProgram);
-        if (arg == "--channel" || arg == "--import" || arg == "--out") {
-            std::string &target = arg == "--channel" ? channelText : arg == "--import" ? filtersName : outName;
+        if (arg == "--channel" || arg == "--import" || arg == "--section" || arg == "--out") {
+            std::string &target = arg == "--channel"   ? channelText
+                                  : arg == "--import"  ? filtersName
+                                  : arg == "--section" ? sectionName
+                                                       : outName;
             if (i + 1 >= argc || !target.empty() || argv[i + 1][0] == '\0') {
                 usageError = true;
                 usageMessage = arg + " needs one value; try mvt330-preset --help";
@@ -669,7 +710,7 @@ int main(int argc, char **argv)
     if (command != "show" && command != "write" && !diffing && !filtering)
         usageError = true;
     if (name.empty() || (force && command != "write" && !(filtering && importing)) || (json && !diffing) ||
-        (diffing && secondName.empty()) || (!filtering && (!channelText.empty() || importing)))
+        (diffing && secondName.empty()) || (!filtering && (!channelText.empty() || importing || !sectionName.empty())))
         usageError = true;
     std::optional<int> channel;
     if (filtering && !usageError) {
@@ -681,6 +722,9 @@ int main(int argc, char **argv)
         } else if (importing && (filtersName.empty() || outName.empty())) {
             usageError = true;
             usageMessage = "--import and --out go together";
+        } else if (!sectionName.empty() && !importing) {
+            usageError = true;
+            usageMessage = "--section goes with --import";
         }
     }
     // diff answers "differ" with 1, so its failures take 2; filters takes 2 for bad usage.
@@ -693,7 +737,7 @@ int main(int argc, char **argv)
         if (diffing)
             return diff(name, secondName, json);
         if (filtering)
-            return importing ? importFilters(name, *channel, filtersName, outName, force)
+            return importing ? importFilters(name, *channel, filtersName, sectionName, outName, force)
                              : printFilters(name, *channel);
         return command == "show" ? show(name) : write(name, force);
     } catch (const Failure &failure) {

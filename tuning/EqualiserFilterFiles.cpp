@@ -69,7 +69,7 @@ void CWin_EQ::importFilters()
     }
     FilterImportDialog review(this, import, Bands(), Channel(), QFileInfo(*chosen).fileName(), GraphicMode());
     if (RunFilterImportDialog(review) == QDialog::Accepted)
-        ApplyImportedFilters(import);
+        ApplyImportedFilters(review.Import());
 }
 
 void CWin_EQ::ApplyImportedFilters(const FilterImport &import)

@@ -71,6 +71,8 @@ QString MeasurementProblemMessage(const MeasurementResult &result)
         return QString::asprintf(Text(TXT_MEASUREMENT_NOT_A_POINT), result.line);
     case MeasurementProblem::BadFrequency:
         return QString::asprintf(Text(TXT_MEASUREMENT_BAD_FREQUENCY), result.line);
+    case MeasurementProblem::FrequencyOutOfRange:
+        return QString::asprintf(Text(TXT_MEASUREMENT_FREQUENCY_RANGE), result.line);
     case MeasurementProblem::BadLevel:
         return QString::asprintf(Text(TXT_MEASUREMENT_BAD_LEVEL), result.line);
     case MeasurementProblem::TooFewPoints:

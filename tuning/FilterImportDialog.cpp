@@ -6,6 +6,7 @@
 #include "presets/Language.h"
 
 #include <QApplication>
+#include <QComboBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
@@ -87,75 +88,137 @@ void fitTable(QTableWidget *table, int visibleRows)
     table->setMinimumWidth(width);
     table->setFixedHeight(height);
     table->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    if (table->rowCount() <= visibleRows)
-        table->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    table->setVerticalScrollBarPolicy(table->rowCount() <= visibleRows ? Qt::ScrollBarAlwaysOff
+                                                                       : Qt::ScrollBarAsNeeded);
 }
 
 } // namespace
 
 FilterImportDialog::FilterImportDialog(QWidget *parent, const FilterImport &import, const FilterBands &current,
                                        int channel, const QString &fileName, bool toParametric)
-    : QDialog(parent), canApply_(import.Applicable())
+    : QDialog(parent), import_(import), current_(current), toParametric_(toParametric)
 {
     setWindowTitle(UiText(TXT_FILTER_IMPORT_TITLE) + QStringLiteral(" – ") + fileName);
+    channelName_ =
+        QStringLiteral("CH%1 %2").arg(channel + 1).arg(UiText(TXT_FIRST_CHANNEL_NAME + std::clamp(channel, 0, 5)));
     auto *column = new QVBoxLayout(this);
 
-    const QString channelName =
-        QStringLiteral("CH%1 %2").arg(channel + 1).arg(UiText(TXT_FIRST_CHANNEL_NAME + std::clamp(channel, 0, 5)));
-    summary_ = new QLabel(canApply_ ? QString::asprintf(Text(TXT_FILTER_IMPORT_SUMMARY), int(import.filters.size()),
-                                                        channelName.toUtf8().constData())
-                                    : UiText(TXT_FILTER_NOTHING),
-                          this);
+    // The choice of a section comes first: what the tables show depends on it.
+    sections_ = new QComboBox(this);
+    if (import_.sections.size() > 1)
+        sections_->addItem(UiText(TXT_FILTER_SECTION_CHOOSE), FILTER_NO_SECTION);
+    for (size_t i = 0; i < import_.sections.size(); ++i) {
+        const FilterSection &section = import_.sections[i];
+        sections_->addItem(QString::asprintf(Text(TXT_FILTER_SECTION_ITEM), section.name.c_str(), section.line),
+                           int(i));
+    }
+    sections_->setCurrentIndex(std::max(0, sections_->findData(import_.section)));
+    auto *sectionRow = new QHBoxLayout;
+    auto *sectionLabel = new QLabel(UiText(TXT_FILTER_SECTION_LABEL), this);
+    sectionLabel->setBuddy(sections_);
+    sectionRow->addWidget(sectionLabel);
+    sectionRow->addWidget(sections_, 1);
+    sectionLabel->setVisible(!import_.sections.empty());
+    sections_->setVisible(!import_.sections.empty());
+    column->addLayout(sectionRow);
+
+    summary_ = new QLabel(this);
     column->addWidget(summary_);
+    bands_ = newTable(this, BAND_COUNT, BAND_COLUMNS, TXT_FIRST_FILTER_COLUMN);
+    column->addWidget(bands_);
+    consequences_ = new QLabel(this);
+    column->addWidget(consequences_);
 
-    if (canApply_) {
-        fillBands(import, current);
-        column->addWidget(bands_);
-        QStringList consequences;
-        if (import.filters.size() < size_t(BAND_COUNT))
-            consequences << QString::asprintf(Text(TXT_FILTER_ZERO_BANDS), int(import.filters.size()) + 1);
-        if (toParametric)
-            consequences << UiText(TXT_FILTER_TO_PARAMETRIC);
-        consequences_ = new QLabel(consequences.join(QLatin1Char('\n')), this);
-        consequences_->setVisible(!consequences.isEmpty());
-        column->addWidget(consequences_);
-    }
+    column->addSpacing(6);
+    linesTitle_ = new QLabel(UiText(TXT_FILTER_SKIPPED_TITLE), this);
+    column->addWidget(linesTitle_);
+    // Columns "Line" and "Reason".
+    lines_ = newTable(this, 0, 2, TXT_FIRST_FILTER_COLUMN + 1);
+    lines_->setHorizontalHeaderItem(1, new QTableWidgetItem(UiText(TXT_FILTER_REASON_COLUMN)));
+    lines_->horizontalHeaderItem(1)->setTextAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    column->addWidget(lines_);
 
-    if (!import.refused.empty() || !import.notes.empty()) {
-        column->addSpacing(6);
-        column->addWidget(new QLabel(UiText(TXT_FILTER_SKIPPED_TITLE), this));
-        fillLines(import);
-        column->addWidget(lines_);
-    }
-
+    // "Apply" stays for a file whose sections may apply something; one without sections and
+    // without anything to apply offers only "Close".
+    const bool offersApply = import_.Applicable() || !import_.sections.empty();
     auto *buttons = new QHBoxLayout;
     buttons->addStretch(1);
     const MessageBoxCaptions captions = CaptionsForLanguage(CurrentLanguageIdentifier());
-    if (canApply_) {
-        apply_ = new QPushButton(UiText(TXT_APPLY), this);
-        apply_->setDefault(true);
-        connect(apply_, &QPushButton::clicked, this, &QDialog::accept);
-        buttons->addWidget(apply_);
-    }
-    close_ = new QPushButton(canApply_ ? QString::fromUtf8(captions.cancel) : UiText(TXT_CLOSE), this);
-    close_->setDefault(!canApply_);
+    apply_ = new QPushButton(UiText(TXT_APPLY), this);
+    apply_->setDefault(offersApply);
+    apply_->setVisible(offersApply);
+    connect(apply_, &QPushButton::clicked, this, [this] { apply(); });
+    buttons->addWidget(apply_);
+    close_ = new QPushButton(offersApply ? QString::fromUtf8(captions.cancel) : UiText(TXT_CLOSE), this);
+    close_->setDefault(!offersApply);
     connect(close_, &QPushButton::clicked, this, &QDialog::reject);
     buttons->addWidget(close_);
     column->addLayout(buttons);
+
+    connect(sections_, &QComboBox::currentIndexChanged, this,
+            [this](int entry) { chooseSection(sections_->itemData(entry).toInt()); });
+    showImport();
 }
 
-void FilterImportDialog::fillBands(const FilterImport &import, const FilterBands &current)
+void FilterImportDialog::chooseSection(int section)
 {
-    bands_ = newTable(this, BAND_COUNT, BAND_COLUMNS, TXT_FIRST_FILTER_COLUMN);
-    const FilterBands after = ApplyFilterImport(import, current);
+    import_ = ChooseFilterSection(std::move(import_), section);
+    showImport();
+    adjustSize();
+}
+
+void FilterImportDialog::apply()
+{
+    if (import_.NeedsSection()) {
+        ShowMessageOwned(UiText(TXT_FILTER_IMPORT_TITLE), UiText(TXT_FILTER_SECTION_NEEDED), this,
+                         MB_OK | MB_ICONWARNING);
+        sections_->setFocus(Qt::OtherFocusReason);
+        return;
+    }
+    if (import_.Applicable())
+        accept();
+}
+
+void FilterImportDialog::showImport()
+{
+    const bool applicable = import_.Applicable();
+    if (import_.NeedsSection())
+        summary_->setText(UiText(TXT_FILTER_SECTION_NEEDED));
+    else if (applicable)
+        summary_->setText(QString::asprintf(Text(TXT_FILTER_IMPORT_SUMMARY), int(import_.filters.size()),
+                                            channelName_.toUtf8().constData()));
+    else
+        summary_->setText(UiText(TXT_FILTER_NOTHING));
+
+    bands_->setVisible(applicable);
+    if (applicable)
+        fillBands();
+    QStringList consequences;
+    if (applicable && import_.filters.size() < size_t(BAND_COUNT))
+        consequences << QString::asprintf(Text(TXT_FILTER_ZERO_BANDS), int(import_.filters.size()) + 1);
+    if (applicable && toParametric_)
+        consequences << UiText(TXT_FILTER_TO_PARAMETRIC);
+    consequences_->setText(consequences.join(QLatin1Char('\n')));
+    consequences_->setVisible(!consequences.isEmpty());
+
+    const bool anyLines = !import_.refused.empty() || !import_.notes.empty();
+    linesTitle_->setVisible(anyLines);
+    lines_->setVisible(anyLines);
+    fillLines();
+    apply_->setEnabled(applicable || import_.NeedsSection());
+}
+
+void FilterImportDialog::fillBands()
+{
+    const FilterBands after = ApplyFilterImport(import_, current_);
     const QColor muted = palette().color(QPalette::Disabled, QPalette::Text);
     for (int b = 0; b < BAND_COUNT; ++b) {
         const FilterBand &device = after[size_t(b)];
-        const bool imported = size_t(b) < import.filters.size();
+        const bool imported = size_t(b) < import_.filters.size();
         bands_->setItem(b, COLUMN_BAND, cell(QString::number(b + 1), Qt::AlignCenter));
         const QString deviceTexts[] = {frequencyText(device.frequency), gainText(device.gain, 1), qText(device.q)};
         if (imported) {
-            const ImportedFilter &filter = import.filters[size_t(b)];
+            const ImportedFilter &filter = import_.filters[size_t(b)];
             bands_->setItem(b, COLUMN_LINE, cell(QString::number(filter.line), Qt::AlignCenter));
             const QString fileTexts[] = {frequencyText(filter.asked.frequency), gainText(filter.asked.gain, 2),
                                          qText(filter.asked.q)};
@@ -182,7 +245,7 @@ void FilterImportDialog::fillBands(const FilterImport &import, const FilterBands
     fitTable(bands_, BAND_COUNT);
 }
 
-void FilterImportDialog::fillLines(const FilterImport &import)
+void FilterImportDialog::fillLines()
 {
     struct Line {
         int line;
@@ -191,17 +254,15 @@ void FilterImportDialog::fillLines(const FilterImport &import)
     };
     std::vector<Line> lines;
     const int language = CurrentLanguage();
-    for (const FilterRefusal &refusal : import.refused)
+    for (const FilterRefusal &refusal : import_.refused)
         lines.push_back({refusal.line, QString::fromStdString(FilterRefusalText(refusal, language)), true});
-    for (const FilterNote &note : import.notes)
+    for (const FilterNote &note : import_.notes)
         lines.push_back({note.line, QString::fromStdString(FilterNoteText(note, language)), false});
     std::stable_sort(lines.begin(), lines.end(), [](const Line &a, const Line &b) { return a.line < b.line; });
-    const bool more = import.refusedUnlisted > 0;
+    const bool more = import_.refusedUnlisted > 0;
 
-    // Columns "Line" and "Reason".
-    lines_ = newTable(this, int(lines.size()) + (more ? 1 : 0), 2, TXT_FIRST_FILTER_COLUMN + 1);
-    lines_->setHorizontalHeaderItem(1, new QTableWidgetItem(UiText(TXT_FILTER_REASON_COLUMN)));
-    lines_->horizontalHeaderItem(1)->setTextAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    lines_->clearContents();
+    lines_->setRowCount(int(lines.size()) + (more ? 1 : 0));
     const QColor muted = palette().color(QPalette::Disabled, QPalette::Text);
     for (size_t i = 0; i < lines.size(); ++i) {
         lines_->setItem(int(i), 0, cell(QString::number(lines[i].line), Qt::AlignCenter));
@@ -211,9 +272,10 @@ void FilterImportDialog::fillLines(const FilterImport &import)
     }
     if (more)
         lines_->setItem(int(lines.size()), 1,
-                        cell(QString::asprintf(Text(TXT_FILTER_MORE_REFUSED), int(import.refusedUnlisted)),
+                        cell(QString::asprintf(Text(TXT_FILTER_MORE_REFUSED), int(import_.refusedUnlisted)),
                              Qt::AlignLeft | Qt::AlignVCenter));
     // Up to eight lines at once; more scroll. The reasons take what the dialog's width leaves.
+    lines_->horizontalHeader()->setStretchLastSection(false);
     fitTable(lines_, 8);
     lines_->horizontalHeader()->setStretchLastSection(true);
 }

@@ -291,6 +291,9 @@ void FitDialog::fitFinished(FitResult result)
     case FitStatus::OutsideRange:
         outcome_->setText(UiText(TXT_FIT_OUTSIDE_RANGE));
         break;
+    case FitStatus::NotComputable:
+        outcome_->setText(UiText(TXT_FIT_NOT_COMPUTABLE));
+        break;
     default:
         outcome_->setText(UiText(TXT_FIT_BAD_INPUT));
         break;

@@ -218,6 +218,14 @@ TEST(EqualiserFit, RefusesWhatCannotBeFitted)
         FitOptions options;
         FitStatus status;
     };
+    // Frequencies so far apart that interpolating between them divides infinity by infinity,
+    // and levels that overflow once added up: neither may end in a fit of not-a-numbers.
+    const Measurement vast{{1e-306, 5000, 1e10}, {80, 60, 80}, {}};
+    const Measurement huge{{20, 1000, 20000}, {1e308, -1e308, 1e308}, {}};
+    FitOptions vastTarget, hugeTarget;
+    vastTarget.target.kind = hugeTarget.target.kind = FitTargetKind::File;
+    vastTarget.target.curve = vast;
+    hugeTarget.target.curve = huge;
     FitOptions reversed, noBoostSign, badTilt, badTarget, narrowQ;
     reversed.lowHz = 8000;
     reversed.highHz = 30;
@@ -235,6 +243,10 @@ TEST(EqualiserFit, RefusesWhatCannotBeFitted)
         {"tilt beyond 6 dB/octave", car, badTilt, FitStatus::BadTarget},
         {"empty target file", car, badTarget, FitStatus::BadTarget},
         {"measured above the range", highOnly, {}, FitStatus::OutsideRange},
+        {"frequencies beyond 1 Hz .. 100 kHz", vast, {}, FitStatus::BadMeasurement},
+        {"target beyond 1 Hz .. 100 kHz", car, vastTarget, FitStatus::BadTarget},
+        {"levels that overflow", huge, {}, FitStatus::NotComputable},
+        {"target levels that overflow", car, hugeTarget, FitStatus::NotComputable},
     };
     ChannelFilters channel;
     channel.bands[0].gain = 3;
@@ -242,6 +254,7 @@ TEST(EqualiserFit, RefusesWhatCannotBeFitted)
         const FitResult result = FitEqualiser(c.measurement, channel, c.options);
         EXPECT_EQ(result.status, c.status) << c.name;
         EXPECT_EQ(result.filters, channel) << c.name;
+        EXPECT_FALSE(FitStatusText(result.status).empty()) << c.name;
     }
 }
 

@@ -108,6 +108,8 @@ TEST_F(FitTool, RefusesFilesThatCannotBeReadAndWritesNothing)
 {
     std::ofstream(dir.path() / "bad.txt") << "* export\nHz dB\n20 80\n30 81\n40 82\nbroken\n50 83\n60 x\n";
     std::ofstream(dir.path() / "falling.txt") << "20 80\n30 81\n25 82\n";
+    // Frequencies no double spans: read as they are, the fit turns into not-a-numbers.
+    std::ofstream(dir.path() / "vast.txt") << "1e-306 80\n5000 60\n1e10 80\n";
     write("kept.vxb", values);
     const std::string kept = FileText(dir.path() / "kept.vxb");
     struct Case {
@@ -118,6 +120,10 @@ TEST_F(FitTool, RefusesFilesThatCannotBeReadAndWritesNothing)
         {"--measurement falling.txt",
          "cannot read the measurement falling.txt: line 3 has a frequency that is not above the one before"},
         {"--measurement missing.txt", "cannot read the measurement missing.txt: the file cannot be read"},
+        {"--measurement vast.txt",
+         "cannot read the measurement vast.txt: line 1 has a frequency outside 1 Hz to 100 kHz"},
+        {"--measurement car.txt --target vast.txt",
+         "cannot read the target vast.txt: line 1 has a frequency outside 1 Hz to 100 kHz"},
         {"--measurement car.txt --target bad.txt",
          "cannot read the target bad.txt: line 6 is not a frequency and a level"},
         {"--measurement car.txt --range 20000-24000", "cannot fit: the measurement covers none of the frequency range"},

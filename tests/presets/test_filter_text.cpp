@@ -53,6 +53,8 @@ TEST(FilterText, EachKindOfLineIsAcceptedSkippedOrRefusedWithItsReason)
         {"Filter 3: ON PK Fc 321,5 Hz Gain -1,5 dB Q 0,7", FilterBand{321.5, -1.5, 0.7}, {}, {}},
         {"Filter 4 ON PK Fc 50 Hz Gain 1 dB Q 1", FilterBand{50, 1, 1}, {}, {}},
         {"Filter: ON PK Gain 30 dB Q 200 Fc 99999 Hz", FilterBand{99999, 30, 200}, {}, {}},
+        // Decimal commas that cannot separate thousands.
+        {"Filter: ON PK Fc 1234,567 Hz Gain 1,25 dB Q 0,707", FilterBand{1234.567, 1.25, 0.707}, {}, {}},
         // Skipped: headers, unused slots, filters switched off, the preamp.
         {"Filter Settings file", {}, {}, {}},
         {"Equaliser: Generic", {}, {}, {}},
@@ -80,6 +82,26 @@ TEST(FilterText, EachKindOfLineIsAcceptedSkippedOrRefusedWithItsReason)
         {"Filter: ON PK Fc 100 Hz Gain 1 dB Q 1 Q 2", {}, "\"Q\" is not understood", {}},
         {"Filter: PK Fc 100 Hz Gain 1 dB Q 1", {}, "ON or OFF expected after \"Filter:\"", {}},
         {"Filter 1x: ON PK Fc 100 Hz Gain 1 dB Q 1", {}, "ON or OFF expected after \"Filter:\"", {}},
+        // A thousand or one: the comma is refused as ambiguous, never read as either.
+        {"Filter: ON PK Fc 1,000 Hz Gain 1 dB Q 1",
+         {},
+         "Fc \"1,000\" is ambiguous: the comma may separate thousands or decimals",
+         {}},
+        {"Filter: ON PK Fc 12,500Hz Gain 1 dB Q 1",
+         {},
+         "Fc \"12,500Hz\" is ambiguous: the comma may separate thousands or decimals",
+         {}},
+        {"Filter: ON PK Fc 100 Hz Gain -1,500 dB Q 1",
+         {},
+         "Gain \"-1,500\" is ambiguous: the comma may separate thousands or decimals",
+         {}},
+        {"Filter: ON PK Fc 100 Hz Gain 1 dB Q +2,000",
+         {},
+         "Q \"+2,000\" is ambiguous: the comma may separate thousands or decimals",
+         {}},
+        // Sections: a name alone changes nothing; none at all is refused.
+        {"Channel: L", {}, {}, {}},
+        {"Channel:", {}, "\"Channel:\" names no channel; the filters under it are not imported", {}},
     };
     for (const Case &c : cases) {
         const FilterImport import = ParseFilterText(c.line);
@@ -164,6 +186,109 @@ TEST(FilterText, ShelvesAndAnEleventhPeakingFilterAreRefusedByLineNumber)
     EXPECT_EQ(import.refused[3].reason, FilterRefusalReason::NotPeaking);
     ASSERT_EQ(import.notes.size(), 1u);
     EXPECT_EQ(import.notes[0].line, 1);
+}
+
+// A stereo configuration: each side's filters under its own "Channel:" line. Nothing applies
+// until a section is chosen; then that section's filters and those of every section take the
+// bands, and the other sections' lines are listed as skipped, never stacked into one output.
+TEST(FilterText, EachChannelSectionIsImportedAloneWithTheFiltersOfEverySection)
+{
+    const std::string file = "Preamp: -6 dB\n"                             // 1
+                             "Filter: ON PK Fc 50 Hz Gain -2 dB Q 1\n"     // 2: before any section
+                             "Channel: L\n"                                // 3
+                             "Filter: ON PK Fc 100 Hz Gain -6 dB Q 1.41\n" // 4
+                             "Filter: ON LS Fc 80 Hz Gain 3 dB Q 0.7\n"    // 5
+                             "Channel:  r \n"                              // 6
+                             "Filter: ON PK Fc 100 Hz Gain -6 dB Q 1.41\n" // 7
+                             "Channel: ALL\n"                              // 8
+                             "Filter: ON PK Fc 8000 Hz Gain 1 dB Q 2\n"    // 9: every section again
+                             "channel: l\n"                                // 10: L again
+                             "Filter: ON PK Fc 200 Hz Gain -1 dB Q 2\n"    // 11
+                             "Channel: 1   2\n"                            // 12
+                             "Filter: OFF PK Fc 300 Hz Gain -1 dB Q 2\n"   // 13
+                             "Channel:\n"                                  // 14
+                             "Filter: ON PK Fc 400 Hz Gain -1 dB Q 2\n";   // 15
+    const FilterImport import = ParseFilterText(file);
+    EXPECT_EQ(import.sections, (std::vector<FilterSection>{{"L", 3}, {"r", 6}, {"1 2", 12}}));
+
+    // What an import takes: the filters' lines, the refused lines, and the skipped lines with
+    // their notes.
+    struct Taken {
+        std::vector<int> bands, refused;
+        std::vector<std::string> skipped;
+        bool operator==(const Taken &) const = default;
+    };
+    const auto taken = [](const FilterImport &chosen) {
+        Taken t;
+        for (const ImportedFilter &filter : chosen.filters)
+            t.bands.push_back(filter.line);
+        for (const FilterRefusal &refusal : chosen.refused)
+            t.refused.push_back(refusal.line);
+        for (const FilterNote &note : chosen.notes)
+            t.skipped.push_back(std::to_string(note.line) + " " + FilterNoteText(note, LANG_ENGLISH));
+        return t;
+    };
+    const std::string preamp = "1 Preamp -6 dB ignored";
+    const auto other = [](int line, const char *name) {
+        return std::to_string(line) + " for \"Channel: " + name + "\", not for this output";
+    };
+    struct Case {
+        const char *name; // as asked for; nullptr: none chosen
+        Taken taken;
+    };
+    const Case cases[] = {
+        {nullptr,
+         {{2, 9},
+          {14},
+          {preamp, other(4, "L"), other(5, "L"), other(7, "r"), other(11, "L"), other(13, "1 2"), other(15, "")}}},
+        {"L", {{2, 4, 9, 11}, {5, 14}, {preamp, other(7, "r"), other(13, "1 2"), other(15, "")}}},
+        {"R",
+         {{2, 7, 9}, {14}, {preamp, other(4, "L"), other(5, "L"), other(11, "L"), other(13, "1 2"), other(15, "")}}},
+        {" 1 2",
+         {{2, 9},
+          {14},
+          {preamp, other(4, "L"), other(5, "L"), other(7, "r"), other(11, "L"), "13 filter switched off, skipped",
+           other(15, "")}}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name ? c.name : "none");
+        const int section = c.name ? FindFilterSection(import, c.name) : FILTER_NO_SECTION;
+        const FilterImport chosen = ChooseFilterSection(import, section);
+        EXPECT_EQ(chosen.section, section);
+        EXPECT_EQ(taken(chosen), c.taken);
+        EXPECT_EQ(chosen.Applicable(), c.name != nullptr);
+        for (size_t i = 0; i < chosen.filters.size(); ++i)
+            EXPECT_EQ(chosen.filters[i].band, int(i));
+    }
+    EXPECT_EQ(taken(import), cases[0].taken) << "several sections: none is chosen";
+    EXPECT_TRUE(import.NeedsSection());
+    EXPECT_EQ(FindFilterSection(import, "C"), FILTER_NO_SECTION);
+
+    // Each side gets its own -6 dB at 100 Hz once, not both sides' stacked.
+    const FilterBands left = ApplyFilterImport(ChooseFilterSection(import, FindFilterSection(import, "L")), {});
+    EXPECT_EQ(left[1], (FilterBand{tableFrequency(100), -6, 1.4}));
+    EXPECT_EQ(left[2].frequency, tableFrequency(8000));
+    const FilterImport right = ChooseFilterSection(ChooseFilterSection(import, 0), 1);
+    EXPECT_EQ(taken(right), cases[2].taken) << "a choice can be changed";
+
+    // One section is chosen by itself; "Channel: all" alone names none.
+    const FilterImport one = ParseFilterText("Channel: L\nFilter: ON PK Fc 100 Hz Gain -6 dB Q 1\n");
+    EXPECT_EQ(one.section, 0);
+    EXPECT_TRUE(one.Applicable());
+    const FilterImport all = ParseFilterText("Channel: all\nFilter: ON PK Fc 100 Hz Gain -6 dB Q 1\n");
+    EXPECT_TRUE(all.sections.empty());
+    EXPECT_TRUE(all.Applicable());
+    // An eleventh filter counts within the section chosen.
+    std::string many = "Channel: L\n";
+    for (int i = 0; i < 10; ++i)
+        many += "Filter: ON PK Fc " + std::to_string(100 + i) + " Hz Gain 1 dB Q 1\n";
+    many += "Channel: R\nFilter: ON PK Fc 900 Hz Gain 1 dB Q 1\n";
+    const FilterImport manyRight = ChooseFilterSection(ParseFilterText(many), 1);
+    ASSERT_EQ(manyRight.filters.size(), 1u);
+    EXPECT_TRUE(manyRight.refused.empty());
+    EXPECT_EQ(ChooseFilterSection(ParseFilterText(many + "Channel: L\n" + "Filter: ON PK Fc 990 Hz Gain 1 dB Q 1\n"), 0)
+                  .refused,
+              (std::vector<FilterRefusal>{{15, FilterRefusalReason::TooMany, "", ""}}));
 }
 
 TEST(FilterText, AnExportReadsBackAsTheSameBandsInBothForms)

@@ -56,6 +56,9 @@ TEST(MeasurementFile, NamesTheFirstBadLine)
         {"frequency going back", "20 70\n40 71\n30 72\n", MeasurementProblem::BadFrequency, 3},
         {"repeated frequency", "20 70\n20 71\n", MeasurementProblem::BadFrequency, 2},
         {"zero frequency", "0 70\n20 71\n", MeasurementProblem::BadFrequency, 1},
+        {"frequencies no double spans", "1e-306 80\n5000 60\n1e10 80\n", MeasurementProblem::FrequencyOutOfRange, 1},
+        {"just below 1 Hz", "0.99 70\n20 71\n", MeasurementProblem::FrequencyOutOfRange, 1},
+        {"above 100 kHz", "20 70\n100000 71\n100001 72\n", MeasurementProblem::FrequencyOutOfRange, 3},
         {"level not a number", "20 nan\n", MeasurementProblem::BadLevel, 1},
         {"level absurd", "20 70\n40 1e9\n", MeasurementProblem::BadLevel, 2},
         {"one point", "20 70\n", MeasurementProblem::TooFewPoints, 0},
@@ -70,6 +73,9 @@ TEST(MeasurementFile, NamesTheFirstBadLine)
     }
     EXPECT_EQ(MeasurementProblemText(ParseMeasurement("20 70\n40 71\nclipped!\n")),
               "line 3 is not a frequency and a level");
+    EXPECT_EQ(MeasurementProblemText(ParseMeasurement("20 70\n1e10 71\n")),
+              "line 2 has a frequency outside 1 Hz to 100 kHz");
+    EXPECT_TRUE(ParseMeasurement("1 70\n100000 71\n").Ok()) << "the ends themselves are measured";
 
     TempDir dir;
     EXPECT_EQ(ReadMeasurementFile(dir.path() / "missing.txt").problem, MeasurementProblem::CannotRead);

@@ -450,6 +450,9 @@ TEST_F(PresetTool, FiltersWritesNothingWhenNothingCanBeAppliedAndRefusesBadUsage
         {"filters a.vxb --channel 0 --import shelves.txt --out b.vxb", "--channel must be 1 to 6, not \"0\""},
         {"filters a.vxb --channel", "--channel needs one value; try mvt330-preset --help"},
         {"filters a.vxb --channel 2 --import shelves.txt", "--import and --out go together"},
+        {"filters a.vxb --channel 2 --section L", "--section goes with --import"},
+        {"filters a.vxb --channel 2 --import shelves.txt --section",
+         "--section needs one value; try mvt330-preset --help"},
         {"filters a.vxb --channel 2 --force", "bad usage; try mvt330-preset --help"},
         {"filters --channel 2", "bad usage; try mvt330-preset --help"},
     };
@@ -462,6 +465,53 @@ TEST_F(PresetTool, FiltersWritesNothingWhenNothingCanBeAppliedAndRefusesBadUsage
     EXPECT_FALSE(fs::exists(dir / "run" / "b.vxb"));
     // The options of filters belong to it.
     EXPECT_EQ(run("show a.vxb --channel 2").status, 1);
+}
+
+// A stereo configuration goes to one output only as the section asked for; without one, or
+// with one the file does not have, the tool names the sections and writes nothing.
+TEST_F(PresetTool, FiltersImportTakesOneChannelSectionAndRefusesWithoutOne)
+{
+    const RegisterValues before = factoryValues();
+    writeSample("a.vxb", before);
+    std::ofstream(dir / "run" / "stereo.txt") << "Preamp: -6 dB\n"
+                                                 "Channel: L\n"
+                                                 "Filter: ON PK Fc 100 Hz Gain -6 dB Q 1.41\n"
+                                                 "Channel: R\n"
+                                                 "Filter: ON PK Fc 100 Hz Gain -6 dB Q 1.41\n"
+                                                 "Filter: ON PK Fc 1000 Hz Gain 2 dB Q 1\n";
+    std::ofstream(dir / "run" / "mono.txt") << "Filter: ON PK Fc 100 Hz Gain -6 dB Q 1.41\n";
+    struct Case {
+        const char *arguments, *err;
+    } refused[] = {
+        {"--import stereo.txt",
+         "mvt330-preset: cannot import stereo.txt: it holds the filters of several channels; choose the section "
+         "for this output with --section NAME, one of \"L\", \"R\"\n"},
+        {"--import stereo.txt --section C",
+         "mvt330-preset: cannot import stereo.txt: it has no section \"C\", only \"L\", \"R\"\n"},
+        {"--import mono.txt --section L", "mvt330-preset: cannot import mono.txt: --section \"L\" is given, but the "
+                                          "list has no \"Channel:\" sections\n"},
+    };
+    for (const Case &c : refused) {
+        const Result result = run("filters a.vxb --channel 1 " + std::string(c.arguments) + " --out b.vxb");
+        EXPECT_EQ(result.status, 1) << c.arguments;
+        EXPECT_EQ(result.err, c.err) << c.arguments;
+        EXPECT_EQ(result.out, "") << c.arguments;
+        EXPECT_FALSE(fs::exists(dir / "run" / "b.vxb")) << c.arguments;
+    }
+
+    // The right side: its two filters once, the left side's line skipped by name.
+    const Result right = run("filters a.vxb --channel 2 --import stereo.txt --section r --out b.vxb");
+    ASSERT_EQ(right.status, 0) << right.err;
+    EXPECT_EQ(right.err, "band 1 (line 5): Fc 100 Hz Gain -6.00 dB Q 1.41 -> Fc 101 Hz Gain -6.00 dB Q 1.4\n"
+                         "band 2 (line 6): Fc 1000 Hz Gain 2.00 dB Q 1 -> Fc 1000 Hz Gain 2.00 dB Q 1\n"
+                         "bands 3 to 10: 0 dB, Fc and Q kept (Fc 125 Hz Gain 0.00 dB Q 1.19 ...)\n"
+                         "line 1: skipped: Preamp -6 dB ignored\n"
+                         "line 3: skipped: for \"Channel: L\", not for this output\n");
+    CZB_FileData reader(dir / "run", dir / "store");
+    ASSERT_EQ(reader.ReadModeFile("b.vxb"), MODE_FILE_OK);
+    const int slot = SlotOfChannel(1);
+    EXPECT_EQ(reader.Values()[size_t(ParameterRegister(Parameter::BandGain, slot, 0))], EncodeGain(-6));
+    EXPECT_EQ(reader.Values()[size_t(ParameterRegister(Parameter::BandGain, slot, 1))], EncodeGain(2));
 }
 
 } // namespace

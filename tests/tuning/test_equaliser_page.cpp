@@ -18,6 +18,7 @@
 #include "tuning/ParameterModel.h"
 
 #include <QApplication>
+#include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -864,6 +865,88 @@ TEST_F(EqualiserPageTest, AnAcceptedFilterImportSetsTheBandsAsOneActionAndSwitch
     ASSERT_EQ(asked.size(), 1u);
     EXPECT_EQ(asked[0].text.toStdString(), "out.txt cannot be written; an existing file is kept.");
     EXPECT_TRUE(main.received().empty());
+}
+
+// A stereo configuration: the review asks which side goes to this output and applies nothing
+// until one is chosen in its list; then only that side's filters take the bands.
+TEST_F(EqualiserPageTest, AFilterFileWithSeveralChannelsIsImportedOnlyAsTheSectionChosenInTheReview)
+{
+    TempDir dir("mvt330-eq-sections");
+    const std::filesystem::path file = dir.path() / "stereo.txt";
+    std::ofstream(file) << "Preamp: -6 dB\n"
+                           "Channel: L\n"
+                           "Filter: ON PK Fc 100 Hz Gain -6 dB Q 1.41\n"
+                           "Channel: R\n"
+                           "Filter: ON PK Fc 100 Hz Gain -6 dB Q 1.41\n"
+                           "Filter: ON PK Fc 2000 Hz Gain 3 dB Q 2\n";
+    SetFileDialogHook([&file](const FileDialogRequest &) { return QString::fromStdString(file.string()); });
+    const std::vector<int> before = encoded(range(0, CWin_EQ::PARAMETER_COUNT));
+    const auto lineTexts = [](const FilterImportDialog &dialog) {
+        std::vector<std::string> texts;
+        for (int r = 0; r < dialog.LineTable()->rowCount(); ++r)
+            texts.push_back(dialog.LineTable()->item(r, 0)->text().toStdString() + " " +
+                            dialog.LineTable()->item(r, 1)->text().toStdString());
+        return texts;
+    };
+    bool closeAtOnce = false;
+    SetFilterImportDialogHook([&](FilterImportDialog &dialog) {
+        dialog.show();
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(&dialog));
+        QComboBox *sections = dialog.SectionList();
+        EXPECT_TRUE(sections->isVisible());
+        EXPECT_EQ(sections->count(), 3);
+        EXPECT_EQ(sections->currentText().toStdString(), "Choose a section");
+        EXPECT_EQ(dialog.Summary()->text().toStdString(),
+                  "The file holds filters for several channels: choose the section that goes to this output.");
+        EXPECT_FALSE(dialog.BandTable()->isVisible());
+        EXPECT_EQ(lineTexts(dialog),
+                  (std::vector<std::string>{"1 Preamp -6 dB ignored", "3 for \"Channel: L\", not for this output",
+                                            "5 for \"Channel: R\", not for this output",
+                                            "6 for \"Channel: R\", not for this output"}));
+        if (closeAtOnce) {
+            QTest::mouseClick(dialog.CloseButton(), Qt::LeftButton);
+            return dialog.result();
+        }
+
+        // "Apply" without a section says why and leaves the dialog open.
+        QTest::mouseClick(dialog.ApplyButton(), Qt::LeftButton);
+        EXPECT_EQ(asked.size(), 1u);
+        if (!asked.empty()) {
+            EXPECT_EQ(asked[0].text.toStdString(),
+                      "The file holds filters for several channels: choose the section that goes to this output.");
+        }
+        EXPECT_TRUE(dialog.isVisible());
+
+        // The left side, then the right one, picked with the keyboard in the list.
+        QTest::keyClick(sections, Qt::Key_Down);
+        EXPECT_EQ(sections->currentText().toStdString(), "Channel: L (line 2)");
+        EXPECT_EQ(dialog.Summary()->text().toStdString(), "1 filters for CH2 Front-Right:");
+        EXPECT_TRUE(dialog.BandTable()->isVisible());
+        QTest::keyClick(sections, Qt::Key_Down);
+        EXPECT_EQ(sections->currentText().toStdString(), "Channel: R (line 4)");
+        EXPECT_EQ(dialog.Summary()->text().toStdString(), "2 filters for CH2 Front-Right:");
+        EXPECT_EQ(dialog.BandTable()->item(1, 1)->text().toStdString(), "6");
+        EXPECT_EQ(lineTexts(dialog),
+                  (std::vector<std::string>{"1 Preamp -6 dB ignored", "3 for \"Channel: L\", not for this output"}));
+        QTest::mouseClick(dialog.ApplyButton(), Qt::LeftButton);
+        return dialog.result();
+    });
+
+    // Closed without a choice: nothing changes.
+    closeAtOnce = true;
+    tool(0);
+    EXPECT_TRUE(main.received().empty());
+    EXPECT_EQ(encoded(range(0, CWin_EQ::PARAMETER_COUNT)), before);
+
+    closeAtOnce = false;
+    tool(0);
+    EXPECT_EQ(main.actions, (std::vector<int>{1, 0})) << "one undo step";
+    EXPECT_EQ(page->Encode(EQ_BAND_FREQUENCY + 0), EncodeFrequency(101));
+    EXPECT_EQ(page->Encode(EQ_BAND_GAIN + 0), EncodeGain(-6)) << "one side's -6 dB, not both";
+    EXPECT_EQ(page->Encode(EQ_BAND_FREQUENCY + 1), EncodeFrequency(2000));
+    EXPECT_EQ(page->Encode(EQ_BAND_GAIN + 1), EncodeGain(3));
+    for (int b = 2; b < BAND_COUNT; ++b)
+        EXPECT_EQ(page->Encode(EQ_BAND_GAIN + b), EncodeGain(0)) << b;
 }
 
 } // namespace

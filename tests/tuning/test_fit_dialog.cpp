@@ -21,6 +21,7 @@
 #include <QLabel>
 #include <QMenu>
 #include <QPushButton>
+#include <QTest>
 #include <QThread>
 #include <gtest/gtest.h>
 
@@ -29,6 +30,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -274,6 +276,32 @@ TEST_F(FitDialogTest, ATargetFileThatCannotBeReadIsNamedByItsFirstBadLineAndChan
     EXPECT_FALSE(fresh.Running());
     EXPECT_EQ(fresh.Outcome()->text(), UiText(TXT_FIT_NEEDS_FILE));
     EXPECT_EQ(asked.size(), 2u);
+}
+
+// A measurement whose levels overflow once added up: the fit says it cannot compute, proposes
+// nothing and leaves "Apply" disabled. A target file beyond 1 Hz .. 100 kHz is refused by line.
+TEST_F(FitDialogTest, AFitThatCannotBeComputedSaysSoAndOffersNothingToApply)
+{
+    loadMeasurement();
+    FitDialog dialog(page);
+    dialog.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
+    chosen = file("vast.txt", "1e-306 80\n5000 60\n1e10 80\n");
+    dialog.TargetList()->setCurrentIndex(FitDialog::TARGET_FILE);
+    QTest::mouseClick(dialog.ChooseFileButton(), Qt::LeftButton);
+    EXPECT_EQ(asked, std::vector<std::string>{"The target vast.txt cannot be loaded:\nLine 1 has a frequency outside "
+                                              "1 Hz to 100 kHz."});
+    dialog.TargetList()->setCurrentIndex(FitDialog::TARGET_FLAT);
+
+    page->Graph()->SetMeasurement(
+        std::make_shared<const Measurement>(Measurement{{20, 1000, 20000}, {1e308, -1e308, 1e308}, {}}));
+    QTest::mouseClick(dialog.FitButton(), Qt::LeftButton);
+    ASSERT_TRUE(waitForFit(dialog));
+    EXPECT_FALSE(dialog.Result());
+    EXPECT_EQ(dialog.Outcome()->text(), UiText(TXT_FIT_NOT_COMPUTABLE));
+    EXPECT_FALSE(dialog.ApplyButton()->isEnabled());
+    EXPECT_FALSE(page->Graph()->HasProposal());
+    EXPECT_TRUE(reports().empty());
 }
 
 } // namespace
