@@ -366,6 +366,18 @@ constexpr const char *kRows[][kColumns] = {
     {"无法载入目标曲线 %s：", "無法載入目標曲線 %s：", "The target %s cannot be loaded:"},
     /* TXT_FIT_TO_PARAMETRIC */
     {"应用时页面切换到参数模式。", "套用時頁面切換到參數模式。", "Applying switches the page to parametric mode."},
+    // The main window's mode commands while a preset file is open, and the compared tuning at
+    // exit.
+    /* TXT_NOT_WITH_FILE */
+    {"打开模式文件时不可用：此操作会替换文件中的调音，或把调音存入模式而不是文件。",
+     "開啟模式文件時不可用：此操作會替換文件中的調音，或把調音存入模式而不是文件。",
+     "Not available while a preset file is open: it would replace the file's tuning, or store the tuning in a mode "
+     "instead of the file."},
+    /* TXT_UNSAVED_TUNING */
+    {"调音%s与处理器的设置不同且尚未保存，程序结束后将丢失。是否保存为模式文件？",
+     "調音%s與處理器的設置不同且尚未保存，程式結束後將遺失。是否保存為模式文件？",
+     "Tuning %s differs from the processor's settings and has not been saved: it is lost when the program ends. "
+     "Save it as a preset file?"},
 };
 
 static_assert(std::size(kRows) == TXT_ROW_END - TXT_FIRST_COMMON,

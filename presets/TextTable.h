@@ -227,6 +227,10 @@ enum TextRow : int {
     TXT_FIT_NEEDS_FILE,
     TXT_FIT_TARGET_NOT_LOADED, // file name
     TXT_FIT_TO_PARAMETRIC,
+    // The main window's mode commands while a preset file is open, and the compared tuning at
+    // exit.
+    TXT_NOT_WITH_FILE,
+    TXT_UNSAVED_TUNING, // "A" or "B"
     TXT_ROW_END
 };
 
