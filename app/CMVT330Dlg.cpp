@@ -605,6 +605,7 @@ void CMVT330Dlg::retranslate()
     buttons_[BUTTON_OPTION]->SetWindowText(UiText(TXT_OPTION));
     buttons_[BUTTON_SAVE]->SetWindowText(UiText(TXT_SAVE));
     buttons_[BUTTON_CALL]->SetWindowText(UiText(TXT_CALL));
+    showModeCommands();
     titleLabel_->SetText(windowTitle());
     showTunings();
     historyChanged();
@@ -773,6 +774,7 @@ void CMVT330Dlg::buttonPressed(int index)
     }
     case BUTTON_OPTION: {
         ConsoleRequests requests(road_, Registers(), TheLinkState(), link_.get());
+        requests.SetEditingFile(!modeCommandsAllowed());
         CSystem dialog(this, &requests);
         dialog.exec();
         break;
@@ -794,6 +796,8 @@ void CMVT330Dlg::buttonPressed(int index)
         CopyTuning(1, 0);
         break;
     case BUTTON_SAVE:
+        if (!modeCommandsAllowed())
+            break;
         // The store sends the name buffer, which holds whichever name the device sent last (mode
         // 16's after the names are read): the selected mode keeps its own name.
         Registers().SetModeNameBuffer(Registers().ModeNameOf(SelectedMode()));
@@ -802,6 +806,8 @@ void CMVT330Dlg::buttonPressed(int index)
             link_->RequestStoreMode(SelectedMode(), Registers().ModeNameOf(SelectedMode()));
         break;
     case BUTTON_CALL:
+        if (!modeCommandsAllowed())
+            break;
         road_.RecallMode(SelectedMode());
         if (link_)
             link_->RequestRecallMode(SelectedMode());
@@ -1098,6 +1104,7 @@ std::optional<std::filesystem::path> CMVT330Dlg::SaveTuning(int tuning)
     }
     const std::filesystem::path saved =
         std::filesystem::exists(path) ? std::filesystem::absolute(path) : file.GetStoreDirectory() / path;
+    savedTunings_[size_t(tuning == 1 ? 1 : 0)] = TuningValues(tuning);
     ShowMessage(QString::fromStdString(saved.string()), UiText(TXT_SAVE_SUCCESSFULLY));
     return saved;
 }
@@ -1124,6 +1131,33 @@ void CMVT330Dlg::showTuningDifferences()
     ShowMessage(TuningDifferences(), UiText(TXT_COMPARE_TUNINGS));
 }
 
+int CMVT330Dlg::unsavedComparedTuning() const
+{
+    // The tuning in use is the processor's own; the other lives only here. One never switched
+    // away from or copied into is a copy of the one in use.
+    const int other = activeTuning_ == 1 ? 0 : 1;
+    const std::vector<int32_t> &kept = tunings_[size_t(other)];
+    if (kept.empty() || kept == TuningValues(activeTuning_) || kept == savedTunings_[size_t(other)])
+        return -1;
+    return other;
+}
+
+bool CMVT330Dlg::settleComparedTuning()
+{
+    const int tuning = unsavedComparedTuning();
+    if (tuning < 0)
+        return true;
+    switch (ShowMessage(QString::asprintf(Text(TXT_UNSAVED_TUNING), TUNING_NAMES[tuning]), UiText(TXT_TIP),
+                        MB_YESNOCANCEL | MB_ICONQUESTION)) {
+    case IDYES:
+        return SaveTuning(tuning).has_value(); // a file that could not be written keeps the program open
+    case IDNO:
+        return true;
+    default:
+        return false;
+    }
+}
+
 void CMVT330Dlg::showAbout()
 {
     CAboutDlg about(this);
@@ -1132,11 +1166,12 @@ void CMVT330Dlg::showAbout()
 
 void CMVT330Dlg::closeEvent(QCloseEvent *event)
 {
-    // Unsaved edits of a preset file are asked about instead: saving them or not ends the
-    // program, cancelling stays.
+    // Unsaved edits of a preset file, and a compared tuning that lives only here, are asked about
+    // instead: saving them or not ends the program, cancelling stays.
     const bool leave =
-        fileEdited_ ? settleFileEdits()
-                    : ShowMessage(UiText(TXT_EXIT_QUESTION), UiText(TXT_TIP), MB_YESNO | MB_ICONQUESTION) == IDYES;
+        fileEdited_ || unsavedComparedTuning() >= 0
+            ? settleFileEdits() && settleComparedTuning()
+            : ShowMessage(UiText(TXT_EXIT_QUESTION), UiText(TXT_TIP), MB_YESNO | MB_ICONQUESTION) == IDYES;
     if (!leave) {
         event->ignore();
         return;

@@ -245,6 +245,16 @@ private:
     bool askToSaveElsewhere(const QString &readOnlyPath);
     // After a save with this MODE_FILE_* code: the title without the edit mark, or a message.
     bool fileSaved(int result);
+    // While a file is open, "Save" and "Call" (and the System dialog's mode commands and upload)
+    // are off with a tooltip saying why: they would store the file's tuning in a mode of the
+    // simulated processor, or replace it with a mode's, behind the file's back.
+    bool modeCommandsAllowed() const { return !file_; }
+    void showModeCommands();
+    // The compared tuning (the one not in use) when it differs from the processor's and was not
+    // saved since it last changed: -1 when there is none. It is asked about at exit (false: the
+    // user stays).
+    int unsavedComparedTuning() const;
+    bool settleComparedTuning();
 
     QIcon icon_;
     EditRoad road_;
@@ -253,6 +263,8 @@ private:
     bool volumeGesture_ = false; // the main volume fader is pressed
     // The tuning not in use, by index; empty until first switched away from or copied into.
     std::array<std::vector<int32_t>, 2> tunings_;
+    // The scene values each tuning had when it was last saved as a preset file.
+    std::array<std::vector<int32_t>, 2> savedTunings_;
     LinkConnection connectionState_ = LinkConnection::Starting;
     int selectedChannel_ = 0;
     QRect normalGeometry_; // the size to restore after maximising

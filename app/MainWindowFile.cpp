@@ -5,6 +5,7 @@
 
 #include "app/MainLinkHost.h"
 #include "app/OfflineFile.h"
+#include "controls/CGDI_Button.h"
 #include "controls/Cvox_CStatic.h"
 #include "link/DeviceLink.h"
 #include "link/LinkState.h"
@@ -74,6 +75,7 @@ bool CMVT330Dlg::OpenFile(const std::filesystem::path &path)
     file_ = std::move(file);
     fileEdited_ = false;
     showFileTitle();
+    showModeCommands();
     // The link starts again on the processor loaded from the file: its first full read brings
     // the file into every page, and the values that arrive clear the history.
     if (link_) {
@@ -235,5 +237,16 @@ bool CMVT330Dlg::settleFileEdits()
         return true;
     default:
         return false;
+    }
+}
+
+void CMVT330Dlg::showModeCommands()
+{
+    if (!delay_)
+        return;
+    const bool allowed = modeCommandsAllowed();
+    for (int index : {BUTTON_SAVE, BUTTON_CALL}) {
+        buttons_[size_t(index)]->SetButtonEnabled(allowed ? 1 : 0);
+        buttons_[size_t(index)]->setToolTip(allowed ? QString() : UiText(TXT_NOT_WITH_FILE));
     }
 }

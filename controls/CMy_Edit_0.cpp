@@ -104,11 +104,14 @@ double ValueBoxValue(const ValueScale &scale, int position)
     }
 }
 
-std::string ValueBoxText(const ValueScale &scale, int position)
+namespace {
+
+// The text of a position whose value is `value`: the position's own, or a frequency kept off
+// the table.
+std::string textOf(const ValueScale &scale, int position, double value)
 {
     if (scale.format.empty())
         return {};
-    const double value = ValueBoxValue(scale, position);
     const int divisor = divisorOf(scale);
     switch (scale.type) {
     case VALUE_FREQUENCY:
@@ -134,6 +137,25 @@ std::string ValueBoxText(const ValueScale &scale, int position)
     default:
         return FormatValue(scale.format, value);
     }
+}
+
+// A frequency the owner sets that lies within the box's range but between two table steps;
+// nothing for any other value or type.
+std::optional<double> offTableValue(const ValueScale &scale, int position, double value)
+{
+    if (scale.type != VALUE_FREQUENCY || divisorOf(scale) != 1 || !std::isfinite(value))
+        return std::nullopt;
+    if (value <= ValueBoxValue(scale, scale.minimum) || value >= ValueBoxValue(scale, scale.maximum) ||
+        value == ValueBoxValue(scale, position))
+        return std::nullopt;
+    return value;
+}
+
+} // namespace
+
+std::string ValueBoxText(const ValueScale &scale, int position)
+{
+    return textOf(scale, position, ValueBoxValue(scale, position));
 }
 
 int ValueBoxPosition(const ValueScale &scale, double value, std::string_view typedText)
@@ -274,18 +296,21 @@ void CMy_Edit_0::SetRange(int minimum, int maximum)
     scale_.minimum = minimum;
     scale_.maximum = std::max(minimum, maximum);
     position_ = std::clamp(position_, scale_.minimum, scale_.maximum);
+    keepOffTableValue();
     changed();
 }
 
 void CMy_Edit_0::SetDivisor(int divisor)
 {
     scale_.divisor = divisor;
+    keepOffTableValue();
     changed();
 }
 
 void CMy_Edit_0::SetType(int type)
 {
     scale_.type = type;
+    keepOffTableValue();
     changed();
 }
 
@@ -332,23 +357,25 @@ void CMy_Edit_0::ShowEditField(bool show)
 void CMy_Edit_0::SetValue(double value)
 {
     position_ = ValueBoxPosition(scale_, value, {});
+    offTable_ = offTableValue(scale_, position_, value);
     changed();
 }
 
 double CMy_Edit_0::GetValue() const
 {
-    return ValueBoxValue(scale_, position_);
+    return offTable_ ? *offTable_ : ValueBoxValue(scale_, position_);
 }
 
 void CMy_Edit_0::SetPosition(int position)
 {
     position_ = std::clamp(position, scale_.minimum, scale_.maximum);
+    offTable_.reset();
     changed();
 }
 
 QString CMy_Edit_0::Text() const
 {
-    return QString::fromStdString(ValueBoxText(scale_, position_));
+    return QString::fromStdString(textOf(scale_, position_, GetValue()));
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -360,11 +387,32 @@ int CMy_Edit_0::typedPosition() const
     return ValueBoxPosition(scale_, ParseTypedNumber(text), text);
 }
 
+void CMy_Edit_0::keepOffTableValue()
+{
+    if (offTable_)
+        offTable_ = offTableValue(scale_, position_, *offTable_);
+}
+
+bool CMy_Edit_0::showsOffTableValue() const
+{
+    return offTable_ && edit_->text() == Text();
+}
+
 void CMy_Edit_0::step(int delta)
 {
     if (!editable_)
         return;
-    position_ = std::clamp(typedPosition() + delta, scale_.minimum, scale_.maximum);
+    if (showsOffTableValue()) {
+        // Enter keeps the value; a step goes to the table entry on its side first (position_ is
+        // the entry above the value, position_ - 1 the one below).
+        if (delta != 0) {
+            position_ = std::clamp(position_ + (delta > 0 ? delta - 1 : delta), scale_.minimum, scale_.maximum);
+            offTable_.reset();
+        }
+    } else {
+        position_ = std::clamp(typedPosition() + delta, scale_.minimum, scale_.maximum);
+        offTable_.reset();
+    }
     changed();
     report();
 }
@@ -372,8 +420,10 @@ void CMy_Edit_0::step(int delta)
 void CMy_Edit_0::focusGained()
 {
     focused_ = true;
-    if (editable_)
+    if (editable_ && !showsOffTableValue()) {
         position_ = typedPosition();
+        offTable_.reset();
+    }
     changed();
     // Reported even without a change: the owner learns which box is active.
     if (editable_)
@@ -384,10 +434,11 @@ void CMy_Edit_0::focusLost()
 {
     focused_ = false;
     bool moved = false;
-    if (editable_) {
+    if (editable_ && !showsOffTableValue()) {
         const int typed = typedPosition();
-        moved = typed != position_;
+        moved = typed != position_ || offTable_.has_value();
         position_ = typed;
+        offTable_.reset();
     }
     changed();
     if (moved)

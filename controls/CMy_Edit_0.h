@@ -2,6 +2,11 @@
 // edit; its value is an integer position between a minimum and a maximum that a value type
 // turns into the real value (by a divisor or a value table) and into the text shown.
 //
+// A frequency box set by its owner to a value between two table steps (a device that holds
+// 50.0 Hz where the table has 49.6 and 50.6) keeps and shows that value until the user changes
+// it: the first wheel or key step then goes to the neighbouring table step on its side, and
+// typing lands on the table as always.
+//
 // The user changes the position with the wheel, Up/Down/Enter or by typing, and by the page
 // step with Ctrl+wheel and Page Up/Page Down; each such change is reported to the parent with the message numbered by
 // the box's control id (wParam = index, lParam = new position), sent synchronously. Values set by the owner are never
@@ -17,6 +22,7 @@
 #include <algorithm>
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -100,14 +106,18 @@ public:
     void ShowEditField(bool show);
     QLineEdit *EditField() const { return edit_; }
 
-    // Converts the value to a position by the type (as if set, not typed) and shows it.
+    // Converts the value to a position by the type (as if set, not typed) and shows it. A
+    // frequency within the range but between two table steps is kept as it is (see above).
     void SetValue(double value);
-    // The value of the current position by the type.
+    // The value of the current position by the type, or the frequency kept off the table.
     double GetValue() const;
+    // A table position; a frequency kept off the table is let go.
     void SetPosition(int position);
     int Position() const { return position_; }
-    // The text shown for the current position.
+    // The text shown for the current position, or for the frequency kept off the table.
     QString Text() const;
+    // Whether the box holds a frequency between two table steps, as its owner set it.
+    bool HoldsOffTableValue() const { return offTable_.has_value(); }
     // 1 while the line edit has the keyboard focus.
     bool IsFocused() const { return focused_; }
 
@@ -121,6 +131,10 @@ protected:
 
 private:
     int typedPosition() const;
+    // The off-table value is still what the line edit shows: nothing was typed over it.
+    bool showsOffTableValue() const;
+    // After a change of scale: the off-table value is kept only while the scale still allows it.
+    void keepOffTableValue();
     void step(int delta);
     void focusGained();
     void focusLost();
@@ -136,6 +150,7 @@ private:
     int position_ = 50;
     int pageStep_ = 1;
     ValueScale scale_;
+    std::optional<double> offTable_; // a frequency between position_ - 1 and position_
     bool editable_ = true;
     bool focused_ = false;
     QColor textColour_;

@@ -256,7 +256,10 @@ void CVox_Scope::SetBandFreq(int band, double hz)
     if (band < 0 || band >= BAND_COUNT || std::isnan(hz))
         return;
     ResponsePoint &p = response_.points[POINT_FIRST_BAND + band];
-    p.frequency = snapFrequency(std::clamp(hz, BAND_LOWEST, ScopeGeometry::HIGHEST_FREQUENCY));
+    // The point holds what it is given (a device's 50.0 Hz between the table's 49.6 and 50.6);
+    // only the user's moves land on the table.
+    const double held = std::clamp(hz, BAND_LOWEST, ScopeGeometry::HIGHEST_FREQUENCY);
+    p.frequency = integerFrequency_ ? snapFrequency(held) : held;
     p.x = columnOf(p.frequency);
     valueChanged(POINT_FIRST_BAND + band);
 }

@@ -58,7 +58,7 @@ public:
 
     // Owner's setters: stored, and unless a point is being dragged the point becomes the
     // selected and label point and its curve is recomputed. Never reported.
-    void SetBandFreq(int band, double hz);      // clamped to 19.7..20600, snapped to the step table
+    void SetBandFreq(int band, double hz);      // clamped to 19.7..20600, as given (not snapped)
     void SetBandQ(int band, double q);          // clamped to 0.4..128, snapped to the Q table
     void SetBandGain(int band, double db);      // clamped to -20..+20
     void SetCrossoverFreq(int side, double hz); // side 0 high-pass, 1 low-pass; 19..20600

@@ -137,6 +137,12 @@ void CWin_Mode::Retranslate()
     languageGroup_->setTitle(UiText(TXT_LANGUAGE));
     gateGroup_->setTitle(UiText(TXT_NOISE_GATE));
     cloudButton_->setText(UiText(TXT_CONNECT_CLOUD));
+    // A preset file open for editing keeps its tuning: recall and store belong to a processor.
+    const bool editingFile = requests_ && requests_->EditingFile();
+    for (QPushButton *button : {callButton_, saveButton_}) {
+        button->setEnabled(!editingFile);
+        button->setToolTip(editingFile ? UiText(TXT_NOT_WITH_FILE) : QString());
+    }
     {
         const QSignalBlocker block(languageList_);
         languageList_->setCurrentIndex(CurrentLanguage());

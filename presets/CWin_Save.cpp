@@ -189,6 +189,10 @@ void CWin_Save::Retranslate()
     saveButton_->setText(UiText(TXT_SAVE_MODE_LOCAL));
     deleteButton_->setText(UiText(TXT_DELETE_IN_LOCAL));
     updateButton_->setText(UiText(TXT_UPDATE_TO_EQUIP));
+    // An upload would replace the tuning of a preset file open for editing.
+    const bool editingFile = requests_ && requests_->EditingFile();
+    updateButton_->setEnabled(!editingFile);
+    updateButton_->setToolTip(editingFile ? UiText(TXT_NOT_WITH_FILE) : QString());
     findButton_->setText(UiText(TXT_FIND_PC_MODE));
 }
 

@@ -12,6 +12,10 @@ public:
 
     // Whether the link reads and writes a processor now.
     virtual bool LinkUp() const = 0;
+    // Whether the console edits a preset file rather than a processor. The commands that would
+    // replace the tuning (recall, upload) or store it in a mode are off then: the file would lose
+    // its tuning, or the tuning would go to a mode of no processor.
+    virtual bool EditingFile() const { return false; }
     // The device's values as the register image holds them.
     virtual int CurrentMode() const = 0;
     virtual int InputSource() const = 0; // 1 high-level, 2 low-level input

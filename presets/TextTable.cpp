@@ -413,6 +413,18 @@ constexpr const char *kRows[][kColumns] = {
     /* TXT_FILTER_SECTION_NEEDED */
     {"该文件包含多个声道的滤波器：请选择用于此输出的声道段。", "該檔案包含多個聲道的濾波器：請選擇用於此輸出的聲道段。",
      "The file holds filters for several channels: choose the section that goes to this output."},
+    // The main window's mode commands while a preset file is open, and the compared tuning at
+    // exit.
+    /* TXT_NOT_WITH_FILE */
+    {"打开模式文件时不可用：此操作会替换文件中的调音，或把调音存入模式而不是文件。",
+     "開啟模式文件時不可用：此操作會替換文件中的調音，或把調音存入模式而不是文件。",
+     "Not available while a preset file is open: it would replace the file's tuning, or store the tuning in a mode "
+     "instead of the file."},
+    /* TXT_UNSAVED_TUNING */
+    {"调音%s与处理器的设置不同且尚未保存，程序结束后将丢失。是否保存为模式文件？",
+     "調音%s與處理器的設置不同且尚未保存，程式結束後將遺失。是否保存為模式文件？",
+     "Tuning %s differs from the processor's settings and has not been saved: it is lost when the program ends. "
+     "Save it as a preset file?"},
 };
 
 static_assert(std::size(kRows) == TXT_ROW_END - TXT_FIRST_COMMON,

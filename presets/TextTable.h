@@ -251,6 +251,10 @@ enum TextRow : int {
     TXT_FILTER_SECTION_CHOOSE,
     TXT_FILTER_SECTION_ITEM, // the section's name, its first line
     TXT_FILTER_SECTION_NEEDED,
+    // The main window's mode commands while a preset file is open, and the compared tuning at
+    // exit.
+    TXT_NOT_WITH_FILE,
+    TXT_UNSAVED_TUNING, // "A" or "B"
     TXT_ROW_END
 };
 

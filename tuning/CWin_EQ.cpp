@@ -598,8 +598,10 @@ void CWin_EQ::graphMoved(int which, int band)
 
 void CWin_EQ::showValue(CMy_Edit_0 *box, double value)
 {
-    const ValueScale scale{box->Type(), box->Divisor(), box->Minimum(), box->Maximum(), box->Format().toStdString()};
-    showPosition(box, ValueBoxPosition(scale, value, {}));
+    // By value, not by position: a frequency the device held between two table steps shares its
+    // position with the step above, which a drag may land on.
+    if (box->GetValue() != value)
+        box->SetValue(value);
 }
 
 void CWin_EQ::showPosition(CMy_Edit_0 *box, int position)

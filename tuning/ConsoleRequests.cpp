@@ -63,6 +63,8 @@ void ConsoleRequests::SelectMode(int mode)
 
 void ConsoleRequests::RecallMode(int mode)
 {
+    if (editingFile_)
+        return;
     road_.RecallMode(mode);
     if (link_)
         link_->RequestRecallMode(mode);
@@ -70,6 +72,8 @@ void ConsoleRequests::RecallMode(int mode)
 
 void ConsoleRequests::StoreMode(int mode, const std::u16string &name)
 {
+    if (editingFile_)
+        return;
     road_.StoreMode(mode);
     image_.SetModeNameBuffer(name);
     if (link_)
@@ -84,6 +88,8 @@ void ConsoleRequests::SaveToFile(const std::filesystem::path &path)
 
 void ConsoleRequests::UploadFile(const std::filesystem::path &path)
 {
+    if (editingFile_)
+        return;
     if (link_)
         link_->RequestLoadScene(path, SceneRegisters());
 }

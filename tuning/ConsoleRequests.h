@@ -14,6 +14,11 @@ public:
     // `link` may be null (no device backend): the operations then do nothing.
     ConsoleRequests(EditRoad &road, RegisterImage &image, LinkState &state, DeviceLink *link);
 
+    // While a preset file is open (the link runs on the simulated processor loaded from it),
+    // recall, store and upload do nothing.
+    void SetEditingFile(bool editing) { editingFile_ = editing; }
+    bool EditingFile() const override { return editingFile_; }
+
     bool LinkUp() const override;
     int CurrentMode() const override;
     int InputSource() const override;
@@ -34,4 +39,5 @@ private:
     RegisterImage &image_;
     LinkState &state_;
     DeviceLink *link_;
+    bool editingFile_ = false;
 };

@@ -30,6 +30,7 @@
 #include <QScreen>
 #include <QTest>
 #include <QThread>
+#include <QWheelEvent>
 
 #include <gtest/gtest.h>
 
@@ -96,6 +97,16 @@ protected:
         ASSERT_TRUE(dialog->OnInitDialog());
         dialog->show();
         QCoreApplication::sendPostedEvents();
+    }
+    // Starts the window on a preset file (--open) and waits until the file is in the pages.
+    bool startOnFile(const std::filesystem::path &path)
+    {
+        dialog = std::make_unique<CMVT330Dlg>();
+        dialog->OpenOnStart(QString::fromStdString(path.string()));
+        if (!dialog->OnInitDialog())
+            return false;
+        dialog->show();
+        return waitForFullRead();
     }
     void arrive(int reg, int value)
     {
@@ -715,6 +726,76 @@ TEST_F(MainWindowTest, SwitchingBetweenTuningsWritesOnlyWhatDiffers)
     EXPECT_EQ(Registers().GetRegister(ch3.BandGain(2)), gainA + 30);
 }
 
+// The processor's factory bands 1 and 2 lie between table steps (50.0 Hz between 49.6 and 50.6,
+// 80.0 between 78.7 and 80.3). The page shows them as the processor holds them; a wheel step or a
+// drag goes to a neighbouring table entry; "RST" writes them as they are, so a compared tuning
+// reset after such steps differs from the processor's in nothing.
+TEST_F(MainWindowTest, BandsBetweenTableStepsShowStepAndResetAsTheProcessorHoldsThem)
+{
+    auto processor = std::make_shared<SimulatedProcessor>();
+    const ChannelRegisters ch0 = RegistersOfChannel(0);
+    start(processor);
+    ASSERT_TRUE(waitForFullRead());
+    CWin_EQ *page = dialog->Equaliser(0);
+    CVox_Scope *graph = page->Graph();
+    const auto hertz = [&](int band) { return DecodeFrequency(Registers().GetRegister(ch0.BandFrequency(band))); };
+    const struct {
+        int band;
+        const char *shown;
+        int wheel;
+        double stepped;
+    } bands[] = {{0, "50.0", 120, 50.6}, {1, "80.0", -120, 78.7}};
+    for (const auto &b : bands) {
+        SCOPED_TRACE(b.band);
+        EXPECT_EQ(page->FrequencyBox(b.band)->Text(), QString::fromUtf8(b.shown));
+        EXPECT_EQ(page->Encode(EQ_BAND_FREQUENCY + b.band), processor->Register(ch0.BandFrequency(b.band)));
+        EXPECT_DOUBLE_EQ(graph->Point(CVox_Scope::POINT_FIRST_BAND + b.band).frequency,
+                         DEFAULT_BAND_FREQUENCIES[size_t(b.band)]);
+    }
+
+    click(dialog->Button(BUTTON_TUNING_B));
+    click(page->ModeButton()); // parametric: the frequency boxes take the wheel
+    ASSERT_FALSE(page->GraphicMode());
+    EXPECT_EQ(dialog->TuningDifferences(), UiText(TXT_TUNINGS_EQUAL)) << "the mode switch changed nothing";
+    for (const auto &b : bands) {
+        SCOPED_TRACE(b.band);
+        QWheelEvent wheel(QPointF(5, 5), QPointF(5, 5), QPoint(), QPoint(0, b.wheel), Qt::NoButton, Qt::NoModifier,
+                          Qt::NoScrollPhase, false);
+        QCoreApplication::sendEvent(page->FrequencyBox(b.band), &wheel);
+        EXPECT_DOUBLE_EQ(hertz(b.band), b.stepped);
+        EXPECT_EQ(page->FrequencyBox(b.band)->Text(), QString::number(b.stepped, 'f', 1));
+        EXPECT_TRUE(
+            waitFor([&] { return processor->Register(ch0.BandFrequency(b.band)) == EncodeFrequency(b.stepped); }));
+    }
+    EXPECT_EQ(dialog->TuningDifferences().split(u'\n').size(), 2);
+
+    answer = IDYES;
+    click(page->ResetButton());
+    for (int b = 0; b < BAND_COUNT; ++b)
+        EXPECT_EQ(Registers().GetRegister(ch0.BandFrequency(b)), EncodeFrequency(DEFAULT_BAND_FREQUENCIES[size_t(b)]))
+            << b;
+    for (const auto &b : bands) {
+        EXPECT_EQ(page->FrequencyBox(b.band)->Text(), QString::fromUtf8(b.shown));
+        EXPECT_TRUE(waitFor([&] {
+            return processor->Register(ch0.BandFrequency(b.band)) ==
+                   EncodeFrequency(DEFAULT_BAND_FREQUENCIES[size_t(b.band)]);
+        })) << "sent as reset: "
+            << b.band;
+    }
+    EXPECT_EQ(dialog->TuningDifferences(), UiText(TXT_TUNINGS_EQUAL));
+
+    // A drag of a few pixels from 50.0 lands on a table entry next to it.
+    const QPoint from = graph->MarkerCentre(CVox_Scope::POINT_FIRST_BAND);
+    QTest::mousePress(graph, Qt::LeftButton, Qt::NoModifier, from);
+    QTest::mouseMove(graph, from + QPoint(2, 0));
+    QTest::mouseRelease(graph, Qt::LeftButton, Qt::NoModifier, from + QPoint(2, 0));
+    const double dragged = hertz(0);
+    EXPECT_EQ(FREQUENCY_STEPS[size_t(FrequencyStep(dragged))], dragged);
+    EXPECT_GT(dragged, 50.0);
+    EXPECT_LE(dragged, FREQUENCY_STEPS[51]);
+    EXPECT_DOUBLE_EQ(page->FrequencyBox(0)->GetValue(), dragged);
+}
+
 // The compared tunings are lost on exit unless saved: each can be saved as a preset file, and
 // what differs between them reads as the preset diff words it.
 TEST_F(MainWindowTest, TuningsCanBeComparedAndSavedAsPresetFiles)
@@ -918,6 +999,15 @@ QString shown(const std::filesystem::path &path)
 {
     return QString::fromStdString(path.string());
 }
+
+// The answers to a question at exit about something unsaved: Cancel stays, No ends without
+// saving, Yes saves and ends.
+struct CloseAnswer {
+    int answer;
+    bool closes;
+    bool saves;
+};
+constexpr CloseAnswer CLOSE_ANSWERS[] = {{IDCANCEL, false, false}, {IDNO, true, false}, {IDYES, true, true}};
 
 } // namespace
 
@@ -1183,24 +1273,104 @@ TEST_F(MainWindowTest, FilesOfAnotherModelLockedOrUnreadableAreRefusedAndNothing
     }
 }
 
+// With a preset file open, "Call" and "Save" are off and say why: clicks on them recall no mode
+// over the file's tuning and store none, the title stays unmarked and Ctrl+S writes the file as
+// it was.
+TEST_F(MainWindowTest, CallAndSaveLeaveAnOpenFilesTuningAlone)
+{
+    const std::filesystem::path path = writePreset("tuned.vxb", presetValues());
+    const std::vector<char> before = bytesOf(path);
+    ASSERT_TRUE(startOnFile(path));
+    for (int index : {BUTTON_CALL, BUTTON_SAVE}) {
+        SCOPED_TRACE(index);
+        CGDI_Button *button = dialog->Button(index);
+        EXPECT_EQ(button->ButtonEnabled(), 0);
+        EXPECT_EQ(button->toolTip(), UiText(TXT_NOT_WITH_FILE));
+        QTest::mouseClick(button, Qt::LeftButton);
+        QCoreApplication::sendPostedEvents();
+        const int action = Registers().GetRegister(REG_MODE_COMMAND) >> 8;
+        EXPECT_NE(action, MODE_ACTION_RECALL);
+        EXPECT_NE(action, MODE_ACTION_STORE);
+        EXPECT_EQ(TheLinkState().linkRequest[REQ_RECALL_MODE].load(), 0);
+        EXPECT_EQ(TheLinkState().linkRequest[REQ_STORE_MODE].load(), 0);
+    }
+    EXPECT_EQ(dialog->Equaliser(0)->Encode(EQ_BAND_GAIN + FILE_BAND), 560);
+    EXPECT_EQ(dialog->windowTitle(), QStringLiteral("tuned.vxb - DSP-Z3-USB"));
+    QTest::keyClick(dialog.get(), Qt::Key_S, Qt::ControlModifier);
+    EXPECT_TRUE(boxes.empty());
+    EXPECT_EQ(bytesOf(path), before);
+}
+
+// At exit, a compared tuning that differs from the processor's and was never saved is named and
+// offered to be saved as a preset file: Yes saves it (the path is told) and ends, No ends without
+// a file, Cancel stays. Once saved, it is not asked about again; the plain exit question is back.
+TEST_F(MainWindowTest, ClosingAsksToSaveACompareTuningThatLivesOnlyHere)
+{
+    const ChannelRegisters ch0 = RegistersOfChannel(0);
+    // Preset files beside the program or in the store folder.
+    const auto presetFiles = [] {
+        std::vector<std::filesystem::path> found;
+        for (const std::filesystem::path &folder :
+             {std::filesystem::current_path(), CZB_FileData().GetStoreDirectory()}) {
+            std::error_code error;
+            for (std::filesystem::directory_iterator it(folder, error), end; !error && it != end; it.increment(error))
+                if (it->path().extension() == ".vxb")
+                    found.push_back(it->path());
+        }
+        return found;
+    };
+    for (const CloseAnswer &c : CLOSE_ANSWERS) {
+        SCOPED_TRACE(c.answer);
+        for (const std::filesystem::path &file : presetFiles())
+            std::filesystem::remove(file);
+        start();
+        arrive(ch0.BandGain(2), EncodeGain(1.5));
+        click(dialog->Button(BUTTON_TUNING_B));
+        const ParameterEdit edit{WINDOW_FIRST_EQUALISER, EQ_BAND_GAIN + 2, EncodeGain(-3)};
+        dialog->sendMessage(MSG_PARAMETER_CHANGED, WPARAM(edit.window), reinterpret_cast<LPARAM>(&edit));
+        click(dialog->Button(BUTTON_TUNING_A)); // B is now the compared tuning, with its -3 dB
+        ASSERT_EQ(Registers().GetRegister(ch0.BandGain(2)), EncodeGain(1.5));
+
+        boxes.clear();
+        answer = c.answer;
+        click(dialog->Button(BUTTON_CLOSE)); // closes from the event loop
+        ASSERT_TRUE(waitFor([&] { return !boxes.empty(); }));
+        EXPECT_EQ(boxes[0].text, QString::asprintf(Text(TXT_UNSAVED_TUNING), "B"));
+        EXPECT_EQ(boxes[0].type, unsigned(MB_YESNOCANCEL | MB_ICONQUESTION));
+        EXPECT_EQ(dialog->isVisible(), !c.closes);
+        const std::vector<std::filesystem::path> saved = presetFiles();
+        ASSERT_EQ(saved.size(), c.saves ? 1u : 0u);
+        if (c.saves) {
+            ASSERT_EQ(boxes.size(), 2u);
+            EXPECT_EQ(boxes[1].text, shown(saved[0])) << "the path is told";
+            CZB_FileData file;
+            ASSERT_EQ(file.ReadModeFile(saved[0]), MODE_FILE_OK);
+            EXPECT_EQ(file.Values()[size_t(ch0.BandGain(2))], EncodeGain(-3));
+        }
+        if (!c.closes) {
+            // Saved from the title strip's menu, the tuning is no longer asked about.
+            ASSERT_TRUE(dialog->SaveTuning(1));
+            boxes.clear();
+            answer = IDNO;
+            dialog->close();
+            ASSERT_EQ(boxes.size(), 1u);
+            EXPECT_EQ(boxes[0].text, UiText(TXT_EXIT_QUESTION));
+            EXPECT_TRUE(dialog->isVisible());
+        }
+        dialog.reset();
+        ResumeLinkMessages();
+    }
+}
+
 // Closing with unsaved edits asks whether to save them instead of whether to exit: Cancel
 // stays, No closes and leaves the file as it was, Yes saves and closes.
 TEST_F(MainWindowTest, ClosingWithUnsavedEditsAsksToSaveThem)
 {
-    const struct {
-        int answer;
-        bool closes;
-        bool saves;
-    } cases[] = {{IDCANCEL, false, false}, {IDNO, true, false}, {IDYES, true, true}};
-    for (const auto &c : cases) {
+    for (const CloseAnswer &c : CLOSE_ANSWERS) {
         SCOPED_TRACE(c.answer);
         const std::filesystem::path path = writePreset("tuned.vxb", presetValues());
         const std::vector<char> before = bytesOf(path);
-        dialog = std::make_unique<CMVT330Dlg>();
-        dialog->OpenOnStart(shown(path));
-        ASSERT_TRUE(dialog->OnInitDialog());
-        dialog->show();
-        ASSERT_TRUE(waitForFullRead());
+        ASSERT_TRUE(startOnFile(path));
         dialog->Strip(2)->LevelSlider()->SetPosition(-7);
         dialog->Strip(2)->sendMessage(6524, 0, -7);
         ASSERT_TRUE(dialog->FileEdited());

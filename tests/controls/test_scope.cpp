@@ -129,7 +129,7 @@ TEST_F(Scope, SettersClampSnapSelectAndNeverReport)
     const auto y = [](const ResponsePoint &p) { return double(p.y); };
     const std::vector<Case> cases{
         {"band below range", [](CVox_Scope &s) { s.SetBandFreq(3, 10); }, point(3), frequency, 19.7},
-        {"band snaps up", [](CVox_Scope &s) { s.SetBandFreq(3, 62.4); }, point(3), frequency, 62.5},
+        {"band kept between steps", [](CVox_Scope &s) { s.SetBandFreq(3, 62.4); }, point(3), frequency, 62.4},
         {"band above range", [](CVox_Scope &s) { s.SetBandFreq(3, 30000); }, point(3), frequency, 20600},
         {"Q below range", [](CVox_Scope &s) { s.SetBandQ(4, 0.1); }, point(4), q, 0.4},
         {"Q snaps up", [](CVox_Scope &s) { s.SetBandQ(4, 1.18); }, point(4), q, 1.19},
@@ -607,8 +607,8 @@ TEST_F(Scope, ValueTextOfTheLabelPoint)
         {[](CVox_Scope &s) { s.SetCrossoverFreq(0, 1000); }, "Link 48dB/Oct F:1000"},
         {[](CVox_Scope &s) { s.SetBandFreq(0, 62.5); }, "F:62.5 Q:1.19 G:0.0"},
         {[](CVox_Scope &s) { s.SetBandFreq(0, 99); }, "F:99.0 Q:1.19 G:0.0"},
-        {[](CVox_Scope &s) { s.SetBandFreq(0, 100); }, "F:101 Q:1.19 G:0.0"}, // the table has no 100
-        {[](CVox_Scope &s) { s.SetBandGain(0, -3.5); }, "F:101 Q:1.19 G:-3.5"},
+        {[](CVox_Scope &s) { s.SetBandFreq(0, 100); }, "F:100 Q:1.19 G:0.0"}, // as given, though not a step
+        {[](CVox_Scope &s) { s.SetBandGain(0, -3.5); }, "F:100 Q:1.19 G:-3.5"},
         {[](CVox_Scope &s) {
              s.SetIntegerFrequency(true);
              s.SetBandFreq(9, 100);

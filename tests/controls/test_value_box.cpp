@@ -16,6 +16,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <string>
 #include <vector>
 
 namespace {
@@ -235,6 +237,62 @@ TEST_F(ValueBoxTest, WheelAndKeysStepFromTheTextAndReportEveryStep)
     box->SetPosition(362);
     wheel(120);
     EXPECT_EQ(reportedPositions(), std::vector<LPARAM>{362});
+}
+
+// A frequency set between two table steps (50.0 Hz: the table has 49.6 at 49 and 50.6 at 50) is
+// shown and given back as it is until the user changes it; the first step goes to the table entry
+// on its side, Enter and a visit without typing keep it, and typing lands on the table.
+TEST_F(ValueBoxTest, AFrequencyBetweenTableStepsStaysUntilTheUserChangesIt)
+{
+    const struct {
+        const char *what;
+        std::function<void()> act;
+        int position;
+        const char *shown;
+        std::vector<LPARAM> reports;
+    } cases[] = {
+        {"wheel up", [&] { wheel(120); }, 50, "50.6", {50}},
+        {"wheel down", [&] { wheel(-120); }, 49, "49.6", {49}},
+        {"key up", [&] { key(Qt::Key_Up); }, 50, "50.6", {50}},
+        {"key down", [&] { key(Qt::Key_Down); }, 49, "49.6", {49}},
+        {"page up", [&] { key(Qt::Key_PageUp); }, 52, "52.6", {52}},
+        {"Ctrl+wheel down", [&] { wheel(-120, 0, Qt::ControlModifier); }, 47, "47.7", {47}},
+        {"Enter", [&] { key(Qt::Key_Return); }, 50, "50.0", {50}},
+        {"visited without typing", [&] { type("50.0"); }, 50, "50.0", {50}},
+        {"typed", [&] { type("50"); }, 50, "50.6", {50, 50}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        configure(BAND_FREQUENCY, 100);
+        box->SetPageStep(3);
+        box->SetValue(50.0);
+        ASSERT_TRUE(box->HoldsOffTableValue());
+        ASSERT_EQ(box->Text(), "50.0");
+        ASSERT_EQ(edit()->text(), "50.0");
+        ASSERT_DOUBLE_EQ(box->GetValue(), 50.0);
+        parent.messages.clear();
+        c.act();
+        EXPECT_EQ(box->Position(), c.position);
+        EXPECT_EQ(box->Text().toStdString(), c.shown);
+        EXPECT_DOUBLE_EQ(box->GetValue(), std::stod(c.shown));
+        EXPECT_EQ(reportedPositions(), c.reports);
+    }
+
+    // Values on the table, beyond it, and other types are held by position as always.
+    parent.messages.clear();
+    for (double hz : {50.6, 10.0, 30000.0}) {
+        box->SetValue(hz);
+        EXPECT_FALSE(box->HoldsOffTableValue()) << hz;
+    }
+    configure(Q, 19);
+    box->SetValue(1.25);
+    EXPECT_FALSE(box->HoldsOffTableValue());
+    EXPECT_EQ(box->Text(), "1.26");
+    configure(BAND_FREQUENCY, 100);
+    box->SetValue(80.0);
+    box->SetPosition(74);
+    EXPECT_EQ(box->Text(), "80.3") << "a position set by the owner lets the value go";
+    EXPECT_TRUE(parent.messages.empty());
 }
 
 // Ctrl+wheel and Page Up/Page Down step by the owner's page step (one position unless set), from

@@ -100,9 +100,10 @@ protected:
             ::unsetenv("XDG_DATA_HOME");
         fs::remove_all(files);
     }
-    CWin_Mode &open()
+    CWin_Mode &open(bool editingFile = false)
     {
         requests = std::make_unique<ConsoleRequests>(road, Registers(), TheLinkState(), link.get());
+        requests->SetEditingFile(editingFile);
         dialog = std::make_unique<CSystem>(nullptr, requests.get());
         return *dialog->ModePage();
     }
@@ -274,6 +275,45 @@ TEST_F(ModePage, CallRecallsTheSelectedMode)
     EXPECT_TRUE(Pending(REG_MODE_COMMAND));
     EXPECT_EQ(Requested(REQ_RECALL_MODE), 1);
     EXPECT_EQ(Requested(REQ_STORE_MODE), 0);
+}
+
+// With a preset file open the commands that would replace its tuning or store it in a mode are
+// off and say why, in the current language; clicks on them request nothing.
+TEST_F(ModePage, AnOpenPresetFileTurnsOffRecallStoreAndUpload)
+{
+    SetCurrentLanguage(LANG_TRADITIONAL);
+    CWin_Mode &page = open(true);
+    dialog->show();
+    CWin_Save *save = dialog->SavePage();
+    QPushButton *update = save->Button(CWin_Save::IDC_UPDATE_EQUIP);
+    for (QPushButton *button : {page.CallButton(), page.SaveButton(), update}) {
+        EXPECT_FALSE(button->isEnabled()) << button->text().toStdString();
+        EXPECT_EQ(button->toolTip(), Row(TXT_NOT_WITH_FILE, LANG_TRADITIONAL));
+    }
+    Registers().ClearFlags();
+    const int command = Registers().GetRegister(REG_MODE_COMMAND);
+    QTest::mouseClick(page.CallButton(), Qt::LeftButton);
+    QTest::mouseClick(page.SaveButton(), Qt::LeftButton);
+    dialog->Tabs()->setCurrentWidget(save);
+    save->NameEdit()->setText(QStringLiteral("other.vxb"));
+    QTest::mouseClick(update, Qt::LeftButton);
+    for (int request : {REQ_RECALL_MODE, REQ_STORE_MODE, REQ_LOAD_SCENE})
+        EXPECT_EQ(Requested(request), 0) << request;
+    EXPECT_EQ(Registers().GetRegister(REG_MODE_COMMAND), command);
+    EXPECT_TRUE(boxes.empty());
+
+    // The requests refuse them as well, whoever asks.
+    requests->RecallMode(2);
+    requests->StoreMode(2, u"Name");
+    requests->UploadFile("other.vxb");
+    for (int request : {REQ_RECALL_MODE, REQ_STORE_MODE, REQ_LOAD_SCENE})
+        EXPECT_EQ(Requested(request), 0) << request;
+
+    // Without a file they are there, with no tooltip.
+    CWin_Mode &plain = open(false);
+    EXPECT_TRUE(plain.CallButton()->isEnabled());
+    EXPECT_TRUE(plain.CallButton()->toolTip().isEmpty());
+    EXPECT_TRUE(dialog->SavePage()->Button(CWin_Save::IDC_UPDATE_EQUIP)->isEnabled());
 }
 
 TEST_F(ModePage, SaveSendsTheNamePaddedWithSpaces)

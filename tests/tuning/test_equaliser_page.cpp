@@ -48,7 +48,7 @@ std::vector<int> range(int first, int count)
 // The register value a default band frequency ends up as: the box holds a step of the table.
 int defaultFrequencyRegister(int band)
 {
-    return EncodeFrequency(FREQUENCY_STEPS[size_t(FrequencyStep(DEFAULT_BAND_FREQUENCIES[size_t(band)]))]);
+    return EncodeFrequency(DEFAULT_BAND_FREQUENCIES[size_t(band)]);
 }
 
 class EqualiserPageTest : public ::testing::Test {
@@ -177,10 +177,10 @@ TEST_F(EqualiserPageTest, ResetAsksFirstAndOnYesRestoresBandsAndCornersButNotTyp
     EXPECT_EQ(page->PassButton()->State(), BUTTON_ON);
     EXPECT_EQ(switchStates(), std::vector<int>(10, 2));
     EXPECT_FALSE(page->Graph()->EqualiserOn());
-    // The graph shows the default bands on their table steps, flat, and both corners parked.
-    const double graphFrequencies[BAND_COUNT] = {50.6, 80.3, 125, 315, 630, 1000, 4000, 8000, 12000, 16000};
+    // The graph shows the default bands as they are (50 and 80 Hz lie between table steps), flat,
+    // and both corners parked.
     for (int b = 0; b < BAND_COUNT; ++b) {
-        EXPECT_DOUBLE_EQ(band(b).frequency, graphFrequencies[b]) << b;
+        EXPECT_DOUBLE_EQ(band(b).frequency, DEFAULT_BAND_FREQUENCIES[size_t(b)]) << b;
         EXPECT_DOUBLE_EQ(band(b).q, 1.19) << b;
         EXPECT_EQ(band(b).gain, 0) << b;
         EXPECT_EQ(band(b).y, 0) << b;
@@ -620,14 +620,14 @@ TEST_F(EqualiserPageTest, DecodedValuesEncodeBackAndNeverReport)
     struct Row {
         int parameter;
         int value;
-        int encoded; // what the controls give back: snapped to their tables
+        int encoded; // what the controls give back: snapped to their tables, but for frequencies
     };
     const Row rows[] = {
         {EQ_BAND_FREQUENCY + 0, 33274, 33274}, // 50.6 Hz
         {EQ_BAND_FREQUENCY + 3, 32965, 32965}, // 19.7 Hz, the lowest band
         {EQ_BAND_FREQUENCY + 5, 1000, 1000},
         {EQ_BAND_FREQUENCY + 9, 20600, 20600},
-        {EQ_BAND_FREQUENCY + 7, 6000, 6110},   // between two steps: the next one up
+        {EQ_BAND_FREQUENCY + 7, 6000, 6000},   // between two steps: kept as it is
         {EQ_BAND_FREQUENCY + 8, 32958, 32965}, // below the lowest band frequency
         {EQ_BAND_Q + 0, 40, 40},
         {EQ_BAND_Q + 4, 250, 250},
