@@ -421,8 +421,8 @@ constexpr const char *kRows[][kColumns] = {
      "Not available while a preset file is open: it would replace the file's tuning, or store the tuning in a mode "
      "instead of the file."},
     /* TXT_UNSAVED_TUNING */
-    {"调音%s与处理器的设置不同且尚未保存，程序结束后将丢失。是否保存为模式文件？",
-     "調音%s與處理器的設置不同且尚未保存，程式結束後將遺失。是否保存為模式文件？",
+    {"调音%s与设备的设置不同且尚未保存，程序结束后将丢失。是否保存为模式文件？",
+     "調音%s與設備的設定不同且尚未保存，程式結束後將遺失。是否保存為模式文件？",
      "Tuning %s differs from the processor's settings and has not been saved: it is lost when the program ends. "
      "Save it as a preset file?"},
 };
