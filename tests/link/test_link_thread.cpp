@@ -552,6 +552,40 @@ TEST_F(LinkThreadTest, AnEditMadeWhileAwayIsAskedAboutOnReconnect)
     }
 }
 
+// The edit's write goes out while the device is already gone but the link has not noticed yet:
+// nothing answers it. Taking the device's settings on the reconnect drops that write for good.
+TEST_F(LinkThreadTest, TakingTheDeviceSettingsDropsAWriteSentIntoTheLoss)
+{
+    constexpr int edited = 700;
+    connect();
+    const int32_t before = device->Processor().Register(edited);
+    device->SetLossProbability(SimulatedHidBackend::Direction::ToDevice, 1.0);
+    device->SetLossProbability(SimulatedHidBackend::Direction::FromDevice, 1.0);
+    image.SetRegister(edited, before ^ 0x0101, true);
+    ASSERT_TRUE(waitUntil([&] { return image.Slot(edited).retryCount.load() >= 1; })) << "the write went out";
+    const size_t states = host.StateCount();
+    device->Unplug();
+    ASSERT_TRUE(host.WaitForState(LinkConnection::Searching, states));
+    device->SetLossProbability(SimulatedHidBackend::Direction::ToDevice, 0);
+    device->SetLossProbability(SimulatedHidBackend::Direction::FromDevice, 0);
+    device->Processor().ClearReceivedFrames();
+    host.ClearArrived();
+    device->Replug();
+    ASSERT_TRUE(host.WaitFor([&] { return host.arrived_.count(edited) == 1; })) << "the device's value shown";
+    EXPECT_EQ(host.Questions(), 1);
+    // Two keep-alives after the reconnect: the idle loop has run its write passes.
+    ASSERT_TRUE(waitUntil([&] {
+        int keepAlives = 0;
+        for (const ReceivedFrame &frame : device->ReceivedFrames())
+            keepAlives += frame.command == CMD_READ && frame.data == ReadRegisterData(REG_KEEPALIVE) ? 1 : 0;
+        return keepAlives >= 2;
+    }));
+    EXPECT_EQ(framesOf(CMD_WRITE), 0u);
+    EXPECT_EQ(device->Processor().Register(edited), before);
+    EXPECT_EQ(image.GetRegister(edited), before);
+    EXPECT_EQ(image.Slot(edited).writePending.load(), 0);
+}
+
 TEST_F(LinkThreadTest, WrongModelIsReportedAfterTwelveHandshakes)
 {
     device->SetModelId(145);
