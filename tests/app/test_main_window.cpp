@@ -88,6 +88,14 @@ protected:
         CCH_Two::SetHook(nullptr);
         ConsoleTestFixture::TearDown();
     }
+    // Closes the window and waits until its link thread has ended: on a loaded machine the thread
+    // may outlive the window's bounded stop, and the next window's link refuses to start beside it.
+    void closeDialog()
+    {
+        dialog.reset();
+        ResumeLinkMessages();
+        ASSERT_TRUE(waitFor([] { return TheLinkState().linkThreadAlive.load() == 0; })) << "the link thread never ended";
+    }
     // Starts the window, on the simulated processor when given; runs the posted start-up.
     void start(std::shared_ptr<SimulatedProcessor> processor = nullptr)
     {
@@ -114,8 +122,7 @@ protected:
         dialog->sendMessage(MSG_LINK, 0, reg);
     }
     // Connected, and the first full read and its refresh of the windows are over: an edit made
-    // now does not cross a read of the same register. A full read in the thread-sanitizer build,
-    // beside other tests, can take longer than the usual wait.
+    // now does not cross a read of the same register.
     bool waitForFullRead()
     {
         return waitFor(
@@ -123,7 +130,7 @@ protected:
                 return dialog->ConnectionState() == LinkConnection::Connected && dialog->Edits().HoldsDeviceValues() &&
                        Registers().CountReceived() == 0 && !dialog->Progress()->isVisible();
             },
-            120000);
+            int(kHangGuard.count()));
     }
     static int pendingCount()
     {
@@ -380,8 +387,7 @@ TEST_F(MainWindowTest, AnEqualiserPageBuiltLaterShowsWhatArrivedBeforeAndEditsNo
         EXPECT_EQ(pendingCount(), 0);
         EXPECT_FALSE(dialog->History().CanUndo());
         EXPECT_FALSE(dialog->FileEdited());
-        dialog.reset();
-        ResumeLinkMessages();
+        closeDialog();
     }
 }
 
@@ -883,8 +889,7 @@ TEST_F(MainWindowTest, EditsMadeWhileTheProcessorWasAwayAreAskedAboutWhenItComes
     } cases[] = {{"send the console's", true, IDYES}, {"take the processor's", true, IDNO}, {"nothing unsent", false, IDYES}};
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
-        dialog.reset();
-        ResumeLinkMessages();
+        closeDialog();
         Registers().ClearImage();
         boxes.clear();
         answer = c.answer;
@@ -1357,8 +1362,7 @@ TEST_F(MainWindowTest, ClosingAsksToSaveACompareTuningThatLivesOnlyHere)
             EXPECT_EQ(boxes[0].text, UiText(TXT_EXIT_QUESTION));
             EXPECT_TRUE(dialog->isVisible());
         }
-        dialog.reset();
-        ResumeLinkMessages();
+        closeDialog();
     }
 }
 
@@ -1383,7 +1387,6 @@ TEST_F(MainWindowTest, ClosingWithUnsavedEditsAsksToSaveThem)
         EXPECT_EQ(boxes[0].type, unsigned(MB_YESNOCANCEL | MB_ICONQUESTION));
         EXPECT_EQ(dialog->isVisible(), !c.closes);
         EXPECT_EQ(bytesOf(path) != before, c.saves);
-        dialog.reset();
-        ResumeLinkMessages();
+        closeDialog();
     }
 }
