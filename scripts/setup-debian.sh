@@ -6,7 +6,7 @@
 set -euo pipefail
 
 packages=(build-essential cmake ninja-build pkg-config qt6-base-dev libhidapi-dev libsodium-dev
-          fonts-noto-cjk fonts-liberation2 help2man)
+          fonts-noto-cjk fonts-liberation2 help2man qt6-translations-l10n)
 for arg in "$@"; do
   case "$arg" in
     --test) packages+=(libgtest-dev libgmock-dev libbenchmark-dev xvfb xauth python3 xdotool x11-apps) ;;
