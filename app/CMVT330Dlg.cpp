@@ -47,6 +47,7 @@
 #include <QWindow>
 
 #include <algorithm>
+#include <bit>
 #include <chrono>
 #include <cstdio>
 
@@ -519,7 +520,7 @@ LRESULT CMVT330Dlg::onMessage(unsigned message, WPARAM wParam, LPARAM lParam)
         if (building_ >= 0)
             break;
         if (wParam == 1)
-            road_.BeginAction();
+            road_.BeginAction(EditActionOfParam(lParam), EditChannelOfParam(lParam));
         else
             road_.EndAction();
         break;
@@ -831,6 +832,8 @@ void CMVT330Dlg::stepTaken(const std::vector<RegisterChange> &changes, bool gest
     step.changes = changes;
     step.gesture = gesture;
     step.at = EditHistory::Clock::now();
+    step.action = road_.Action();
+    step.actionChannel = road_.ActionChannel();
     history_.Push(std::move(step));
     historyChanged();
 }
@@ -856,11 +859,33 @@ bool CMVT330Dlg::stepBack(const std::optional<EditStep> &step, bool undo)
         tunings_[size_t(activeTuning_)] = TuningValues(activeTuning_);
         activeTuning_ = tuning;
     }
+    if (step->keptTuning >= 0)
+        tunings_[size_t(step->keptTuning)] = undo ? step->keptBefore : step->keptAfter;
     road_.Restore(undo ? UndoValues(*step) : RedoValues(*step));
     showTunings();
     historyChanged();
     return true;
 }
+
+namespace {
+
+// "CH1", "CH1 and CH2", "CH1, CH2 and CH3" in the current language, for the channels of a mask.
+QByteArray channelList(unsigned channels)
+{
+    QStringList names;
+    for (int c = 0; c < CHANNEL_COUNT; ++c)
+        if (channels & (1u << c))
+            names << QStringLiteral("CH%1").arg(c + 1);
+    if (names.size() < 2)
+        return names.join(QString()).toUtf8();
+    const QString last = names.takeLast();
+    return QString::asprintf(Text(TXT_STEP_LAST_CHANNEL),
+                             names.join(UiText(TXT_STEP_CHANNEL_SEPARATOR)).toUtf8().constData(),
+                             last.toUtf8().constData())
+        .toUtf8();
+}
+
+} // namespace
 
 QString CMVT330Dlg::StepCaption(const EditStep &step)
 {
@@ -869,6 +894,40 @@ QString CMVT330Dlg::StepCaption(const EditStep &step)
         return text(TXT_SWITCH_TO_TUNING, TUNING_NAMES[step.tuningAfter]);
     const StepSubject subject = SubjectOf(step);
     const int channel = subject.channel + 1;
+    // An action is named with every channel it changed, and the one it began on when it changed
+    // none there (a mode switch that only changed the page's mode).
+    const unsigned touched =
+        subject.channels | (step.actionChannel >= 0 && subject.channels == 0 ? 1u << step.actionChannel : 0u);
+    const auto onChannels = [&](int row) { return text(row, channelList(touched).constData()); };
+    switch (step.action) {
+    case EditAction::Reset:
+        return onChannels(TXT_STEP_RESET);
+    case EditAction::Pass:
+        return onChannels(TXT_STEP_PASS);
+    case EditAction::GraphicMode:
+        return onChannels(TXT_STEP_GRAPHIC_MODE);
+    case EditAction::ParametricMode:
+        return onChannels(TXT_STEP_PARAMETRIC_MODE);
+    case EditAction::ImportFilters:
+        return onChannels(TXT_STEP_IMPORT_FILTERS);
+    case EditAction::Fit:
+        return onChannels(TXT_STEP_FIT);
+    case EditAction::PairingCopy:
+        if (step.actionChannel < 0)
+            break;
+        return text(TXT_STEP_PAIRING, step.actionChannel + 1,
+                    channelList(subject.channels & ~(1u << step.actionChannel)).constData());
+    case EditAction::Distances:
+        // One delay per output.
+        return std::popcount(subject.channels) == 1 ? text(TXT_STEP_DISTANCES_ONE, channel)
+                                                    : text(TXT_STEP_DISTANCES, std::popcount(subject.channels));
+    case EditAction::CopyTuningAToB:
+        return text(TXT_COPY_TUNING, TUNING_NAMES[0], TUNING_NAMES[1]);
+    case EditAction::CopyTuningBToA:
+        return text(TXT_COPY_TUNING, TUNING_NAMES[1], TUNING_NAMES[0]);
+    default:
+        break;
+    }
     if (subject.parameters == 1) {
         switch (subject.kind) {
         case ParameterKind::BandFrequency:
@@ -959,7 +1018,7 @@ std::vector<int32_t> CMVT330Dlg::TuningValues(int tuning) const
     return values;
 }
 
-void CMVT330Dlg::writeTuning(const std::vector<int32_t> &values, int tuningBefore, int tuningAfter)
+void CMVT330Dlg::writeTuning(const std::vector<int32_t> &values, int tuningBefore, int tuningAfter, EditAction action)
 {
     const std::vector<int> &scene = SceneRegisters();
     EditStep step;
@@ -967,6 +1026,7 @@ void CMVT330Dlg::writeTuning(const std::vector<int32_t> &values, int tuningBefor
     step.at = EditHistory::Clock::now();
     step.tuningBefore = tuningBefore;
     step.tuningAfter = tuningAfter;
+    step.action = action;
     std::vector<std::pair<int, int32_t>> writes;
     for (size_t i = 0; i < scene.size() && i < values.size(); ++i) {
         const int32_t now = Registers().GetRegister(scene[i]);
@@ -991,7 +1051,7 @@ void CMVT330Dlg::SwitchTuning(int tuning)
     const int before = activeTuning_;
     tunings_[size_t(before)] = TuningValues(before);
     activeTuning_ = tuning;
-    writeTuning(target, before, tuning);
+    writeTuning(target, before, tuning, EditAction::Edit);
     showTunings();
 }
 
@@ -1000,10 +1060,32 @@ void CMVT330Dlg::CopyTuning(int from, int to)
     if (from < 0 || from > 1 || to < 0 || to > 1 || from == to)
         return;
     const std::vector<int32_t> values = TuningValues(from);
-    if (to == activeTuning_)
-        writeTuning(values, -1, -1);
-    else
-        tunings_[size_t(to)] = values;
+    if (values == TuningValues(to)) {
+        // Nothing is overwritten; the copy still keeps the tuning not in use as it is now.
+        if (to != activeTuning_)
+            tunings_[size_t(to)] = values;
+        return;
+    }
+    if (ShowMessage(
+            QString::asprintf(Text(TXT_COPY_TUNING_QUESTION), TUNING_NAMES[from], TUNING_NAMES[to], TUNING_NAMES[to]),
+            UiText(TXT_TIP), MB_YESNO | MB_ICONQUESTION) != IDYES)
+        return;
+    const EditAction action = from == 0 ? EditAction::CopyTuningAToB : EditAction::CopyTuningBToA;
+    if (to == activeTuning_) {
+        writeTuning(values, -1, -1, action);
+        return;
+    }
+    // The tuning not in use lives only here: the step keeps what it held, to put it back.
+    EditStep step;
+    step.gesture = true;
+    step.at = EditHistory::Clock::now();
+    step.action = action;
+    step.keptTuning = to;
+    step.keptBefore = tunings_[size_t(to)];
+    step.keptAfter = values;
+    tunings_[size_t(to)] = values;
+    history_.Push(std::move(step));
+    historyChanged();
 }
 
 void CMVT330Dlg::showTunings()

@@ -100,7 +100,8 @@ public:
     // edit road. False when there is nothing to undo or redo.
     bool Undo();
     bool Redo();
-    // The caption of a step: "band 5 gain on CH1", in the current language.
+    // The caption of a step, in the current language: its action and the channels it touched
+    // ("RST on CH1", "fit on CH1 and CH2"), or for a single edit its parameter ("band 5 gain on CH1").
     static QString StepCaption(const EditStep &step);
 
     // The two compared tunings: the scene registers of each. The tuning in use is the register
@@ -108,7 +109,8 @@ public:
     int ActiveTuning() const { return activeTuning_; }
     // Switches to tuning 0 (A) or 1 (B): the registers that differ are written, as one step.
     void SwitchTuning(int tuning);
-    // Copies tuning `from` over tuning `to`; into the tuning in use as one step.
+    // Copies tuning `from` over tuning `to` as one step, after asking when `to` differs; undo
+    // puts back what `to` held, whether it is in use or not.
     void CopyTuning(int from, int to);
     // The scene values of a tuning (of the one in use: the image now).
     std::vector<int32_t> TuningValues(int tuning) const;
@@ -229,7 +231,7 @@ private:
     void historyChanged();
     bool stepBack(const std::optional<EditStep> &step, bool undo);
     // Writes scene values into the image through the edit road and records the step.
-    void writeTuning(const std::vector<int32_t> &values, int tuningBefore, int tuningAfter);
+    void writeTuning(const std::vector<int32_t> &values, int tuningBefore, int tuningAfter, EditAction action);
     void showTunings();
     void showTuningDifferences();
     // The title strip menu's entries for the compared tunings.

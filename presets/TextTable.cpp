@@ -425,6 +425,23 @@ constexpr const char *kRows[][kColumns] = {
      "調音%s與設備的設定不同且尚未保存，程式結束後將遺失。是否保存為模式文件？",
      "Tuning %s differs from the processor's settings and has not been saved: it is lost when the program ends. "
      "Save it as a preset file?"},
+    // Undo steps named by their action and the channels they touched, and the question before a
+    // copy over a compared tuning that differs.
+    /* TXT_STEP_RESET */ {"复位 (%s)", "復位 (%s)", "RST on %s"},
+    /* TXT_STEP_PASS */ {"直通 (%s)", "直通 (%s)", "Pass on %s"},
+    /* TXT_STEP_GRAPHIC_MODE */ {"切换到GEQ模式 (%s)", "切換到GEQ模式 (%s)", "GEQ mode on %s"},
+    /* TXT_STEP_PARAMETRIC_MODE */ {"切换到PEQ模式 (%s)", "切換到PEQ模式 (%s)", "PEQ mode on %s"},
+    /* TXT_STEP_PAIRING */ {"联调 CH%d → %s", "聯調 CH%d → %s", "pairing CH%d → %s"},
+    /* TXT_STEP_IMPORT_FILTERS */ {"导入滤波器 (%s)", "匯入濾波器 (%s)", "import filters on %s"},
+    /* TXT_STEP_FIT */ {"自动拟合 (%s)", "自動擬合 (%s)", "fit on %s"},
+    /* TXT_STEP_DISTANCES */ {"由距离计算%d路延时", "由距離計算%d路延時", "distances, %d delays"},
+    /* TXT_STEP_DISTANCES_ONE */ {"由距离计算延时 (CH%d)", "由距離計算延時 (CH%d)", "distances, delay on CH%d"},
+    /* TXT_STEP_CHANNEL_SEPARATOR */ {"、", "、", ", "},
+    /* TXT_STEP_LAST_CHANNEL */ {"%s和%s", "%s和%s", "%s and %s"},
+    /* TXT_COPY_TUNING_QUESTION */
+    {"用调音%s覆盖调音%s？调音%s中不同的设置将被替换（可以撤销）。",
+     "用調音%s覆蓋調音%s？調音%s中不同的設定將被取代（可以復原）。",
+     "Copy tuning %s over tuning %s? The settings of tuning %s that differ are replaced (Undo brings them back)."},
 };
 
 static_assert(std::size(kRows) == TXT_ROW_END - TXT_FIRST_COMMON,

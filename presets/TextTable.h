@@ -255,6 +255,20 @@ enum TextRow : int {
     // exit.
     TXT_NOT_WITH_FILE,
     TXT_UNSAVED_TUNING, // "A" or "B"
+    // Undo steps named by their action and the channels they touched, and the question before a
+    // copy over a compared tuning that differs.
+    TXT_STEP_RESET, // channels
+    TXT_STEP_PASS,
+    TXT_STEP_GRAPHIC_MODE,
+    TXT_STEP_PARAMETRIC_MODE,
+    TXT_STEP_PAIRING,        // reference channel number, channels
+    TXT_STEP_IMPORT_FILTERS, // channels
+    TXT_STEP_FIT,
+    TXT_STEP_DISTANCES,     // number of delays
+    TXT_STEP_DISTANCES_ONE, // channel number
+    TXT_STEP_CHANNEL_SEPARATOR,
+    TXT_STEP_LAST_CHANNEL,    // the channels before, the last one
+    TXT_COPY_TUNING_QUESTION, // from, to, to
     TXT_ROW_END
 };
 

@@ -291,7 +291,7 @@ void CWinDelay::ApplyDistanceDelays(const DistanceDelays &delays)
         return;
     // Each delay goes as a typed one does; the edit road drops those that do not change, and
     // delays are never copied to linked channels.
-    beginAction();
+    beginAction(EditAction::Distances);
     for (int c = 0; c < CHANNEL_COUNT; ++c) {
         const SpeakerDelay &speaker = delays.speakers[size_t(c)];
         if (speaker.status != DelayStatus::Ready)

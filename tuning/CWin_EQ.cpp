@@ -695,7 +695,7 @@ void CWin_EQ::resetPressed()
 {
     if (ShowMessage(UiText(TXT_RESET_QUESTION), UiText(TXT_TIP), MB_YESNO) != IDYES)
         return;
-    beginAction();
+    beginAction(EditAction::Reset);
     for (int b = 0; b < BAND_COUNT; ++b) {
         const double hz = DEFAULT_BAND_FREQUENCIES[size_t(b)];
         savedGains_[size_t(b)] = 0;
@@ -724,7 +724,7 @@ void CWin_EQ::resetPressed()
 void CWin_EQ::passPressed()
 {
     const bool bypass = PassButton()->State() == BUTTON_ON;
-    beginAction();
+    beginAction(EditAction::Pass);
     for (int b = 0; b < BAND_COUNT; ++b) {
         if (bypass) {
             savedGains_[size_t(b)] = GainBox(b)->GetValue();
@@ -762,7 +762,7 @@ void CWin_EQ::modePressed()
 {
     const bool graphic = GraphicMode();
     showMode();
-    beginAction();
+    beginAction(graphic ? EditAction::GraphicMode : EditAction::ParametricMode);
     for (int b = 0; b < BAND_COUNT; ++b) {
         if (graphic) {
             QBox(b)->SetValue(DEFAULT_BAND_Q);

@@ -142,9 +142,9 @@ private:
     // Filter text files (EqualiserFilterFiles.cpp).
     void importFilters();
     void exportFilters();
-    // Sets and reports the bands that `change` marks, as one action, switching graphic mode to
-    // parametric first; the others keep their values.
-    void setBands(const FilterBands &bands, const std::array<bool, BAND_COUNT> &change);
+    // Sets and reports the bands that `change` marks, as one action of that name, switching
+    // graphic mode to parametric first; the others keep their values.
+    void setBands(const FilterBands &bands, const std::array<bool, BAND_COUNT> &change, EditAction action);
     // "Fit..." (EqualiserMeasurement.cpp): the fit dialog over the measurement overlay.
     void fitEqualiser();
     // The measurement overlay (EqualiserMeasurement.cpp).

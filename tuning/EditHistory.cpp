@@ -17,7 +17,7 @@ bool EditHistory::sameRegisters(const EditStep &a, const EditStep &b)
 
 void EditHistory::Push(EditStep step)
 {
-    if (step.changes.empty())
+    if (step.changes.empty() && step.keptTuning < 0)
         return;
     undone_.clear();
     if (!done_.empty()) {
@@ -75,7 +75,8 @@ std::size_t EditHistory::MemoryBytes() const
 {
     std::size_t bytes = sizeof(*this);
     const auto add = [&bytes](const EditStep &s) {
-        bytes += sizeof(EditStep) + s.changes.capacity() * sizeof(RegisterChange);
+        bytes += sizeof(EditStep) + s.changes.capacity() * sizeof(RegisterChange) +
+                 (s.keptBefore.capacity() + s.keptAfter.capacity()) * sizeof(int32_t);
     };
     std::for_each(done_.begin(), done_.end(), add);
     std::for_each(undone_.begin(), undone_.end(), add);
@@ -116,10 +117,13 @@ StepSubject SubjectOf(const EditStep &step)
         // Registers no page shows (the spares a pairing copies) each count on their own.
         const int detail = at ? band : 1000 + c.reg;
         parameters.insert({int(place->parameter), detail});
+        const int channel = LayoutOf(place->parameter).PerOutput() ? ChannelOfSlot(place->slot) : -1;
+        if (channel >= 0)
+            subject.channels |= 1u << channel;
         if (parameters.size() == 1 && subject.parameters == 0) {
             subject.kind = place->parameter;
             subject.band = band;
-            subject.channel = LayoutOf(place->parameter).PerOutput() ? ChannelOfSlot(place->slot) : -1;
+            subject.channel = channel;
             subject.parameters = 1;
         }
     }

@@ -26,6 +26,14 @@ struct EditStep {
     // -1 for an edit.
     int tuningBefore = -1;
     int tuningAfter = -1;
+    // What the step did, for its caption, and the channel it began on (the page's channel, a
+    // pairing copy's reference; -1 for none).
+    EditAction action = EditAction::Edit;
+    int actionChannel = -1;
+    // A copy over the compared tuning that is not in use: that tuning's kept values before and
+    // after (-1: no such copy). It holds no register changes, as the image does not change.
+    int keptTuning = -1;
+    std::vector<int32_t> keptBefore{}, keptAfter{};
 };
 
 class EditHistory {
@@ -75,5 +83,6 @@ struct StepSubject {
     ParameterKind kind = ParameterKind::LevelPhase;
     int channel = -1; // the channel of the first change; -1 for a setting of the whole device
     int band = -1;    // the band of a single band parameter
+    unsigned channels = 0; // bit c set: a register of channel c changed
 };
 StepSubject SubjectOf(const EditStep &step);

@@ -7,10 +7,14 @@
 
 EditRoad::EditRoad(RegisterImage &image) : image_(image) {}
 
-void EditRoad::BeginAction()
+void EditRoad::BeginAction(EditAction action, int channel)
 {
     if (depth_++ == 0)
         bracketed_ = true;
+    if (action_ == EditAction::Edit && action != EditAction::Edit) {
+        action_ = action;
+        actionChannel_ = channel;
+    }
 }
 
 void EditRoad::EndAction()
@@ -26,7 +30,7 @@ void EditRoad::finishIfOutside()
     if (depth_ != 0)
         return;
     std::vector<RegisterChange> done;
-    done.swap(action_);
+    done.swap(changes_);
     noticeEdits();
     const bool gesture = bracketed_;
     bracketed_ = false;
@@ -34,6 +38,8 @@ void EditRoad::finishIfOutside()
     std::erase_if(done, [](const RegisterChange &c) { return c.before == c.after; });
     if (!done.empty() && actionDone)
         actionDone(done, gesture);
+    action_ = EditAction::Edit;
+    actionChannel_ = -1;
 }
 
 void EditRoad::noticeEdits()
@@ -61,11 +67,11 @@ bool EditRoad::store(int reg, int32_t value, bool announce)
     if (!sending_ || restoring_)
         return true;
     const auto known =
-        std::find_if(action_.begin(), action_.end(), [reg](const RegisterChange &c) { return c.reg == reg; });
-    if (known != action_.end())
+        std::find_if(changes_.begin(), changes_.end(), [reg](const RegisterChange &c) { return c.reg == reg; });
+    if (known != changes_.end())
         known->after = value;
     else
-        action_.push_back({reg, before, value});
+        changes_.push_back({reg, before, value});
     return true;
 }
 
@@ -137,13 +143,12 @@ int EditRoad::CopyRow(int channel, int row)
 
 int EditRoad::CopyToPartners(int channel)
 {
-    ++depth_;
+    BeginAction(EditAction::PairingCopy, channel);
     int written = 0;
     for (int row = 0; row < ROW_COUNT; ++row)
         if (row != ROW_DELAY)
             written += CopyRow(channel, row);
-    --depth_;
-    finishIfOutside();
+    EndAction();
     return written;
 }
 

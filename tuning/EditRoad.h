@@ -31,6 +31,29 @@ struct ParameterEdit {
     int value = -1;
 };
 
+// What a bracketed user action was, so that its undo step can be named after it. An action
+// bracketed without a name, and any single edit, is an Edit.
+enum class EditAction : int {
+    Edit = 0,
+    Reset,          // "RST" on an equaliser page
+    Pass,           // "Pass" on or off
+    GraphicMode,    // the switch to graphic mode (every Q back to the default)
+    ParametricMode, // the switch to parametric mode
+    PairingCopy,    // a link group switched on: the reference channel copied to its partners
+    ImportFilters,  // a filter file imported into a page
+    Fit,            // a fit's proposal applied
+    Distances,      // the delays computed from the speakers' distances
+    CopyTuningAToB, // one compared tuning copied over the other
+    CopyTuningBToA,
+    Count
+};
+// The action's name as an integer taken from a message: anything unknown is an Edit.
+constexpr EditAction EditActionFrom(long long number)
+{
+    return number > 0 && number < static_cast<long long>(EditAction::Count) ? static_cast<EditAction>(number)
+                                                                            : EditAction::Edit;
+}
+
 // One register an action changed.
 struct RegisterChange {
     int reg = -1;
@@ -69,8 +92,14 @@ public:
     bool Sending() const { return sending_; }
 
     // Brackets of a user action; they nest, and the outermost EndAction completes the action.
-    void BeginAction();
+    // The first bracket that names the action names it, with the channel it began on (the page's
+    // channel, a pairing copy's reference; -1 for none).
+    void BeginAction(EditAction action = EditAction::Edit, int channel = -1);
     void EndAction();
+    // The name and channel of the action being completed: valid while actionDone runs (an
+    // Edit with channel -1 for a single edit).
+    EditAction Action() const { return action_; }
+    int ActionChannel() const { return actionChannel_; }
 
     // A page parameter takes a value: each of its registers that holds another value takes it,
     // then a linked row is copied to the partners. False for a window or parameter number outside
@@ -92,7 +121,8 @@ public:
     // the mute row, or for a row or channel out of range. Returns the registers written.
     int CopyRow(int channel, int row);
     // The pairing copy: every row of `channel` except the delay goes to the partners of the
-    // groups now on. One action. Returns the registers written.
+    // groups now on. One action, named a pairing copy from `channel`. Returns the registers
+    // written.
     int CopyToPartners(int channel);
 
     // Puts registers back to earlier values (undo, redo, a switch between tunings): each that
@@ -123,5 +153,7 @@ private:
     bool bracketed_ = false; // the action under way was begun by the owner
     bool restoring_ = false;
     bool storedSinceNotice_ = false;
-    std::vector<RegisterChange> action_;
+    std::vector<RegisterChange> changes_;
+    EditAction action_ = EditAction::Edit;
+    int actionChannel_ = -1;
 };

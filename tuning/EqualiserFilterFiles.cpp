@@ -78,7 +78,7 @@ void CWin_EQ::ApplyImportedFilters(const FilterImport &import)
         return;
     std::array<bool, BAND_COUNT> all;
     all.fill(true);
-    setBands(ApplyFilterImport(import, Bands()), all);
+    setBands(ApplyFilterImport(import, Bands()), all, EditAction::ImportFilters);
 }
 
 void CWin_EQ::ApplyFittedFilters(const ChannelFilters &fitted, const std::array<bool, BAND_COUNT> &locked)
@@ -91,12 +91,12 @@ void CWin_EQ::ApplyFittedFilters(const ChannelFilters &fitted, const std::array<
         if (change[size_t(b)])
             bands[size_t(b)] = {band.frequency, band.gain, band.q};
     }
-    setBands(bands, change);
+    setBands(bands, change, EditAction::Fit);
 }
 
-void CWin_EQ::setBands(const FilterBands &bands, const std::array<bool, BAND_COUNT> &change)
+void CWin_EQ::setBands(const FilterBands &bands, const std::array<bool, BAND_COUNT> &change, EditAction action)
 {
-    beginAction();
+    beginAction(action);
     // Frequencies and Q of their own need the parametric mode; its switch reports nothing
     // itself here, as the bands' values follow below.
     if (GraphicMode()) {

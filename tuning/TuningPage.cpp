@@ -80,9 +80,15 @@ void TuningPage::report(int parameter, int value)
     sendToMain(MSG_PARAMETER_CHANGED, WPARAM(windowNumber_), reinterpret_cast<LPARAM>(&edit));
 }
 
-void TuningPage::beginAction()
+void TuningPage::beginAction(EditAction action)
 {
-    sendToMain(MSG_EDIT_ACTION, 1, 0);
+    // A strip's or an equaliser page's channel; the delay page belongs to none.
+    int channel = -1;
+    if (windowNumber_ >= WINDOW_FIRST_STRIP && windowNumber_ < WINDOW_FIRST_EQUALISER)
+        channel = windowNumber_ - WINDOW_FIRST_STRIP;
+    else if (windowNumber_ >= WINDOW_FIRST_EQUALISER && windowNumber_ < WINDOW_DELAY)
+        channel = windowNumber_ - WINDOW_FIRST_EQUALISER;
+    sendToMain(MSG_EDIT_ACTION, 1, EditActionParam(action, channel));
 }
 
 void TuningPage::endAction()

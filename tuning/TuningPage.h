@@ -8,6 +8,7 @@
 #pragma once
 
 #include "platform/WindowMessages.h"
+#include "tuning/EditRoad.h"
 
 #include <QRect>
 
@@ -16,8 +17,24 @@ class CMemDcClass;
 // Messages between the pages and the main window.
 inline constexpr unsigned MSG_SELECT_CHANNEL = 0x5734;    // lParam: channel index 0..5
 inline constexpr unsigned MSG_PARAMETER_CHANGED = 0x57FC; // wParam: window number, lParam: the edit
-inline constexpr unsigned MSG_EDIT_ACTION = 0x57FD;       // wParam: 1 a user action begins, 0 it ends
+inline constexpr unsigned MSG_EDIT_ACTION = 0x57FD;       // wParam: 1 a user action begins, 0 it ends;
+                                                          // lParam of a begin: EditActionParam
 inline constexpr unsigned MSG_PAIRING_REQUEST = 0x5798;   // lParam: 1 Front, 2 Rear, 3 All, 4 Bass
+
+// lParam of a begin of MSG_EDIT_ACTION: the action's name in the low byte, the page's channel + 1
+// above it (0 for a page of no channel).
+constexpr LPARAM EditActionParam(EditAction action, int channel)
+{
+    return LPARAM(action) | LPARAM(channel + 1) << 8;
+}
+constexpr EditAction EditActionOfParam(LPARAM lParam)
+{
+    return EditActionFrom(lParam & 0xFF);
+}
+constexpr int EditChannelOfParam(LPARAM lParam)
+{
+    return int(lParam >> 8) - 1;
+}
 
 // Colours and faces the pages share (ARGB for labels and captions).
 inline constexpr unsigned PAGE_LABEL_COLOUR = 0xC8FAFAFA;   // labels on the skin
@@ -65,8 +82,8 @@ protected:
     void report(int parameter);
     void report(int parameter, int value);
     // Brackets of one user action that reports several parameters (a drag, "RST"): the main
-    // window records the action as one.
-    void beginAction();
+    // window records the action as one, named when the page names it.
+    void beginAction(EditAction action = EditAction::Edit);
     void endAction();
     // A press (true) or release (false) on a control that drags: brackets the reports between
     // them as one action; a release without its press, or a second press, is ignored.

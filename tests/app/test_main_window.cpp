@@ -15,12 +15,15 @@
 #include "platform/FileDialog.h"
 #include "platform/UiText.h"
 #include "presets/CZB_FileData.h"
+#include "presets/FilterText.h"
+#include "presets/Language.h"
 #include "sim/SimulatedHidBackend.h"
 #include "tuning/CCH_Two.h"
 #include "tuning/CWinCH_n.h"
 #include "tuning/CWinDelay.h"
 #include "tuning/CWin_EQ.h"
 #include "tuning/ParameterModel.h"
+#include "tuning/SpeakerDistances.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -727,9 +730,193 @@ TEST_F(MainWindowTest, SwitchingBetweenTuningsWritesOnlyWhatDiffers)
     EXPECT_EQ(dialog->ActiveTuning(), 1);
     EXPECT_EQ(Registers().GetRegister(ch3.BandGain(2)), gainA + 30);
     // B -> A copies the tuning in use (B) over the kept A; switching then changes nothing.
+    answer = IDYES;
     click(dialog->Button(BUTTON_B_TO_A));
     click(dialog->Button(BUTTON_TUNING_A));
     EXPECT_EQ(Registers().GetRegister(ch3.BandGain(2)), gainA + 30);
+}
+
+// A copy over a tuning that differs asks first; "No" changes nothing. "Yes" is one step named
+// for the copy, and its undo puts the overwritten tuning back, whether that tuning is the one in
+// use or the one kept aside, without switching. A copy over an equal tuning asks nothing.
+TEST_F(MainWindowTest, ACopyOverADifferentTuningAsksAndIsUndoneAsOneStep)
+{
+    const ChannelRegisters ch0 = RegistersOfChannel(0);
+    const struct {
+        int active, button;
+        const char *caption;
+    } cases[] = {
+        {0, BUTTON_A_TO_B, "Undo: Copy tuning A to B"}, // over the tuning kept aside
+        {0, BUTTON_B_TO_A, "Undo: Copy tuning B to A"}, // over the tuning in use
+        {1, BUTTON_A_TO_B, "Undo: Copy tuning A to B"},
+        {1, BUTTON_B_TO_A, "Undo: Copy tuning B to A"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.caption + std::string(c.active ? ", B in use" : ", A in use"));
+        Registers().ClearImage();
+        start();
+        arrive(ch0.BandGain(2), EncodeGain(1.5));
+        click(dialog->Button(BUTTON_TUNING_B));
+        const ParameterEdit edit{WINDOW_FIRST_EQUALISER, EQ_BAND_GAIN + 2, EncodeGain(-3)};
+        dialog->Equaliser(0)->Decode(edit.parameter, edit.value); // as the page's box would show it
+        dialog->sendMessage(MSG_PARAMETER_CHANGED, WPARAM(edit.window), reinterpret_cast<LPARAM>(&edit));
+        click(dialog->Button(BUTTON_TUNING_A + c.active));
+        const int from = c.button == BUTTON_A_TO_B ? 0 : 1, to = 1 - from;
+        const std::vector<int32_t> source = dialog->TuningValues(from), overwritten = dialog->TuningValues(to);
+        ASSERT_NE(source, overwritten);
+        const size_t steps = dialog->History().Steps();
+        const auto shownGain = [&] { return dialog->Equaliser(0)->Encode(EQ_BAND_GAIN + 2); };
+        const int gainInUse = Registers().GetRegister(ch0.BandGain(2));
+
+        boxes.clear();
+        answer = IDNO;
+        click(dialog->Button(c.button));
+        ASSERT_EQ(boxes.size(), 1u);
+        EXPECT_EQ(boxes[0].text,
+                  QString::asprintf(Text(TXT_COPY_TUNING_QUESTION), from ? "B" : "A", to ? "B" : "A", to ? "B" : "A"));
+        EXPECT_EQ(boxes[0].type, unsigned(MB_YESNO | MB_ICONQUESTION));
+        EXPECT_EQ(dialog->TuningValues(to), overwritten);
+        EXPECT_EQ(dialog->History().Steps(), steps);
+
+        answer = IDYES;
+        click(dialog->Button(c.button));
+        EXPECT_EQ(dialog->TuningValues(to), source);
+        EXPECT_EQ(dialog->History().Steps(), steps + 1);
+        EXPECT_EQ(dialog->Button(BUTTON_UNDO)->toolTip().toStdString(), c.caption);
+
+        ASSERT_TRUE(dialog->Undo());
+        EXPECT_EQ(dialog->ActiveTuning(), c.active) << "undo does not switch";
+        EXPECT_EQ(dialog->TuningValues(to), overwritten);
+        EXPECT_EQ(dialog->TuningValues(from), source);
+        EXPECT_EQ(Registers().GetRegister(ch0.BandGain(2)), gainInUse);
+        EXPECT_EQ(shownGain(), gainInUse) << "the page follows";
+        ASSERT_TRUE(dialog->Redo());
+        EXPECT_EQ(dialog->TuningValues(to), source);
+
+        // Now equal: a second copy asks nothing and adds no step.
+        boxes.clear();
+        click(dialog->Button(c.button));
+        EXPECT_TRUE(boxes.empty());
+        EXPECT_EQ(dialog->History().Steps(), steps + 1);
+        closeDialog();
+    }
+}
+
+// Each action's step is named after the action and the channels it changed; a single edit
+// after its parameter; in all three languages.
+TEST_F(MainWindowTest, StepCaptionsNameTheActionAndItsChannels)
+{
+    const ChannelRegisters ch0 = RegistersOfChannel(0), ch1 = RegistersOfChannel(1);
+    const auto named = [](std::vector<RegisterChange> changes, EditAction action, int channel = -1) {
+        EditStep step;
+        step.changes = std::move(changes);
+        step.gesture = true;
+        step.action = action;
+        step.actionChannel = channel;
+        return step;
+    };
+    const std::vector<RegisterChange> gains0{{ch0.BandGain(0), 1, 2}, {ch0.BandGain(1), 1, 2}};
+    const std::vector<RegisterChange> gains01{{ch0.BandGain(0), 1, 2}, {ch1.BandGain(0), 1, 2}, {ch0.BandQ(3), 1, 2}};
+    std::vector<RegisterChange> delays;
+    for (int c = 1; c < CHANNEL_COUNT; ++c)
+        delays.push_back({RegistersOfChannel(c).delay, 0, 10 * c});
+    std::vector<RegisterChange> pairing;
+    for (int c = 1; c <= 3; ++c)
+        pairing.push_back({RegistersOfChannel(c).level, 0, 1});
+    EditStep copy = named({}, EditAction::CopyTuningBToA);
+    copy.keptTuning = 0;
+
+    const struct {
+        EditStep step;
+        const char *english, *simplified, *traditional;
+    } cases[] = {
+        {named(gains0, EditAction::Reset, 0), "RST on CH1", "复位 (CH1)", "復位 (CH1)"},
+        {named(gains0, EditAction::Pass, 0), "Pass on CH1", "直通 (CH1)", "直通 (CH1)"},
+        {named(gains0, EditAction::GraphicMode, 0), "GEQ mode on CH1", "切换到GEQ模式 (CH1)", "切換到GEQ模式 (CH1)"},
+        // A switch that changed no register still names its page's channel.
+        {named({}, EditAction::ParametricMode, 2), "PEQ mode on CH3", "切换到PEQ模式 (CH3)", "切換到PEQ模式 (CH3)"},
+        {named(gains01, EditAction::ImportFilters, 0), "import filters on CH1 and CH2", "导入滤波器 (CH1和CH2)",
+         "匯入濾波器 (CH1和CH2)"},
+        {named(gains01, EditAction::Fit, 0), "fit on CH1 and CH2", "自动拟合 (CH1和CH2)", "自動擬合 (CH1和CH2)"},
+        {named(pairing, EditAction::PairingCopy, 0), "pairing CH1 → CH2, CH3 and CH4", "联调 CH1 → CH2、CH3和CH4",
+         "聯調 CH1 → CH2、CH3和CH4"},
+        {named(delays, EditAction::Distances), "distances, 5 delays", "由距离计算5路延时", "由距離計算5路延時"},
+        {named({delays[1]}, EditAction::Distances), "distances, delay on CH3", "由距离计算延时 (CH3)",
+         "由距離計算延時 (CH3)"},
+        {copy, "Copy tuning B to A", "把调音B复制到A", "把調音B複製到A"},
+        // Single edits keep their parameter's name.
+        {named({{ch0.BandGain(4), 1, 2}}, EditAction::Edit), "band 5 gain on CH1", "第5段增益 (CH1)",
+         "第5段增益 (CH1)"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.english);
+        const char *expected[] = {c.simplified, c.traditional, c.english};
+        for (int language : {LANG_SIMPLIFIED, LANG_TRADITIONAL, LANG_ENGLISH}) {
+            SetCurrentLanguage(language);
+            EXPECT_EQ(CMVT330Dlg::StepCaption(c.step).toStdString(), expected[language]);
+        }
+    }
+}
+
+// The actions of the pages and the main window reach the history with their names: the undo
+// button's tooltip names each one as it is taken.
+TEST_F(MainWindowTest, UndoTooltipNamesEachActionAsItIsTaken)
+{
+    start();
+    const ChannelRegisters ch0 = RegistersOfChannel(0), ch1 = RegistersOfChannel(1);
+    for (int b = 0; b < BAND_COUNT; ++b) {
+        arrive(ch0.BandGain(b), EncodeGain(b - 4.5));
+        arrive(ch0.BandQ(b), EncodeQ(2.5));
+        arrive(ch1.BandGain(b), EncodeGain(1.5));
+    }
+    CWin_EQ *page = dialog->Equaliser(0);
+    ASSERT_TRUE(page->GraphicMode());
+    DistanceDelays distances;
+    distances.temperatureTaken = true;
+    distances.speedOfSound = 343;
+    for (int c = 0; c < CHANNEL_COUNT; ++c)
+        distances.speakers[size_t(c)] = {DelayStatus::Ready, 0.1 * c, 5 * c, 0};
+    ChannelFilters fitted;
+    for (int b = 0; b < BAND_COUNT; ++b)
+        fitted.bands[size_t(b)] = {DEFAULT_BAND_FREQUENCIES[size_t(b)], -2.0, 3.0};
+
+    const struct {
+        const char *caption;
+        std::function<void()> act;
+    } actions[] = {
+        {"Undo: GEQ mode on CH1",
+         [&] {
+             click(page->ModeButton()); // parametric: no Q changes
+             click(page->ModeButton()); // graphic: every Q back to the default
+         }},
+        {"Undo: RST on CH1",
+         [&] {
+             answer = IDYES;
+             click(page->ResetButton());
+         }},
+        {"Undo: import filters on CH1",
+         [&] {
+             page->ApplyImportedFilters(
+                 ParseFilterText("Filter  1: ON  PK       Fc   321.0 Hz  Gain  -1.90 dB  Q  1.414\n"));
+         }},
+        {"Undo: Pass on CH1", [&] { click(page->PassButton()); }},
+        {"Undo: distances, 5 delays", [&] { dialog->Delay()->ApplyDistanceDelays(distances); }},
+        {"Undo: pairing CH1 → CH2",
+         [&] {
+             reference = 1;
+             click(dialog->Delay()->LinkButton(0)); // Front
+         }},
+        {"Undo: fit on CH1 and CH2", [&] { page->ApplyFittedFilters(fitted, {}); }},
+    };
+    for (const auto &a : actions) {
+        const size_t steps = dialog->History().Steps();
+        a.act();
+        EXPECT_EQ(dialog->History().Steps(), steps + 1) << a.caption;
+        EXPECT_EQ(dialog->Button(BUTTON_UNDO)->toolTip().toStdString(), a.caption);
+    }
+    SetCurrentLanguage(LANG_SIMPLIFIED);
+    dialog->sendMessage(MSG_RETRANSLATE, 0, 0);
+    EXPECT_EQ(dialog->Button(BUTTON_UNDO)->toolTip().toStdString(), "撤销: 自动拟合 (CH1和CH2)");
 }
 
 // The processor's factory bands 1 and 2 lie between table steps (50.0 Hz between 49.6 and 50.6,

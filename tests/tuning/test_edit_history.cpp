@@ -66,6 +66,25 @@ TEST(EditHistory, UndoRedoAndANewStepDropsWhatCouldBeRedone)
     EXPECT_FALSE(history.CanRedo());
 }
 
+// A copy over the compared tuning not in use changes no register, yet is a step of its own.
+TEST(EditHistory, ACopyOverTheTuningNotInUseIsAStepWithoutRegisterChanges)
+{
+    EditHistory history;
+    history.Push(step({}, 0ms, true));
+    EXPECT_FALSE(history.CanUndo()) << "an action that changed nothing is no step";
+    EditStep copy = step({}, 1s, true);
+    copy.action = EditAction::CopyTuningAToB;
+    copy.keptTuning = 1;
+    copy.keptBefore = {1, 2};
+    copy.keptAfter = {3, 4};
+    history.Push(copy);
+    ASSERT_EQ(history.Steps(), 1u);
+    const std::optional<EditStep> undone = history.TakeUndo();
+    ASSERT_TRUE(undone);
+    EXPECT_EQ(undone->keptBefore, (std::vector<int32_t>{1, 2}));
+    EXPECT_TRUE(history.CanRedo());
+}
+
 TEST(EditHistory, KeepsAtMostItsLimitAndStaysSmall)
 {
     EditHistory history;
@@ -90,16 +109,25 @@ TEST(EditHistory, AStepIsNamedAfterItsFirstParameter)
         int parameters;
         ParameterKind kind;
         int channel, band;
+        unsigned channels; // every channel touched, by bit
     } cases[] = {
-        {{{ch0.BandGain(4), 500, 530}, {ch1.BandGain(4), 500, 530}}, 1, ParameterKind::BandGain, 0, 4},
-        {{{ch4.level, 1, 2}}, 1, ParameterKind::LevelPhase, 4, -1},
-        {{{22, 500, 560}, {23, 500, 560}, {28, 500, 560}}, 1, ParameterKind::MainVolume, -1, -1},
-        {{{REG_NOISE_GATE, 0, 3}}, 1, ParameterKind::NoiseGate, -1, -1},
+        {{{ch0.BandGain(4), 500, 530}, {ch1.BandGain(4), 500, 530}}, 1, ParameterKind::BandGain, 0, 4, 0b11},
+        {{{ch4.level, 1, 2}}, 1, ParameterKind::LevelPhase, 4, -1, 0b10000},
+        {{{22, 500, 560}, {23, 500, 560}, {28, 500, 560}}, 1, ParameterKind::MainVolume, -1, -1, 0},
+        {{{REG_NOISE_GATE, 0, 3}}, 1, ParameterKind::NoiseGate, -1, -1, 0},
         {{{ch1.BandGain(0), 1, 2}, {ch1.BandQ(0), 1, 2}, {ch1.highPassCorner, 1, 2}},
          3,
          ParameterKind::BandGain,
          1,
-         -1},
+         -1,
+         0b10},
+        // Delays of several outputs are one parameter, as a partner's copy is; the channels tell them.
+        {{{ch4.delay, 0, 9}, {ch0.delay, 0, 5}, {RegistersOfChannel(5).delay, 0, 1}},
+         1,
+         ParameterKind::Delay,
+         4,
+         -1,
+         0b110001},
     };
     for (const Case &c : cases) {
         const StepSubject subject = SubjectOf(step(c.changes, 0ms));
@@ -107,6 +135,7 @@ TEST(EditHistory, AStepIsNamedAfterItsFirstParameter)
         EXPECT_EQ(subject.kind, c.kind) << c.changes[0].reg;
         EXPECT_EQ(subject.channel, c.channel) << c.changes[0].reg;
         EXPECT_EQ(subject.band, c.band) << c.changes[0].reg;
+        EXPECT_EQ(subject.channels, c.channels) << c.changes[0].reg;
     }
 }
 

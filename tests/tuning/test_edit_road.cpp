@@ -21,6 +21,7 @@ protected:
         road.actionDone = [this](const std::vector<RegisterChange> &changes, bool gesture) {
             actions.push_back(changes);
             gestures.push_back(gesture);
+            names.push_back({road.Action(), road.ActionChannel()});
         };
         road.SetSending(true);
     }
@@ -44,6 +45,7 @@ protected:
     std::vector<int> shown;
     std::vector<std::vector<RegisterChange>> actions;
     std::vector<bool> gestures;
+    std::vector<std::pair<EditAction, int>> names; // each action's name and channel
 };
 
 TEST_F(EditRoadTest, AnEditStoresSendsAndCopiesOnlyWhatDiffers)
@@ -127,6 +129,34 @@ TEST_F(EditRoadTest, ABracketedActionReportsEachRegisterOnceWithItsFirstAndLastV
     road.SetParameter(gain(4, 1, 1));
     road.EndAction();
     EXPECT_EQ(actions.size(), 3u);
+}
+
+// The first bracket that names an action names it; the name ends with the action, and a pairing
+// copy names itself after its reference channel.
+TEST_F(EditRoadTest, AnActionCarriesTheNameOfItsFirstNamedBracket)
+{
+    groups.front = true;
+    road.BeginAction();
+    road.BeginAction(EditAction::Fit, 0);
+    road.BeginAction(EditAction::Reset, 3); // a bracket inside does not rename it
+    road.SetParameter(gain(0, 2, 4));
+    road.EndAction();
+    road.EndAction();
+    road.EndAction();
+    road.SetParameter(gain(0, 2, 5)); // a single edit after it has no name
+    road.SetParameter(gain(4, 0, 1));
+    road.SetParameter(gain(1, 0, 2));
+    image->SetRegister(RegistersOfChannel(0).level, 7, false); // something for the copy to change
+    road.CopyToPartners(1);
+
+    using Name = std::pair<EditAction, int>;
+    EXPECT_EQ(names, (std::vector<Name>{{EditAction::Fit, 0},
+                                        {EditAction::Edit, -1},
+                                        {EditAction::Edit, -1},
+                                        {EditAction::Edit, -1},
+                                        {EditAction::PairingCopy, 1}}));
+    EXPECT_EQ(gestures.back(), true) << "a pairing copy is never merged with an edit before it";
+    EXPECT_EQ(road.Action(), EditAction::Edit);
 }
 
 TEST_F(EditRoadTest, DeviceSettingsAndModeCommands)
