@@ -7,10 +7,17 @@
 
 EditRoad::EditRoad(RegisterImage &image) : image_(image) {}
 
+void EditRoad::enter()
+{
+    if (depth_++ == 0 && actionBegins)
+        actionBegins();
+}
+
 void EditRoad::BeginAction()
 {
-    if (depth_++ == 0)
+    if (depth_ == 0)
         bracketed_ = true;
+    enter();
 }
 
 void EditRoad::EndAction()
@@ -74,7 +81,7 @@ bool EditRoad::SetParameter(const ParameterEdit &edit)
     const std::optional<ParameterRegisters> target = ParameterTarget(edit.window, edit.parameter);
     if (!target || edit.value < 0)
         return false;
-    ++depth_;
+    enter();
     for (int k = 0; k < target->count; ++k)
         store(target->registers[size_t(k)], edit.value, false);
     if (target->linkRow >= 0 && target->channel >= 0)
@@ -88,7 +95,9 @@ bool EditRoad::SetDeviceSetting(Parameter parameter, int32_t value)
 {
     if (parameter != Parameter::NoiseGate && parameter != Parameter::InputSource)
         return false;
+    enter();
     store(DeviceRegister(parameter), value, false);
+    --depth_;
     finishIfOutside();
     return true;
 }
@@ -126,7 +135,7 @@ int EditRoad::CopyRow(int channel, int row)
         return 0;
     const int32_t value = image_.GetRegister(source);
     const LinkPartners partners = PartnersOf(channel, groups ? groups() : LinkGroups{});
-    ++depth_;
+    enter();
     int written = 0;
     for (int i = 0; i < partners.count; ++i)
         written += store(RowRegister(row, partners.channels[size_t(i)]), value, true) ? 1 : 0;
@@ -137,7 +146,7 @@ int EditRoad::CopyRow(int channel, int row)
 
 int EditRoad::CopyToPartners(int channel)
 {
-    ++depth_;
+    enter();
     int written = 0;
     for (int row = 0; row < ROW_COUNT; ++row)
         if (row != ROW_DELAY)
