@@ -854,16 +854,10 @@ void CMVT330Dlg::endAction()
     road_.EndAction();
     if (road_.InAction() || pagesRecorded_)
         return;
+    // No register changed, but a page's mode or a link group may have: that is a step as well.
+    if (pageModes() != pagesBefore_)
+        stepTaken({}, true);
     pagesRecorded_ = true;
-    EditStep step;
-    step.gesture = true;
-    step.at = EditHistory::Clock::now();
-    step.pagesBefore = pagesBefore_;
-    step.pagesAfter = pageModes();
-    if (!ChangesPages(step))
-        return;
-    history_.Push(std::move(step));
-    historyChanged();
 }
 
 PageModes CMVT330Dlg::pageModes() const

@@ -227,8 +227,8 @@ private:
     void buttonPressed(int index);
     bool eventFilter(QObject *watched, QEvent *event) override;
     void stepTaken(const std::vector<RegisterChange> &changes, bool gesture);
-    // The end of a bracketed action: the road records what it changed in the registers; an
-    // action that switched only a page's mode or a link group is recorded here.
+    // The end of a bracketed action: the road hands over what it changed in the registers; an
+    // action that switched only a page's mode or a link group is handed to stepTaken here.
     void endAction();
     // The pages' modes and the link groups now, and channel L's mode whether or not its page is
     // built yet.

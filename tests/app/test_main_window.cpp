@@ -808,7 +808,12 @@ TEST_F(MainWindowTest, TheModeSwitchIsOneStepWithItsQReset)
 {
     start();
     CWin_EQ *page = dialog->Equaliser(0);
-    const int q2 = RegistersOfChannel(0).BandQ(2);
+    const ChannelRegisters ch0 = RegistersOfChannel(0);
+    for (int b = 0; b < BAND_COUNT; ++b) {
+        arrive(ch0.BandFrequency(b), page->Encode(EQ_BAND_FREQUENCY + b));
+        arrive(ch0.BandQ(b), EncodeQ(DEFAULT_BAND_Q));
+    }
+    const int q2 = ch0.BandQ(2);
     click(page->ModeButton());
     ASSERT_FALSE(page->GraphicMode());
     EXPECT_EQ(dialog->History().Steps(), 1u) << "the switch to parametric mode";
