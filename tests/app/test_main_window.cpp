@@ -842,25 +842,32 @@ TEST_F(MainWindowTest, TheModeSwitchIsOneStepWithItsQReset)
 }
 
 // Undoing a pairing copy also switches its group off again, so that the channels, different
-// again, no longer follow each other; redo switches it on with the copy.
+// again, no longer follow each other; redo switches it on with the copy. A partner that took a
+// Q only parametric mode holds switches with the copy and back with its undo.
 TEST_F(MainWindowTest, UndoingAPairingCopySwitchesItsGroupOff)
 {
     start();
     const ChannelRegisters ch0 = RegistersOfChannel(0), ch1 = RegistersOfChannel(1);
     arrive(ch0.level, EncodeLevel(-1, false));
     arrive(ch1.level, EncodeLevel(-6, false));
+    arrive(ch0.BandQ(4), EncodeQ(1.3));
+    arrive(ch1.BandQ(4), EncodeQ(DEFAULT_BAND_Q));
+    CWin_EQ *partner = dialog->Equaliser(1);
     reference = 1;
     click(dialog->Delay()->LinkButton(0));
     ASSERT_EQ(Registers().GetRegister(ch1.level), EncodeLevel(-1, false));
     ASSERT_TRUE(dialog->Strip(1)->Selected());
+    EXPECT_FALSE(partner->GraphicMode());
 
     EXPECT_TRUE(dialog->Undo());
     EXPECT_EQ(Registers().GetRegister(ch1.level), EncodeLevel(-6, false));
     EXPECT_EQ(dialog->Delay()->LinkButton(0)->State(), BUTTON_OFF);
     EXPECT_FALSE(dialog->Strip(1)->Selected()) << "CH2 is no longer framed as a partner";
+    EXPECT_TRUE(partner->GraphicMode());
     EXPECT_TRUE(dialog->Redo());
     EXPECT_EQ(dialog->Delay()->LinkButton(0)->State(), BUTTON_ON);
     EXPECT_EQ(Registers().GetRegister(ch1.level), EncodeLevel(-1, false));
+    EXPECT_FALSE(partner->GraphicMode());
     EXPECT_TRUE(dialog->Undo());
 
     typeInto(dialog->Strip(0)->LevelBox(), QStringLiteral("-3"));
