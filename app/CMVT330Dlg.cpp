@@ -130,7 +130,10 @@ CMVT330Dlg::CMVT330Dlg()
         historyChanged();
     };
     road_.edited = [this] { fileEditsChanged(); };
+    // Values stored without sending (before a pairing) are no action of the user's.
     road_.actionBegins = [this] {
+        if (!road_.Sending())
+            return;
         pagesBefore_ = pageModes();
         pagesRecorded_ = false;
     };
