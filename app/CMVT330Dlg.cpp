@@ -131,6 +131,13 @@ CMVT330Dlg::CMVT330Dlg()
         historyChanged();
     };
     road_.edited = [this] { fileEditsChanged(); };
+    // Values stored without sending (before a pairing) are no action of the user's.
+    road_.actionBegins = [this] {
+        if (!road_.Sending())
+            return;
+        pagesBefore_ = pageModes();
+        pagesRecorded_ = false;
+    };
     QImage picture;
     if (LoadPngResource(ART_APP_ICON, picture))
         icon_ = QIcon(QPixmap::fromImage(picture));
@@ -317,7 +324,7 @@ void CMVT330Dlg::createControls()
         if (pressed)
             road_.BeginAction();
         else
-            road_.EndAction();
+            endAction();
     };
     volumeFader_->SetVertical(0);
     volumeFader_->SetImage(FADER_STYLE_LEVEL, &skin_, ART_LEVEL_FADER);
@@ -351,6 +358,7 @@ CWin_EQ *CMVT330Dlg::equaliser(int channel)
     building_ = WINDOW_FIRST_EQUALISER + channel;
     slot = new CWin_EQ(this, channel);
     slot->hide();
+    slot->SetParametricMode(parametricUnbuilt_[size_t(channel)]);
     if (retranslated_)
         slot->Retranslate();
     placeEqualiser(channel);
@@ -522,7 +530,7 @@ LRESULT CMVT330Dlg::onMessage(unsigned message, WPARAM wParam, LPARAM lParam)
         if (wParam == 1)
             road_.BeginAction(EditActionOfParam(lParam), EditChannelOfParam(lParam));
         else
-            road_.EndAction();
+            endAction();
         break;
     case MSG_PAIRING_REQUEST:
         pairingRequest(int(lParam));
@@ -683,10 +691,15 @@ void CMVT330Dlg::pairingRequest(int group)
         delay_->SetGroupOn(group - 1, false);
         return;
     }
+    // The copy and the group it switched on are one step: undo switches the group off again.
+    // The button switched itself on before the question, so the step starts with it off.
+    road_.BeginAction();
+    pagesBefore_.groups.Set(group - 1, false);
     delay_->SetGroupOn(group - 1, true);
     // Selected after the group is on, so that the partners are framed at once.
     selectChannel(reference - 1);
     road_.CopyToPartners(reference - 1);
+    endAction();
 }
 
 void CMVT330Dlg::mainVolumeFromFader()
@@ -828,14 +841,92 @@ void CMVT330Dlg::buttonPressed(int index)
 
 void CMVT330Dlg::stepTaken(const std::vector<RegisterChange> &changes, bool gesture)
 {
+    switchToParametricWhereNeeded(changes);
     EditStep step;
     step.changes = changes;
     step.gesture = gesture;
     step.at = EditHistory::Clock::now();
     step.action = road_.Action();
     step.actionChannel = road_.ActionChannel();
+    step.pagesBefore = pagesBefore_;
+    step.pagesAfter = pageModes();
+    pagesRecorded_ = true;
     history_.Push(std::move(step));
     historyChanged();
+}
+
+void CMVT330Dlg::endAction()
+{
+    road_.EndAction();
+    if (road_.InAction() || pagesRecorded_)
+        return;
+    // No register changed, but a page's mode or a link group may have: that is a step as well.
+    if (pageModes() != pagesBefore_)
+        stepTaken({}, true);
+    pagesRecorded_ = true;
+}
+
+PageModes CMVT330Dlg::pageModes() const
+{
+    PageModes modes;
+    for (int c = 0; c < CHANNEL_COUNT; ++c)
+        modes.parametric[size_t(c)] = parametric(c);
+    if (delay_)
+        modes.groups = delay_->Groups();
+    return modes;
+}
+
+bool CMVT330Dlg::parametric(int channel) const
+{
+    const CWin_EQ *page = equalisers_[size_t(channel)];
+    return page ? !page->GraphicMode() : parametricUnbuilt_[size_t(channel)];
+}
+
+void CMVT330Dlg::setParametric(int channel, bool on)
+{
+    if (CWin_EQ *page = equalisers_[size_t(channel)])
+        page->SetParametricMode(on);
+    else
+        parametricUnbuilt_[size_t(channel)] = on;
+}
+
+void CMVT330Dlg::switchToParametricWhereNeeded(const std::vector<RegisterChange> &changes)
+{
+    for (const RegisterChange &c : changes) {
+        if (GraphicModeHolds(c.reg, c.after))
+            continue;
+        const std::optional<ParameterAddress> at = LocateRegister(c.reg);
+        if (at && at->channel >= 0 && !parametric(at->channel))
+            setParametric(at->channel, true);
+    }
+}
+
+void CMVT330Dlg::showPageModes(const EditStep &step, bool undo)
+{
+    const PageModes &to = undo ? step.pagesBefore : step.pagesAfter;
+    const PageModes &from = undo ? step.pagesAfter : step.pagesBefore;
+    for (int c = 0; c < CHANNEL_COUNT; ++c)
+        if (to.parametric[size_t(c)] != from.parametric[size_t(c)])
+            setParametric(c, to.parametric[size_t(c)]);
+    if (!delay_ || to.groups == from.groups)
+        return;
+    for (int g = 0; g < LinkGroups::COUNT; ++g)
+        if (to.groups.On(g) != from.groups.On(g))
+            delay_->SetGroupOn(g, to.groups.On(g));
+    // The partners framed anew.
+    selectChannel(selectedChannel_);
+}
+
+void CMVT330Dlg::showFileModes(std::span<const int32_t> values)
+{
+    for (int c = 0; c < CHANNEL_COUNT; ++c)
+        setParametric(c, !GraphicModeHoldsChannel(c, values));
+    if (!delay_)
+        return;
+    const LinkGroups groups = GroupsHeldBy(values);
+    for (int g = 0; g < LinkGroups::COUNT; ++g)
+        delay_->SetGroupOn(g, groups.On(g));
+    selectChannel(selectedChannel_);
 }
 
 bool CMVT330Dlg::Undo()
@@ -861,6 +952,7 @@ bool CMVT330Dlg::stepBack(const std::optional<EditStep> &step, bool undo)
     }
     if (step->keptTuning >= 0)
         tunings_[size_t(step->keptTuning)] = undo ? step->keptBefore : step->keptAfter;
+    showPageModes(*step, undo);
     road_.Restore(undo ? UndoValues(*step) : RedoValues(*step));
     showTunings();
     historyChanged();

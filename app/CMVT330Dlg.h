@@ -16,6 +16,7 @@
 #include <filesystem>
 #include <memory>
 #include <optional>
+#include <span>
 #include <vector>
 
 class CEQ_G_1;
@@ -228,6 +229,22 @@ private:
     void buttonPressed(int index);
     bool eventFilter(QObject *watched, QEvent *event) override;
     void stepTaken(const std::vector<RegisterChange> &changes, bool gesture);
+    // The end of a bracketed action: the road hands over what it changed in the registers; an
+    // action that switched only a page's mode or a link group is handed to stepTaken here.
+    void endAction();
+    // The pages' modes and the link groups now, and channel L's mode whether or not its page is
+    // built yet.
+    PageModes pageModes() const;
+    bool parametric(int channel) const;
+    void setParametric(int channel, bool on);
+    // Pages in graphic mode that took band values only parametric mode holds (a link copy, a
+    // pairing copy) switch to parametric, within the step that changed them.
+    void switchToParametricWhereNeeded(const std::vector<RegisterChange> &changes);
+    // Puts back the modes and groups a step switched: those before it for undo, after for redo.
+    void showPageModes(const EditStep &step, bool undo);
+    // An opened preset file: each channel in the mode that can show its bands, the link groups
+    // its channels agree in.
+    void showFileModes(std::span<const int32_t> values);
     void historyChanged();
     bool stepBack(const std::optional<EditStep> &step, bool undo);
     // Writes scene values into the image through the edit road and records the step.
@@ -293,6 +310,12 @@ private:
     CMy_Edit_0 *volumeBox_ = nullptr;
     std::array<CWinCH_n *, 6> strips_{};
     std::array<CWin_EQ *, 6> equalisers_{}; // null until built
+    // The mode of a page not built yet (true: parametric), which it takes when it is built.
+    std::array<bool, 6> parametricUnbuilt_{};
+    // The pages' modes and groups as the action under way began, and whether that action has
+    // been recorded as a step yet.
+    PageModes pagesBefore_;
+    bool pagesRecorded_ = true;
     // Registers whose value was delivered while the page showing them was not built yet: shown
     // from the image when it is built.
     std::vector<bool> unshown_;

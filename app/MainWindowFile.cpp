@@ -74,6 +74,9 @@ bool CMVT330Dlg::OpenFile(const std::filesystem::path &path)
         linkTitle_ = windowTitle();
     file_ = std::move(file);
     fileEdited_ = false;
+    // The values reach the pages with the link's first read; the modes and link groups, which
+    // no register holds, follow from them now.
+    showFileModes(file_->Values());
     showFileTitle();
     showModeCommands();
     // The link starts again on the processor loaded from the file: its first full read brings

@@ -24,6 +24,8 @@ public:
     // Reads the file; Ok only for a whole, unlocked file of the model. Nothing is kept otherwise.
     Opened Open(const std::filesystem::path &path, int model);
     const std::filesystem::path &Path() const { return path_; }
+    // Every register as the file holds it (as last opened or saved).
+    const std::vector<int32_t> &Values() const { return values_; }
 
     // The processor's settings take the file's values. The link's first full read brings them
     // into every page.

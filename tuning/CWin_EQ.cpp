@@ -490,7 +490,16 @@ void CWin_EQ::refreshModeCaption()
 
 bool CWin_EQ::GraphicMode() const
 {
-    return ModeButton()->State() != BUTTON_ON;
+    return !parametric_;
+}
+
+void CWin_EQ::SetParametricMode(bool parametric)
+{
+    ModeButton()->SetState(parametric ? BUTTON_ON : BUTTON_OFF);
+    if (parametric == parametric_)
+        return;
+    parametric_ = parametric;
+    showMode();
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -760,9 +769,12 @@ void CWin_EQ::FillToolsMenu(QMenu &menu)
 
 void CWin_EQ::modePressed()
 {
-    const bool graphic = GraphicMode();
-    showMode();
+    // The switch has flipped itself already; the page takes the new mode inside the action, so
+    // that the step starts from the mode it leaves.
+    const bool graphic = ModeButton()->State() != BUTTON_ON;
     beginAction(graphic ? EditAction::GraphicMode : EditAction::ParametricMode);
+    parametric_ = !graphic;
+    showMode();
     for (int b = 0; b < BAND_COUNT; ++b) {
         if (graphic) {
             QBox(b)->SetValue(DEFAULT_BAND_Q);

@@ -56,6 +56,10 @@ public:
 
     // Graphic mode: Q fixed at 1.19, frequency and Q read-only, band markers move vertically.
     bool GraphicMode() const;
+    // Shows the page in parametric (true) or graphic mode without reporting anything: for an
+    // undo or redo that puts a mode back, a linked partner that took values only parametric
+    // mode holds, a preset file opened without a processor. The bands keep their values.
+    void SetParametricMode(bool parametric);
     // The parameter number last edited or focused, where keyboard navigation starts.
     int FocusField() const { return focusField_; }
     // The widget that takes the keyboard for a parameter number; nullptr for numbers that are
@@ -201,6 +205,8 @@ private:
     // The gain each band had before it was bypassed, in dB.
     std::array<double, 10> savedGains_{};
     int focusField_ = 0;
+    // The mode the page is in; the switch shows it, and flips itself before the page hears of it.
+    bool parametric_ = false;
     // Set after navigation ran past either end: the next move in that direction starts
     // before the first (+1) or after the last field (-1), so the end field is reached again.
     int wrapped_ = 1;

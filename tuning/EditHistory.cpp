@@ -17,20 +17,23 @@ bool EditHistory::sameRegisters(const EditStep &a, const EditStep &b)
 
 void EditHistory::Push(EditStep step)
 {
-    if (step.changes.empty() && step.keptTuning < 0)
+    if (step.changes.empty() && step.keptTuning < 0 && !ChangesPages(step))
         return;
     undone_.clear();
     if (!done_.empty()) {
         EditStep &last = done_.back();
-        if (!step.gesture && !last.gesture && step.at - last.at <= MERGE_PAUSE && sameRegisters(last, step)) {
-            // The merged step goes from the first step's before values to this one's after values.
+        if (!step.gesture && !last.gesture && !step.changes.empty() && step.at - last.at <= MERGE_PAUSE &&
+            sameRegisters(last, step)) {
+            // The merged step goes from the first step's before values (and modes) to this one's
+            // after values.
             for (RegisterChange &c : last.changes)
                 for (const RegisterChange &d : step.changes)
                     if (d.reg == c.reg)
                         c.after = d.after;
             last.at = step.at;
+            last.pagesAfter = step.pagesAfter;
             std::erase_if(last.changes, [](const RegisterChange &c) { return c.before == c.after; });
-            if (last.changes.empty())
+            if (last.changes.empty() && !ChangesPages(last))
                 done_.pop_back();
             return;
         }

@@ -12,11 +12,20 @@
 
 #include "tuning/EditRoad.h"
 
+#include <array>
 #include <chrono>
 #include <cstddef>
 #include <deque>
 #include <optional>
 #include <vector>
+
+// What the pages show beside the registers, which no register holds and an undo puts back with
+// the values: each channel's equaliser mode (true: parametric) and the link groups.
+struct PageModes {
+    std::array<bool, CHANNEL_COUNT> parametric{};
+    LinkGroups groups;
+    bool operator==(const PageModes &) const = default;
+};
 
 struct EditStep {
     std::vector<RegisterChange> changes; // in the order first changed
@@ -34,7 +43,19 @@ struct EditStep {
     // after (-1: no such copy). It holds no register changes, as the image does not change.
     int keptTuning = -1;
     std::vector<int32_t> keptBefore{}, keptAfter{};
+    // Appended: the pages' modes and link groups before and after the step. They differ for a
+    // step that switched a page's mode (the mode switch, a partner or a page that took values
+    // only parametric mode holds) or a link group (a pairing); such a step may change no
+    // register at all.
+    PageModes pagesBefore{};
+    PageModes pagesAfter{};
 };
+
+// Whether a step switched a page's mode or a link group.
+inline bool ChangesPages(const EditStep &step)
+{
+    return step.pagesBefore != step.pagesAfter;
+}
 
 class EditHistory {
 public:

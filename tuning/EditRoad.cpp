@@ -7,9 +7,21 @@
 
 EditRoad::EditRoad(RegisterImage &image) : image_(image) {}
 
+void EditRoad::enter()
+{
+    if (depth_++ != 0)
+        return;
+    action_ = EditAction::Edit;
+    actionChannel_ = -1;
+    if (actionBegins)
+        actionBegins();
+}
+
 void EditRoad::BeginAction(EditAction action, int channel)
 {
-    if (depth_++ == 0)
+    const bool outermost = depth_ == 0;
+    enter();
+    if (outermost)
         bracketed_ = true;
     if (action_ == EditAction::Edit && action != EditAction::Edit) {
         action_ = action;
@@ -38,8 +50,6 @@ void EditRoad::finishIfOutside()
     std::erase_if(done, [](const RegisterChange &c) { return c.before == c.after; });
     if (!done.empty() && actionDone)
         actionDone(done, gesture);
-    action_ = EditAction::Edit;
-    actionChannel_ = -1;
 }
 
 void EditRoad::noticeEdits()
@@ -80,7 +90,7 @@ bool EditRoad::SetParameter(const ParameterEdit &edit)
     const std::optional<ParameterRegisters> target = ParameterTarget(edit.window, edit.parameter);
     if (!target || edit.value < 0)
         return false;
-    ++depth_;
+    enter();
     for (int k = 0; k < target->count; ++k)
         store(target->registers[size_t(k)], edit.value, false);
     if (target->linkRow >= 0 && target->channel >= 0)
@@ -94,7 +104,9 @@ bool EditRoad::SetDeviceSetting(Parameter parameter, int32_t value)
 {
     if (parameter != Parameter::NoiseGate && parameter != Parameter::InputSource)
         return false;
+    enter();
     store(DeviceRegister(parameter), value, false);
+    --depth_;
     finishIfOutside();
     return true;
 }
@@ -132,7 +144,7 @@ int EditRoad::CopyRow(int channel, int row)
         return 0;
     const int32_t value = image_.GetRegister(source);
     const LinkPartners partners = PartnersOf(channel, groups ? groups() : LinkGroups{});
-    ++depth_;
+    enter();
     int written = 0;
     for (int i = 0; i < partners.count; ++i)
         written += store(RowRegister(row, partners.channels[size_t(i)]), value, true) ? 1 : 0;

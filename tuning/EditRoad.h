@@ -85,6 +85,10 @@ public:
     // A value of a setting the user edits arrived from the device (a full read, a recall, an
     // upload): what the history holds no longer describes the device.
     std::function<void()> deviceChanged;
+    // A user action begins, before it stores its first value (the outermost BeginAction, or a
+    // single edit outside any bracket): the owner notes what it keeps beside the registers (the
+    // pages' modes, the link groups), to record it with the step.
+    std::function<void()> actionBegins;
 
     // Whether edits are marked for sending and copied to partners. Off during start-up and while
     // a pairing stores the pages' values into the image.
@@ -96,10 +100,13 @@ public:
     // channel, a pairing copy's reference; -1 for none).
     void BeginAction(EditAction action = EditAction::Edit, int channel = -1);
     void EndAction();
-    // The name and channel of the action being completed: valid while actionDone runs (an
-    // Edit with channel -1 for a single edit).
+    // The name and channel of the action under way or last completed: valid while actionDone
+    // runs and after the action's end until the next one begins (an Edit with channel -1 for a
+    // single edit).
     EditAction Action() const { return action_; }
     int ActionChannel() const { return actionChannel_; }
+    // Whether an action is under way (between its begin and its end).
+    bool InAction() const { return depth_ != 0; }
 
     // A page parameter takes a value: each of its registers that holds another value takes it,
     // then a linked row is copied to the partners. False for a window or parameter number outside
@@ -143,6 +150,8 @@ private:
     // control does not show). False when the register already held the value.
     bool store(int reg, int32_t value, bool announce);
     void finishIfOutside();
+    // Opens one more level of the action under way; the outermost tells actionBegins.
+    void enter();
     // Tells `edited` once after an operation that stored values, not once per register.
     void noticeEdits();
 

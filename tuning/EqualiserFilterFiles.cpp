@@ -99,10 +99,7 @@ void CWin_EQ::setBands(const FilterBands &bands, const std::array<bool, BAND_COU
     beginAction(action);
     // Frequencies and Q of their own need the parametric mode; its switch reports nothing
     // itself here, as the bands' values follow below.
-    if (GraphicMode()) {
-        ModeButton()->SetState(BUTTON_ON);
-        showMode();
-    }
+    SetParametricMode(true);
     for (int b = 0; b < BAND_COUNT; ++b) {
         if (!change[size_t(b)])
             continue;

@@ -217,3 +217,82 @@ LinkPartners PartnersOf(int channel, const LinkGroups &groups)
     }
     return partners;
 }
+
+bool LinkGroups::On(int group) const
+{
+    switch (group) {
+    case 0:
+        return front;
+    case 1:
+        return rear;
+    case 2:
+        return all;
+    case 3:
+        return bass;
+    default:
+        return false;
+    }
+}
+
+void LinkGroups::Set(int group, bool on)
+{
+    bool *const flags[COUNT] = {&front, &rear, &all, &bass};
+    if (group >= 0 && group < COUNT)
+        *flags[group] = on;
+}
+
+namespace {
+
+// Whether channels a and b hold the same value in every row a pairing copies.
+bool channelsAgree(std::span<const int32_t> values, int a, int b)
+{
+    for (int row = 0; row < ROW_COUNT; ++row) {
+        if (row == ROW_DELAY || row == ROW_MUTE)
+            continue;
+        const int ra = RowRegister(row, a), rb = RowRegister(row, b);
+        if (ra < 0 || rb < 0 || size_t(ra) >= values.size() || size_t(rb) >= values.size() ||
+            values[size_t(ra)] != values[size_t(rb)])
+            return false;
+    }
+    return true;
+}
+
+} // namespace
+
+LinkGroups GroupsHeldBy(std::span<const int32_t> values)
+{
+    LinkGroups groups;
+    const bool front = channelsAgree(values, 0, 1), rear = channelsAgree(values, 2, 3);
+    groups.all = front && rear && channelsAgree(values, 0, 2);
+    groups.front = front && !groups.all;
+    groups.rear = rear && !groups.all;
+    groups.bass = channelsAgree(values, 4, 5);
+    return groups;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Graphic and parametric mode
+
+bool GraphicModeHolds(int reg, int32_t value)
+{
+    const std::optional<ParameterAddress> at = LocateRegister(reg);
+    if (!at || at->band < 0)
+        return true;
+    if (at->kind == Parameter::BandFrequency)
+        return value == EncodeFrequency(DEFAULT_BAND_FREQUENCIES[size_t(at->band)]);
+    if (at->kind == Parameter::BandQ)
+        return value == EncodeQ(DEFAULT_BAND_Q);
+    return true;
+}
+
+bool GraphicModeHoldsChannel(int channel, std::span<const int32_t> values)
+{
+    const ChannelRegisters registers = RegistersOfChannel(channel);
+    for (int b = 0; b < BAND_COUNT; ++b) {
+        for (int reg : {registers.BandFrequency(b), registers.BandQ(b)}) {
+            if (reg < 0 || size_t(reg) >= values.size() || !GraphicModeHolds(reg, values[size_t(reg)]))
+                return false;
+        }
+    }
+    return true;
+}

@@ -10,6 +10,7 @@
 #include <array>
 #include <cstdint>
 #include <optional>
+#include <span>
 
 // ---------------------------------------------------------------------------------------------
 // Channels and registers: the channel order and every register number come from the register
@@ -138,6 +139,12 @@ struct LinkGroups {
     bool rear = false;  // 2 <-> 3
     bool all = false;   // any of 0..3 -> the other three
     bool bass = false;  // 4 <-> 5
+
+    bool operator==(const LinkGroups &) const = default;
+    // By number: 0 Front, 1 Rear, 2 All, 3 Bass; numbers outside read off and are not set.
+    static constexpr int COUNT = 4;
+    bool On(int group) const;
+    void Set(int group, bool on);
 };
 
 // The channels a change on a channel is copied to, in copy order.
@@ -146,3 +153,18 @@ struct LinkPartners {
     int count = 0;
 };
 LinkPartners PartnersOf(int channel, const LinkGroups &groups);
+
+// The link groups a complete set of register values (indexed by register) keeps: a group is on
+// when its channels hold the same value in every row a pairing copies (all but the delay and the
+// mute). Four channels that agree are All, which covers Front and Rear.
+LinkGroups GroupsHeldBy(std::span<const int32_t> values);
+
+// ---------------------------------------------------------------------------------------------
+// Graphic and parametric mode
+
+// Whether the equaliser's graphic mode can hold a register's value: graphic mode neither moves a
+// band from its default frequency nor gives it another Q than 1.19. Every register that is no
+// band frequency or Q can be held.
+bool GraphicModeHolds(int reg, int32_t value);
+// The same for all ten bands of a channel in a complete set of register values.
+bool GraphicModeHoldsChannel(int channel, std::span<const int32_t> values);

@@ -2,6 +2,7 @@
 // selection and pairing, and the whole loop against the simulated processor.
 #include "HangGuard.h"
 #include "ConsoleTestFixture.h"
+#include "TempDir.h"
 #include "PresetFileBytes.h"
 #include "app/CJinDuTiao.h"
 #include "app/CMVT330App.h"
@@ -22,6 +23,7 @@
 #include "tuning/CWinCH_n.h"
 #include "tuning/CWinDelay.h"
 #include "tuning/CWin_EQ.h"
+#include "tuning/FilterImportDialog.h"
 #include "tuning/ParameterModel.h"
 #include "tuning/SpeakerDistances.h"
 
@@ -694,6 +696,197 @@ TEST_F(MainWindowTest, UndoTakesBackResetAndPairingCopy)
     EXPECT_EQ(dialog->Equaliser(0)->Encode(EQ_BAND_GAIN + 2), tuned0[2]);
 }
 
+// ---------------------------------------------------------------------------------------------
+// Graphic and parametric mode, and the link groups, with the values they belong to
+
+namespace {
+
+// Types a value into a box and confirms it, as the user does.
+void typeInto(CMy_Edit_0 *box, const QString &text)
+{
+    box->EditField()->setFocus();
+    box->EditField()->setText(text);
+    QTest::keyClick(box->EditField(), Qt::Key_Return);
+}
+
+std::array<bool, CHANNEL_COUNT> graphicPages(CMVT330Dlg &dialog)
+{
+    std::array<bool, CHANNEL_COUNT> graphic{};
+    for (int c = 0; c < CHANNEL_COUNT; ++c)
+        graphic[size_t(c)] = dialog.Equaliser(c)->GraphicMode();
+    return graphic;
+}
+
+std::vector<int32_t> bandRegisters(int channel)
+{
+    const ChannelRegisters ch = RegistersOfChannel(channel);
+    std::vector<int32_t> values;
+    for (int b = 0; b < BAND_COUNT; ++b)
+        for (int reg : {ch.BandFrequency(b), ch.BandQ(b), ch.BandGain(b)})
+            values.push_back(Registers().GetRegister(reg));
+    return values;
+}
+
+} // namespace
+
+// With "Front" on, an import or a fit on CH1 in graphic mode gives CH1 and CH2 frequencies and
+// Qs that only parametric mode holds: both pages switch, within the one step. Undo takes the
+// values and both switches back; redo brings them again.
+TEST_F(MainWindowTest, AnImportOrFitOnALinkedChannelSwitchesBothPagesInItsStep)
+{
+    start();
+    reference = 1;
+    click(dialog->Delay()->LinkButton(0));
+    ASSERT_TRUE(dialog->Delay()->Groups().front);
+    CWin_EQ *page = dialog->Equaliser(0), *partner = dialog->Equaliser(1);
+    ASSERT_TRUE(page->GraphicMode());
+    ASSERT_TRUE(partner->GraphicMode());
+
+    TempDir dir("mvt330-mode-import");
+    const std::filesystem::path file = dir.path() / "filters.txt";
+    std::ofstream(file) << "Filter  1: ON  PK       Fc  4160.0 Hz  Gain  -3.00 dB  Q  1.300\n";
+    SetFileDialogHook([&file](const FileDialogRequest &) { return QString::fromStdString(file.string()); });
+    SetFilterImportDialogHook([](FilterImportDialog &) { return int(QDialog::Accepted); });
+    const struct {
+        const char *what;
+        std::function<void()> apply;
+    } ways[] = {
+        {"import",
+         [&] {
+             QMenu menu;
+             page->FillToolsMenu(menu);
+             menu.actions().at(0)->trigger();
+         }},
+        {"fit",
+         [&] {
+             ChannelFilters fitted;
+             fitted.bands[3] = {4160, -3, 1.3};
+             std::array<bool, BAND_COUNT> locked;
+             locked.fill(true);
+             locked[3] = false;
+             page->ApplyFittedFilters(fitted, locked);
+         }},
+    };
+    std::array<bool, CHANNEL_COUNT> allGraphic;
+    allGraphic.fill(true);
+    std::array<bool, CHANNEL_COUNT> frontParametric = allGraphic;
+    frontParametric[0] = frontParametric[1] = false;
+    for (const auto &way : ways) {
+        SCOPED_TRACE(way.what);
+        const std::vector<int32_t> before = bandRegisters(1);
+        const size_t steps = dialog->History().Steps();
+        way.apply();
+        EXPECT_EQ(dialog->History().Steps(), steps + 1);
+        EXPECT_EQ(bandRegisters(1), bandRegisters(0)) << "the partner took the bands";
+        EXPECT_NE(bandRegisters(1), before);
+        EXPECT_EQ(graphicPages(*dialog), frontParametric);
+        EXPECT_TRUE(partner->FrequencyBox(3)->IsEditable()) << "the partner's boxes are open";
+
+        EXPECT_TRUE(dialog->Undo());
+        EXPECT_EQ(bandRegisters(1), before);
+        EXPECT_EQ(graphicPages(*dialog), allGraphic);
+        EXPECT_FALSE(partner->FrequencyBox(3)->IsEditable());
+        EXPECT_TRUE(dialog->Redo());
+        EXPECT_EQ(graphicPages(*dialog), frontParametric);
+        EXPECT_TRUE(dialog->Undo());
+    }
+    SetFileDialogHook(nullptr);
+    SetFilterImportDialogHook(nullptr);
+
+    // A frequency typed on CH1 in parametric mode: the partner switches with the edit, and undo
+    // of the edit switches back only the partner.
+    click(page->ModeButton());
+    ASSERT_FALSE(page->GraphicMode());
+    typeInto(page->FrequencyBox(6), QStringLiteral("4160"));
+    ASSERT_EQ(Registers().GetRegister(RegistersOfChannel(1).BandFrequency(6)), EncodeFrequency(4160));
+    EXPECT_FALSE(partner->GraphicMode());
+    EXPECT_TRUE(dialog->Undo());
+    EXPECT_TRUE(partner->GraphicMode());
+    EXPECT_FALSE(page->GraphicMode());
+}
+
+// The switch is a step of its own: to parametric mode it changes no value, to graphic mode it
+// also puts every Q back to 1.19. Undo brings back the mode with the Qs it held.
+TEST_F(MainWindowTest, TheModeSwitchIsOneStepWithItsQReset)
+{
+    start();
+    CWin_EQ *page = dialog->Equaliser(0);
+    const ChannelRegisters ch0 = RegistersOfChannel(0);
+    for (int b = 0; b < BAND_COUNT; ++b) {
+        arrive(ch0.BandFrequency(b), page->Encode(EQ_BAND_FREQUENCY + b));
+        arrive(ch0.BandQ(b), EncodeQ(DEFAULT_BAND_Q));
+    }
+    const int q2 = ch0.BandQ(2);
+    click(page->ModeButton());
+    ASSERT_FALSE(page->GraphicMode());
+    EXPECT_EQ(dialog->History().Steps(), 1u) << "the switch to parametric mode";
+    typeInto(page->QBox(2), QStringLiteral("4"));
+    const int typed = Registers().GetRegister(q2);
+    ASSERT_NE(typed, EncodeQ(DEFAULT_BAND_Q));
+
+    click(page->ModeButton());
+    ASSERT_TRUE(page->GraphicMode());
+    EXPECT_EQ(Registers().GetRegister(q2), EncodeQ(DEFAULT_BAND_Q));
+    EXPECT_EQ(dialog->History().Steps(), 3u);
+    EXPECT_TRUE(dialog->Undo());
+    EXPECT_FALSE(page->GraphicMode()) << "the Q it holds needs parametric mode";
+    EXPECT_EQ(Registers().GetRegister(q2), typed);
+    EXPECT_EQ(page->Encode(EQ_BAND_Q + 2), typed);
+    EXPECT_TRUE(page->QBox(2)->IsEditable());
+    EXPECT_TRUE(dialog->Redo());
+    EXPECT_TRUE(page->GraphicMode());
+    EXPECT_EQ(Registers().GetRegister(q2), EncodeQ(DEFAULT_BAND_Q));
+
+    EXPECT_TRUE(dialog->Undo());
+    EXPECT_TRUE(dialog->Undo());
+    EXPECT_TRUE(dialog->Undo());
+    EXPECT_TRUE(page->GraphicMode()) << "back to where it started";
+    EXPECT_FALSE(dialog->History().CanUndo());
+}
+
+// Undoing a pairing copy also switches its group off again, so that the channels, different
+// again, no longer follow each other; redo switches it on with the copy. A partner that took a
+// Q only parametric mode holds switches with the copy and back with its undo.
+TEST_F(MainWindowTest, UndoingAPairingCopySwitchesItsGroupOff)
+{
+    start();
+    const ChannelRegisters ch0 = RegistersOfChannel(0), ch1 = RegistersOfChannel(1);
+    arrive(ch0.level, EncodeLevel(-1, false));
+    arrive(ch1.level, EncodeLevel(-6, false));
+    arrive(ch0.BandQ(4), EncodeQ(1.3));
+    arrive(ch1.BandQ(4), EncodeQ(DEFAULT_BAND_Q));
+    CWin_EQ *partner = dialog->Equaliser(1);
+    reference = 1;
+    click(dialog->Delay()->LinkButton(0));
+    ASSERT_EQ(Registers().GetRegister(ch1.level), EncodeLevel(-1, false));
+    ASSERT_TRUE(dialog->Strip(1)->Selected());
+    EXPECT_FALSE(partner->GraphicMode());
+
+    EXPECT_TRUE(dialog->Undo());
+    EXPECT_EQ(Registers().GetRegister(ch1.level), EncodeLevel(-6, false));
+    EXPECT_EQ(dialog->Delay()->LinkButton(0)->State(), BUTTON_OFF);
+    EXPECT_FALSE(dialog->Strip(1)->Selected()) << "CH2 is no longer framed as a partner";
+    EXPECT_TRUE(partner->GraphicMode());
+    EXPECT_TRUE(dialog->Redo());
+    EXPECT_EQ(dialog->Delay()->LinkButton(0)->State(), BUTTON_ON);
+    EXPECT_EQ(Registers().GetRegister(ch1.level), EncodeLevel(-1, false));
+    EXPECT_FALSE(partner->GraphicMode());
+    EXPECT_TRUE(dialog->Undo());
+
+    typeInto(dialog->Strip(0)->LevelBox(), QStringLiteral("-3"));
+    ASSERT_EQ(Registers().GetRegister(ch0.level), EncodeLevel(-3, false));
+    EXPECT_EQ(Registers().GetRegister(ch1.level), EncodeLevel(-6, false)) << "CH2 does not jump";
+
+    // A pairing of channels that agree already copies nothing, and is still a step.
+    const size_t steps = dialog->History().Steps();
+    reference = 5;
+    click(dialog->Delay()->LinkButton(3));
+    ASSERT_TRUE(dialog->Delay()->Groups().bass);
+    EXPECT_EQ(dialog->History().Steps(), steps + 1);
+    EXPECT_TRUE(dialog->Undo());
+    EXPECT_FALSE(dialog->Delay()->Groups().bass);
+}
+
 // Two tunings that differ in one band: each switch writes that band only, and the processor
 // ends with the tuning switched to.
 TEST_F(MainWindowTest, SwitchingBetweenTuningsWritesOnlyWhatDiffers)
@@ -884,11 +1077,8 @@ TEST_F(MainWindowTest, UndoTooltipNamesEachActionAsItIsTaken)
         const char *caption;
         std::function<void()> act;
     } actions[] = {
-        {"Undo: GEQ mode on CH1",
-         [&] {
-             click(page->ModeButton()); // parametric: no Q changes
-             click(page->ModeButton()); // graphic: every Q back to the default
-         }},
+        {"Undo: PEQ mode on CH1", [&] { click(page->ModeButton()); }}, // no Q changes: a step of its mode
+        {"Undo: GEQ mode on CH1", [&] { click(page->ModeButton()); }}, // every Q back to the default
         {"Undo: RST on CH1",
          [&] {
              answer = IDYES;
@@ -1222,6 +1412,58 @@ TEST_F(MainWindowTest, AnOpenedFileShowsInThePagesAndSavesUneditedByteForByte)
     QTest::keyClick(dialog.get(), Qt::Key_S, Qt::ControlModifier);
     EXPECT_TRUE(boxes.empty());
     EXPECT_EQ(bytesOf(path), before);
+}
+
+// Values that need parametric mode on CH1, CH2 (alike) and CH5; CH4's level apart from CH3's.
+std::vector<int32_t> parametricValues()
+{
+    const auto factory = SimulatedProcessor::FactoryRegisters();
+    std::vector<int32_t> values(factory.begin(), factory.end());
+    for (int c : {0, 1}) {
+        values[size_t(RegistersOfChannel(c).BandFrequency(6))] = EncodeFrequency(4160);
+        values[size_t(RegistersOfChannel(c).BandQ(6))] = EncodeQ(1.3);
+    }
+    values[size_t(RegistersOfChannel(4).BandQ(0))] = EncodeQ(2);
+    values[size_t(RegistersOfChannel(3).level)] = EncodeLevel(-12, false);
+    return values;
+}
+
+// A preset file opens each channel in the mode that can show its bands, pages built later
+// included, with the link groups its channels agree in. The same values read from a processor
+// change no mode and no group.
+TEST_F(MainWindowTest, AnOpenedFileShowsEachChannelInTheModeItsBandsNeedAndItsGroups)
+{
+    const std::vector<int32_t> values = parametricValues();
+    auto processor = std::make_shared<SimulatedProcessor>();
+    for (int reg = 0; reg < int(values.size()); ++reg)
+        if (HoldsSetting(reg))
+            processor->SetRegister(reg, uint16_t(values[size_t(reg)]));
+    start(processor);
+    ASSERT_TRUE(waitForFullRead());
+    ASSERT_EQ(dialog->Equaliser(0)->Encode(EQ_BAND_Q + 6), EncodeQ(1.3));
+    std::array<bool, CHANNEL_COUNT> allGraphic;
+    allGraphic.fill(true);
+    EXPECT_EQ(graphicPages(*dialog), allGraphic);
+    EXPECT_EQ(dialog->Delay()->Groups(), LinkGroups{});
+    closeDialog();
+
+    writePreset("parametric.vxb", values);
+    dialog = std::make_unique<CMVT330Dlg>();
+    dialog->OpenOnStart(QStringLiteral("parametric.vxb"));
+    ASSERT_TRUE(dialog->OnInitDialog());
+    EXPECT_FALSE(dialog->EqualiserBuilt(4)) << "the file opens before the later pages are built";
+    dialog->show();
+    ASSERT_TRUE(waitForFullRead());
+    EXPECT_EQ(graphicPages(*dialog), (std::array<bool, CHANNEL_COUNT>{false, false, true, true, false, true}));
+    EXPECT_EQ(dialog->Equaliser(1)->Encode(EQ_BAND_FREQUENCY + 6), EncodeFrequency(4160));
+    EXPECT_TRUE(dialog->Equaliser(4)->QBox(0)->IsEditable());
+    const LinkGroups groups = dialog->Delay()->Groups();
+    EXPECT_TRUE(groups.front);
+    EXPECT_FALSE(groups.rear);
+    EXPECT_FALSE(groups.all);
+    EXPECT_FALSE(groups.bass);
+    EXPECT_TRUE(dialog->Strip(1)->Selected()) << "CH2 framed as CH1's partner";
+    EXPECT_FALSE(dialog->History().CanUndo());
 }
 
 // "Open file..." while no processor is found. An edit marks the title, undo back to the file's

@@ -139,4 +139,44 @@ TEST(EditHistory, AStepIsNamedAfterItsFirstParameter)
     }
 }
 
+// A step may switch a page's mode or a link group without changing a register (a switch to
+// parametric mode, a pairing of channels that agreed already): it is kept. A merged step keeps
+// the modes it began with and takes those the last single step ended with.
+TEST(EditHistory, StepsThatSwitchModesOrGroupsAreKept)
+{
+    PageModes graphic, parametric, linked;
+    parametric.parametric[1] = true;
+    linked.groups.front = true;
+    const auto switched = [](std::vector<RegisterChange> changes, EditHistory::Clock::duration at,
+                             const PageModes &before, const PageModes &after, bool gesture) {
+        EditStep s = step(std::move(changes), at, gesture);
+        s.pagesBefore = before;
+        s.pagesAfter = after;
+        return s;
+    };
+
+    EditHistory history;
+    history.Push(switched({}, 0ms, graphic, graphic, true));
+    EXPECT_EQ(history.Steps(), 0u) << "nothing changed";
+    history.Push(switched({}, 0ms, graphic, parametric, true));
+    history.Push(switched({}, 10ms, graphic, linked, true));
+    ASSERT_EQ(history.Steps(), 2u);
+    EXPECT_EQ(history.NextUndo()->pagesAfter, linked);
+
+    // A typed frequency that switched the partner, then typed back within the pause: the
+    // registers are as before, but the partner's switch stays a step.
+    EditHistory typed;
+    typed.Push(switched({{40, 500, 501}}, 0ms, graphic, parametric, false));
+    typed.Push(switched({{40, 501, 500}}, 300ms, parametric, parametric, false));
+    ASSERT_EQ(typed.Steps(), 1u);
+    EXPECT_TRUE(typed.NextUndo()->changes.empty());
+    EXPECT_EQ(typed.NextUndo()->pagesBefore, graphic);
+    EXPECT_EQ(typed.NextUndo()->pagesAfter, parametric);
+    // Without a switch, the same back and forth vanishes.
+    EditHistory plain;
+    plain.Push(switched({{40, 500, 501}}, 0ms, parametric, parametric, false));
+    plain.Push(switched({{40, 501, 500}}, 300ms, parametric, parametric, false));
+    EXPECT_EQ(plain.Steps(), 0u);
+}
+
 } // namespace

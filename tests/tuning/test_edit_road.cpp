@@ -156,6 +156,8 @@ TEST_F(EditRoadTest, AnActionCarriesTheNameOfItsFirstNamedBracket)
                                         {EditAction::Edit, -1},
                                         {EditAction::PairingCopy, 1}}));
     EXPECT_EQ(gestures.back(), true) << "a pairing copy is never merged with an edit before it";
+    EXPECT_EQ(road.Action(), EditAction::PairingCopy) << "the last action keeps its name until the next begins";
+    road.SetParameter(gain(0, 2, 6));
     EXPECT_EQ(road.Action(), EditAction::Edit);
 }
 

@@ -374,4 +374,77 @@ TEST_F(LinkCopyTest, CopyToPartnersTakesEveryRowButDelayAndMute)
     EXPECT_EQ(image->GetRegister(RowRegister(0, 2)), 0) << "Rear and All are off";
 }
 
+// A preset file keeps its link groups in its values: channels that agree in every row a pairing
+// copies were linked; the delay and the mute are each output's own and do not count.
+TEST(LinkGroupsHeld, GroupsWhoseChannelsAgreeInEveryCopiedRow)
+{
+    const auto allEqual = [] {
+        std::vector<int32_t> values(REGISTER_COUNT, 0);
+        for (int c = 0; c < CHANNEL_COUNT; ++c)
+            for (int row = 0; row < ROW_COUNT; ++row)
+                values[size_t(RowRegister(row, c))] = 100 + row;
+        return values;
+    };
+    struct Case {
+        const char *what;
+        int channel, row; // the one row set apart, -1: none
+        LinkGroups held;
+    } cases[] = {
+        {"all alike", -1, 0, {false, false, true, true}},
+        {"CH1 band gain apart", 0, BandGainRow(4), {false, true, false, true}},
+        {"CH3 spare of the high-pass apart", 2, ROW_HIGH_PASS_SPARE, {true, false, false, true}},
+        {"CH6 limiter apart", 5, ROW_LIMITER_RELEASE, {false, false, true, false}},
+        {"CH2 delay apart", 1, ROW_DELAY, {false, false, true, true}},
+        {"CH5 mute apart", 4, ROW_MUTE, {false, false, true, true}},
+    };
+    for (const Case &c : cases) {
+        std::vector<int32_t> values = allEqual();
+        if (c.channel >= 0)
+            values[size_t(RowRegister(c.row, c.channel))] += 1;
+        EXPECT_EQ(GroupsHeldBy(values), c.held) << c.what;
+    }
+    // Front and Rear alike, but the pairs apart from each other.
+    std::vector<int32_t> values = allEqual();
+    for (int c : {2, 3})
+        values[size_t(RowRegister(ROW_LEVEL, c))] = 7;
+    EXPECT_EQ(GroupsHeldBy(values), (LinkGroups{true, true, false, true}));
+    // Too few values for the rows: nothing agrees.
+    EXPECT_EQ(GroupsHeldBy(std::vector<int32_t>(10, 0)), LinkGroups{});
+}
+
+// Graphic mode holds a band only at its default frequency with Q 1.19; it holds every other
+// register whatever its value.
+TEST(GraphicMode, HoldsDefaultBandsOnly)
+{
+    const ChannelRegisters ch2 = RegistersOfChannel(2);
+    struct Case {
+        int reg;
+        int32_t value;
+        bool held;
+    } cases[] = {
+        {ch2.BandFrequency(0), EncodeFrequency(50), true},
+        {ch2.BandFrequency(6), EncodeFrequency(4000), true},
+        {ch2.BandFrequency(6), EncodeFrequency(4160), false},
+        {ch2.BandQ(3), EncodeQ(1.19), true},
+        {ch2.BandQ(3), EncodeQ(1.3), false},
+        {ch2.BandGain(3), EncodeGain(-6), true},
+        {ch2.highPassCorner, EncodeFrequency(80), true},
+        {ch2.level, 0, true},
+        {RegistersOfChannel(5).BandQ(9), EncodeQ(4), false},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(GraphicModeHolds(c.reg, c.value), c.held) << c.reg << " " << c.value;
+
+    std::vector<int32_t> values(REGISTER_COUNT, 0);
+    for (int b = 0; b < BAND_COUNT; ++b) {
+        values[size_t(ch2.BandFrequency(b))] = EncodeFrequency(DEFAULT_BAND_FREQUENCIES[size_t(b)]);
+        values[size_t(ch2.BandQ(b))] = EncodeQ(DEFAULT_BAND_Q);
+        values[size_t(ch2.BandGain(b))] = EncodeGain(b - 5);
+    }
+    EXPECT_TRUE(GraphicModeHoldsChannel(2, values));
+    EXPECT_FALSE(GraphicModeHoldsChannel(3, values)) << "zeros are no default bands";
+    values[size_t(ch2.BandQ(9))] = EncodeQ(1.3);
+    EXPECT_FALSE(GraphicModeHoldsChannel(2, values));
+}
+
 } // namespace
