@@ -255,6 +255,10 @@ enum TextRow : int {
     // exit.
     TXT_NOT_WITH_FILE,
     TXT_UNSAVED_TUNING, // "A" or "B"
+    // The connection: a processor that is present but may not be opened, on the connection
+    // button and in full.
+    TXT_NO_ACCESS,
+    TXT_DEVICE_NOT_OPENABLE,
     TXT_ROW_END
 };
 
