@@ -524,7 +524,7 @@ TEST_F(LinkThreadTest, UnplugDropsToSearchingAndReplugReconnects)
 
 // A processor that is there but may not be opened is told apart from none at all, once each time
 // the search comes to it (state and notice with its path), while the link keeps trying; once it
-// may be opened the link connects.
+// may be opened it is searched for as any other until it answers.
 TEST_F(LinkThreadTest, AProcessorThatMayNotBeOpenedIsToldApartFromNone)
 {
     auto count = [&](LinkConnection state) {
@@ -554,7 +554,12 @@ TEST_F(LinkThreadTest, AProcessorThatMayNotBeOpenedIsToldApartFromNone)
     EXPECT_TRUE(host.WaitFor([&] { return count(LinkConnection::NotOpenable) == 2; }));
     EXPECT_TRUE(waitUntil([&] { return refusals() == 2; }));
 
+    // Opened at last but silent: searching again, not "may not be opened", until it answers.
+    states = host.StateCount();
+    device->SetRepliesEnabled(false);
     gate->refuseOpen = false;
+    ASSERT_TRUE(host.WaitForState(LinkConnection::Searching, states));
+    device->SetRepliesEnabled(true);
     ASSERT_TRUE(host.WaitForState(LinkConnection::Connected, states));
     EXPECT_EQ(refusals(), 2);
 }
