@@ -1046,10 +1046,10 @@ void CMVT330Dlg::paintEvent(QPaintEvent *event)
 }
 
 // The window is maximised by hand: it is sized to its screen's work area, and restoring gives
-// back the size and place it had. A window manager's maximised state is not asked for: a window
-// manager may drop it again as soon as the borderless window is sized to the work area, after
-// which the window would count as restored while it fills the screen, and without a window
-// manager nothing acts on it. One the window manager maximised by itself is restored as well.
+// back the size and place it had. The window manager's maximised state is not asked for: a window
+// manager may drop it again as soon as the borderless window is sized, after which the window
+// would count as restored while it fills the screen; without a window manager nothing acts on it.
+// A window that the window manager maximised by itself is restored by clearing that state.
 void CMVT330Dlg::ToggleMaximised()
 {
     if (Maximised()) {
