@@ -180,6 +180,12 @@ std::optional<int> CMVT330App::ParseCommandLine(const QList<QByteArray> &given)
         if (*answer_ != u"ok" && *answer_ != u"yes" && *answer_ != u"no")
             return refuse(QStringLiteral("--answer takes ok, yes or no, not '%1'").arg(*answer_));
     }
+    // "--open=" and "--bridge=" (or an empty word after them) name nothing: refused rather than
+    // started as a search for a file or a server without a name.
+    if (parser.isSet(bridge) && parser.value(bridge).isEmpty())
+        return refuse(QStringLiteral("--bridge needs HOST:PORT"));
+    if (parser.isSet(open) && parser.value(open).isEmpty())
+        return refuse(QStringLiteral("--open needs a file"));
     simulator_ = parser.isSet(simulator);
     if (parser.isSet(bridge))
         bridge_ = parser.value(bridge);

@@ -50,6 +50,7 @@
 #include <bit>
 #include <chrono>
 #include <cstdio>
+#include <utility>
 
 namespace {
 const QString INSTANCE_NAME = QStringLiteral("DSP-Z3");
@@ -488,15 +489,14 @@ void CMVT330Dlg::resizeEvent(QResizeEvent *event)
 
 void CMVT330Dlg::ComeForward()
 {
+    // The request comes through the single-instance channel, so it reaches this window whatever
+    // its title has become since the start (the connected form, an open file).
     ConsoleTrace(QStringLiteral("come-forward asked"));
-    // Only while the title is still exactly the start-up title, as a later copy looks for the
-    // window by that title.
-    if (windowTitle() != TITLE)
-        return;
-    ConsoleTrace(QStringLiteral("come-forward"));
     setWindowState(windowState() & ~Qt::WindowMinimized);
     show();
     raise();
+    activateWindow();
+    ConsoleTrace(QStringLiteral("come-forward %1").arg(windowTitle()));
 }
 
 LRESULT CMVT330Dlg::onMessage(unsigned message, WPARAM wParam, LPARAM lParam)
@@ -595,9 +595,19 @@ void CMVT330Dlg::showConnection(LinkConnection state)
     // probe sent just before the pause, does not make it look connected or searching.
     const bool paused = TheLinkState().linkPaused.load() != 0;
     button->SetState(state == LinkConnection::Connected && !paused ? BUTTON_ON : BUTTON_OFF);
-    button->SetWindowText(UiText(paused                               ? TXT_SUSPENDED
-                                 : state == LinkConnection::Connected ? TXT_SUCCESSFUL
-                                                                      : TXT_SEARCH));
+    button->SetWindowText(UiText(paused                                 ? TXT_SUSPENDED
+                                 : state == LinkConnection::Connected   ? TXT_SUCCESSFUL
+                                 : state == LinkConnection::NotOpenable ? TXT_NO_ACCESS
+                                                                        : TXT_SEARCH));
+    showConnectionHint();
+}
+
+// A processor that may not be opened: the button's tooltip says what to do, as the message did.
+void CMVT330Dlg::showConnectionHint()
+{
+    CGDI_Button *button = buttons_[BUTTON_CONNECTION];
+    const bool refused = button->GetWindowText() == UiText(TXT_NO_ACCESS);
+    button->setToolTip(refused ? UiText(TXT_DEVICE_NOT_OPENABLE) : QString());
 }
 
 void CMVT330Dlg::retranslate()
@@ -607,10 +617,11 @@ void CMVT330Dlg::retranslate()
     retranslated_ = true;
     // The connection button keeps its state in the new language.
     CGDI_Button *connection = buttons_[BUTTON_CONNECTION];
-    for (int row : {TXT_SUCCESSFUL, TXT_SEARCH, TXT_SUSPENDED})
+    for (int row : {TXT_SUCCESSFUL, TXT_SEARCH, TXT_SUSPENDED, TXT_NO_ACCESS})
         for (int language = 0; language < 3; ++language)
             if (connection->GetWindowText() == QString::fromUtf8(Text(row, language)))
                 connection->SetWindowText(UiText(row));
+    showConnectionHint();
     buttons_[BUTTON_OPTION]->SetWindowText(UiText(TXT_OPTION));
     buttons_[BUTTON_SAVE]->SetWindowText(UiText(TXT_SAVE));
     buttons_[BUTTON_CALL]->SetWindowText(UiText(TXT_CALL));
@@ -751,18 +762,7 @@ void CMVT330Dlg::buttonPressed(int index)
         showMinimized();
         break;
     case BUTTON_MAXIMISE:
-        // A frameless window is sized by hand as well, so that it fills the screen's work area
-        // whether or not a window manager maximises it.
-        if (isMaximized()) {
-            setWindowState(windowState() & ~Qt::WindowMaximized);
-            if (normalGeometry_.isValid())
-                setGeometry(normalGeometry_);
-        } else {
-            normalGeometry_ = geometry();
-            setWindowState(windowState() | Qt::WindowMaximized);
-            if (screen())
-                setGeometry(screen()->availableGeometry());
-        }
+        ToggleMaximised();
         break;
     case BUTTON_CLOSE:
         QMetaObject::invokeMethod(this, &QWidget::close, Qt::QueuedConnection);
@@ -784,6 +784,7 @@ void CMVT330Dlg::buttonPressed(int index)
             button->SetState(BUTTON_OFF);
             button->SetWindowText(UiText(TXT_SUSPENDED));
         }
+        showConnectionHint();
         break;
     }
     case BUTTON_OPTION: {
@@ -1218,17 +1219,76 @@ void CMVT330Dlg::paintEvent(QPaintEvent *event)
     }
 }
 
+// The window is maximised by hand: it is sized to its screen's work area, and restoring gives
+// back the size and place it had. The window manager's maximised state is not asked for: a window
+// manager may drop it again as soon as the borderless window is sized, after which the window
+// would count as restored while it fills the screen; without a window manager nothing acts on it.
+// A window that the window manager maximised by itself is restored by clearing that state.
+void CMVT330Dlg::ToggleMaximised()
+{
+    if (Maximised()) {
+        // Maximised by the window manager alone, it gives the place back itself.
+        const bool byHand = std::exchange(maximised_, false);
+        if (isMaximized())
+            setWindowState(windowState() & ~Qt::WindowMaximized);
+        if (byHand)
+            setGeometry(normalGeometry_);
+        return;
+    }
+    if (!screen())
+        return;
+    normalGeometry_ = geometry();
+    maximised_ = true;
+    setGeometry(screen()->availableGeometry());
+}
+
+bool CMVT330Dlg::Maximised() const
+{
+    return maximised_ || isMaximized();
+}
+
+void CMVT330Dlg::mouseDoubleClickEvent(QMouseEvent *event)
+{
+    // As on a title bar: a double click on the strip maximises or restores.
+    if (event->button() == Qt::LeftButton && inTitleStrip(event->position().toPoint())) {
+        titlePress_.reset();
+        ToggleMaximised();
+        return;
+    }
+    MessageWindow::mouseDoubleClickEvent(event);
+}
+
 void CMVT330Dlg::mousePressEvent(QMouseEvent *event)
 {
-    // The whole top strip acts as a title bar, except while maximised.
-    if (event->button() == Qt::LeftButton && inTitleStrip(event->position().toPoint()) && !isMaximized() &&
+    // The whole top strip acts as a title bar, except while maximised. The move starts once the
+    // pointer has moved: a window manager takes the pointer for a move, and a double click on the
+    // strip would never arrive if the first press already started one.
+    titlePress_.reset();
+    if (event->button() == Qt::LeftButton && inTitleStrip(event->position().toPoint()) && !Maximised() &&
         windowHandle()) {
+        titlePress_ = event->position().toPoint();
+        return;
+    }
+    MessageWindow::mousePressEvent(event);
+}
+
+void CMVT330Dlg::mouseMoveEvent(QMouseEvent *event)
+{
+    if (titlePress_ && (event->buttons() & Qt::LeftButton) &&
+        (event->position().toPoint() - *titlePress_).manhattanLength() >= QApplication::startDragDistance()) {
+        titlePress_.reset();
         setCursor(Qt::PointingHandCursor);
         windowHandle()->startSystemMove();
         unsetCursor();
         return;
     }
-    MessageWindow::mousePressEvent(event);
+    MessageWindow::mouseMoveEvent(event);
+}
+
+void CMVT330Dlg::mouseReleaseEvent(QMouseEvent *event)
+{
+    titlePress_.reset();
+    MessageWindow::mouseReleaseEvent(event);
 }
 
 void CMVT330Dlg::contextMenuEvent(QContextMenuEvent *event)

@@ -150,6 +150,10 @@ public:
 
     // Called when a later copy of the program asks this one to come forward.
     void ComeForward();
+    // The maximise button and a double click on the title strip: fills the screen's work area,
+    // or gives back the size and place the window had before; with or without a window manager.
+    void ToggleMaximised();
+    bool Maximised() const;
     // The last connection state the link reported.
     LinkConnection ConnectionState() const { return connectionState_; }
     DeviceLink *Link() const { return link_.get(); }
@@ -183,6 +187,9 @@ protected:
     void resizeEvent(QResizeEvent *event) override;
     void showEvent(QShowEvent *event) override;
     void mousePressEvent(QMouseEvent *event) override;
+    void mouseDoubleClickEvent(QMouseEvent *event) override;
+    void mouseMoveEvent(QMouseEvent *event) override;
+    void mouseReleaseEvent(QMouseEvent *event) override;
     void contextMenuEvent(QContextMenuEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
     void changeEvent(QEvent *event) override;
@@ -216,6 +223,7 @@ private:
     TuningPage *page(int window) const;
     void registerArrived(int reg);
     void showConnection(LinkConnection state);
+    void showConnectionHint();
     void retranslate();
     void selectChannel(int channel);
     void parameterChanged(const ParameterEdit &edit);
@@ -286,7 +294,9 @@ private:
     std::array<std::vector<int32_t>, 2> savedTunings_;
     LinkConnection connectionState_ = LinkConnection::Starting;
     int selectedChannel_ = 0;
-    QRect normalGeometry_; // the size to restore after maximising
+    QRect normalGeometry_;   // the size and place to restore after maximising
+    bool maximised_ = false; // maximised by ToggleMaximised
+    std::optional<QPoint> titlePress_; // a press on the title strip that may become a move
     std::unique_ptr<HidBackend> backend_;
     CJinDuTiao *progress_ = nullptr;
     std::unique_ptr<DeviceLink> link_;

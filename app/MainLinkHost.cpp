@@ -53,6 +53,9 @@ NoticeWords WordNotice(LinkNotice notice, const std::string &detail)
         return {UiText(TXT_WRITE_FAILED), {}};
     case LinkNotice::FileOfAnotherVersion:
         return {UiText(TXT_PRESET_OTHER_VERSION), {}};
+    case LinkNotice::DeviceNotOpenable:
+        // The device's node on its own line, for checking its access list.
+        return {UiText(TXT_DEVICE_NOT_OPENABLE) + QStringLiteral("\n\n") + QString::fromStdString(detail), {}};
     }
     return {};
 }

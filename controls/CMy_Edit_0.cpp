@@ -434,7 +434,7 @@ void CMy_Edit_0::focusLost()
 {
     focused_ = false;
     bool moved = false;
-    if (editable_ && !showsOffTableValue()) {
+    if (editable_ && !cancelling_ && !showsOffTableValue()) {
         const int typed = typedPosition();
         moved = typed != position_ || offTable_.has_value();
         position_ = typed;
@@ -443,6 +443,18 @@ void CMy_Edit_0::focusLost()
     changed();
     if (moved)
         report();
+}
+
+void CMy_Edit_0::cancelTyping()
+{
+    // What was typed is dropped unread: the field shows the box's value again and gives up the
+    // focus, so leaving it cannot take the typed text as a change.
+    cancelling_ = true;
+    edit_->setText(Text());
+    edit_->clearFocus();
+    if (focused_) // the window was not active, so no focus-out came
+        focusLost();
+    cancelling_ = false;
 }
 
 void CMy_Edit_0::report()
@@ -474,6 +486,10 @@ bool CMy_Edit_0::eventFilter(QObject *watched, QEvent *event)
         case Qt::Key_Return:
         case Qt::Key_Enter:
             step(0);
+            return true;
+        case Qt::Key_Escape:
+            // Consumed: a dialog around the box must not close on the Escape meant for the field.
+            cancelTyping();
             return true;
         default:
             break;

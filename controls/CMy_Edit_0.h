@@ -10,7 +10,8 @@
 // The user changes the position with the wheel, Up/Down/Enter or by typing, and by the page
 // step with Ctrl+wheel and Page Up/Page Down; each such change is reported to the parent with the message numbered by
 // the box's control id (wParam = index, lParam = new position), sent synchronously. Values set by the owner are never
-// reported.
+// reported. Escape drops what was typed: the box shows its value again, the field loses the
+// focus, and nothing is reported.
 #pragma once
 
 #include "controls/SkinnedControl.h"
@@ -138,6 +139,8 @@ private:
     void step(int delta);
     void focusGained();
     void focusLost();
+    // Escape: the shown value comes back, the field is left, nothing is reported.
+    void cancelTyping();
     void report();
     // The value or its scale changed: the line edit shows it, and the look is renewed.
     void changed();
@@ -153,6 +156,7 @@ private:
     std::optional<double> offTable_; // a frequency between position_ - 1 and position_
     bool editable_ = true;
     bool focused_ = false;
+    bool cancelling_ = false;
     QColor textColour_;
     QColor idleColour_;
     QColor focusedColour_;

@@ -97,11 +97,20 @@ CHidCmd::~CHidCmd()
 
 bool CHidCmd::OpenDevice()
 {
+    return searchDevice() == Search::Opened;
+}
+
+CHidCmd::Search CHidCmd::searchDevice()
+{
     writer_.WaitIdle();
-    for (const std::string &path : backend_->Enumerate(MVT330_VENDOR_ID, MVT330_PRODUCT_ID))
+    const std::vector<std::string> paths = backend_->Enumerate(MVT330_VENDOR_ID, MVT330_PRODUCT_ID);
+    for (const std::string &path : paths)
         if (backend_->Open(path))
-            return true;
-    return false;
+            return Search::Opened;
+    if (paths.empty())
+        return Search::Absent;
+    refusedPath_ = paths.front();
+    return Search::Refused;
 }
 
 bool CHidCmd::WriteFrame(const std::vector<uint8_t> &frame)
@@ -189,9 +198,20 @@ bool CHidCmd::Connect()
         }
 
         bool searchAgain = false;
+        // A processor that is there but may not be opened is told apart from none at all, once
+        // each time the search comes to it: the user can do something about it.
+        LinkConnection shown = LinkConnection::Searching;
         while (!state_.linkUp.load() && state_.linkRunning.load()) {
-            if (!backend_->IsOpen())
-                OpenDevice();
+            if (!backend_->IsOpen()) {
+                const bool refused = searchDevice() == Search::Refused;
+                const LinkConnection found = refused ? LinkConnection::NotOpenable : LinkConnection::Searching;
+                if (found != shown && state_.linkRunning.load()) {
+                    shown = found;
+                    host_.ConnectionState(found);
+                    if (refused)
+                        host_.Notice(LinkNotice::DeviceNotOpenable, refusedPath_);
+                }
+            }
             if (backend_->IsOpen()) {
                 if (!IsOpen())
                     startReader();

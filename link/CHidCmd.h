@@ -15,6 +15,7 @@
 #include <condition_variable>
 #include <memory>
 #include <mutex>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -72,7 +73,7 @@ public:
     CHidCmd(const CHidCmd &) = delete;
     CHidCmd &operator=(const CHidCmd &) = delete;
 
-    // Looks for the processor and opens it; true when found.
+    // Looks for the processor and opens it; true when found and opened.
     bool OpenDevice();
     // Wraps the frame and writes it as consecutive reports, each within the write bound; a
     // failed write ends the frame (the missing reply is what the sender notices). False when a
@@ -98,6 +99,10 @@ public:
     FrameReceiver &Receiver() { return receiver_; }
 
 private:
+    // What one search found: nothing, or a processor that could not be opened (refusedPath_
+    // then names it), or an opened one.
+    enum class Search { Absent, Refused, Opened };
+    Search searchDevice();
     void startReader();
     void readerLoop();
 
@@ -113,6 +118,7 @@ private:
     std::atomic<int> hidOpen_{0};
     std::atomic<bool> stopReader_{false};
     bool channelLocked_ = false;
+    std::string refusedPath_; // link thread only
 };
 
 // "HID_VID_4084_PID_4357"

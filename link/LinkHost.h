@@ -10,6 +10,9 @@
 enum class LinkConnection : int {
     Connected = 0,
     Searching = 1,
+    // The processor is present but could not be opened (on Linux: no access to its hidraw
+    // node); the link keeps trying, as when searching.
+    NotOpenable = 2,
     Starting = 3,
 };
 
@@ -37,6 +40,7 @@ enum class LinkNotice {
     FileOfAnotherModel, // the preset file was saved from another model
     WriteFailed,        // the link dropped while a preset file was uploaded
     FileOfAnotherVersion, // the preset file does not hold the model's register set
+    DeviceNotOpenable,    // the processor is present but may not be opened; detail: its path
 };
 
 // What the console keeps when the processor comes back while the console holds edits it never

@@ -442,6 +442,16 @@ constexpr const char *kRows[][kColumns] = {
     {"用调音%s覆盖调音%s？调音%s中不同的设置将被替换（可以撤销）。",
      "用調音%s覆蓋調音%s？調音%s中不同的設定將被取代（可以復原）。",
      "Copy tuning %s over tuning %s? The settings of tuning %s that differ are replaced (Undo brings them back)."},
+    // The connection: a processor that is present but may not be opened, on the connection
+    // button and in full.
+    /* TXT_NO_ACCESS */ {"无权访问", "無權存取", "No access"},
+    /* TXT_DEVICE_NOT_OPENABLE */
+    {"已找到处理器，但无权打开它。请安装 udev 规则 70-mvt330.rules，然后重新插入处理器；详见用户指南"
+     "“Troubleshooting”中的“Permission denied”一节。",
+     "已找到處理器，但無權開啟它。請安裝 udev 規則 70-mvt330.rules，然後重新插入處理器；詳見使用者指南"
+     "「Troubleshooting」中的「Permission denied」一節。",
+     "The processor was found but may not be opened. Install the udev rule 70-mvt330.rules and plug the "
+     "processor in again; see \"Permission denied\" under \"Troubleshooting\" in the user guide."},
 };
 
 static_assert(std::size(kRows) == TXT_ROW_END - TXT_FIRST_COMMON,

@@ -269,6 +269,10 @@ enum TextRow : int {
     TXT_STEP_CHANNEL_SEPARATOR,
     TXT_STEP_LAST_CHANNEL,    // the channels before, the last one
     TXT_COPY_TUNING_QUESTION, // from, to, to
+    // The connection: a processor that is present but may not be opened, on the connection
+    // button and in full.
+    TXT_NO_ACCESS,
+    TXT_DEVICE_NOT_OPENABLE,
     TXT_ROW_END
 };
 

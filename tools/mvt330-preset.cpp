@@ -109,6 +109,15 @@ constexpr char kFitOptions[] =
     "  --smoothing N      1/N-octave smoothing of the measurement: 3, 6 or 12 (6)\n"
     "  --lock B,B,...     bands 1..10 that keep their values; the others are fitted\n";
 
+// The end of the main help.
+constexpr char kExitStatus[] =
+    "\n"
+    "Exit status:\n"
+    "  0                  done; diff: the files hold the same values\n"
+    "  1                  a file that cannot be read or written; diff: the files differ;\n"
+    "                     filters --import: nothing to apply\n"
+    "  2                  bad usage, for every command; diff: also a file that cannot be read\n";
+
 // JSON input of one preset is about 10 KiB; far more is not a preset.
 constexpr size_t kMaxInput = size_t{1} << 20;
 
@@ -674,6 +683,7 @@ int main(int argc, char **argv)
         if (arg == "--help" || arg == "-h") {
             std::fputs(kUsage, stdout);
             std::fputs(kFitOptions, stdout);
+            std::fputs(kExitStatus, stdout);
             return 0;
         }
         if (arg == "--version")
@@ -727,11 +737,12 @@ int main(int argc, char **argv)
             usageMessage = "--section goes with --import";
         }
     }
-    // diff answers "differ" with 1, so its failures take 2; filters takes 2 for bad usage.
+    // Bad usage takes 2 for every command, as in the console's other programs; diff answers
+    // "differ" with 1, so its failures take 2 as well.
     const int failed = diffing ? 2 : 1;
     if (usageError) {
         std::fprintf(stderr, "mvt330-preset: %s\n", usageMessage.c_str());
-        return diffing || filtering ? 2 : 1;
+        return kUsageExitCode;
     }
     try {
         if (diffing)

@@ -116,6 +116,11 @@ TEST(MainLinkHost, NoticesInTheirWords)
         {LinkNotice::WriteFailed, "", "Write Data Failed!", ""},
         {LinkNotice::FileOfAnotherVersion, "",
          "The file is damaged or of another version: it does not hold this model's settings.", ""},
+        {LinkNotice::DeviceNotOpenable, "/dev/hidraw3",
+         "The processor was found but may not be opened. Install the udev rule 70-mvt330.rules and plug the "
+         "processor in again; see \"Permission denied\" under \"Troubleshooting\" in the user guide.\n\n"
+         "/dev/hidraw3",
+         ""},
     };
     for (const Row &row : rows) {
         const NoticeWords words = WordNotice(row.notice, row.detail);

@@ -135,20 +135,27 @@ TEST_F(MainDialogTest, StartsWithoutTheLockWhenTheRuntimeFolderIsUnusable)
     EXPECT_TRUE(boxes.empty());
 }
 
-TEST_F(MainDialogTest, ComesForwardOnlyWhileTitledExactlyDSPZ3)
+// The request comes through the single-instance channel: the window comes forward whatever its
+// title has become (the link renames it at the start, an open file names it).
+TEST_F(MainDialogTest, ComesForwardWhateverItsTitle)
 {
     CMVT330Dlg dialog;
     ASSERT_TRUE(dialog.OnInitDialog());
-    dialog.setWindowTitle(QStringLiteral("DSP-Z3-USB"));
-    dialog.ComeForward();
-    EXPECT_FALSE(dialog.isVisible());
-    dialog.setWindowTitle(QStringLiteral("DSP-Z3"));
-    dialog.ComeForward();
-    EXPECT_TRUE(dialog.isVisible());
+    for (const char *title : {"DSP-Z3-USB", "DSP-Z3"}) {
+        SCOPED_TRACE(title);
+        dialog.setWindowTitle(QString::fromUtf8(title));
+        dialog.showMinimized();
+        dialog.ComeForward();
+        EXPECT_TRUE(dialog.isVisible());
+        EXPECT_FALSE(dialog.isMinimized());
+        dialog.hide();
+        dialog.ComeForward();
+        EXPECT_TRUE(dialog.isVisible());
+    }
 }
 
 // Two real processes: the second start tells the user, exits with 0 and brings the first
-// forward; the lock goes with the process that held it.
+// forward, also once the link has renamed it; the lock goes with the process that held it.
 TEST_F(MainDialogTest, SingleInstanceAcrossProcesses)
 {
     auto start = [&](QProcess &process) {
@@ -167,10 +174,23 @@ TEST_F(MainDialogTest, SingleInstanceAcrossProcesses)
             QThread::msleep(20);
     };
 
+    QByteArray firstOutput;
+    QElapsedTimer timer;
+    auto readFirstUntil = [&](QProcess &first, const QByteArray &line) {
+        timer.start();
+        while (!firstOutput.contains(line) && timer.elapsed() < kHangGuard.count()) {
+            first.waitForReadyRead(100);
+            firstOutput += first.readAllStandardOutput();
+        }
+        return firstOutput.contains(line);
+    };
+
     QProcess first;
     start(first);
     waitForSocket();
     ASSERT_TRUE(QFile::exists(socket));
+    // The link has started and given the window its connected title.
+    ASSERT_TRUE(readFirstUntil(first, "DSP-Z3-USB\n")) << firstOutput.constData();
 
     QProcess second;
     start(second);
@@ -179,17 +199,7 @@ TEST_F(MainDialogTest, SingleInstanceAcrossProcesses)
     EXPECT_EQ(second.exitCode(), 0);
     EXPECT_TRUE(second.readAllStandardOutput().contains("message 1033 [] The Program is Running!"));
 
-    QByteArray firstOutput;
-    QElapsedTimer timer;
-    timer.start();
-    // The request arrives whatever the first copy's title; whether it comes forward then is the
-    // title rule, checked in ComesForwardOnlyWhileTitledExactlyDSPZ3 (the link renames the window
-    // half a second after the start, which a slow second start may miss).
-    while (!firstOutput.contains("come-forward asked") && timer.elapsed() < kHangGuard.count()) {
-        first.waitForReadyRead(100);
-        firstOutput += first.readAllStandardOutput();
-    }
-    EXPECT_TRUE(firstOutput.contains("come-forward asked"));
+    EXPECT_TRUE(readFirstUntil(first, "come-forward DSP-Z3-USB\n")) << firstOutput.constData();
 
     first.kill();
     first.waitForFinished(5000);

@@ -211,6 +211,51 @@ TEST_F(MainWindowTest, OpensWithinTheScreensWorkArea)
     EXPECT_TRUE(available.contains(close));
 }
 
+// Maximising fills the screen's work area and restoring gives back the size and place the window
+// had, by the button and by a double click on the title strip alike, back and forth.
+TEST_F(MainWindowTest, MaximiseAndRestoreGiveBackTheSizeAndPlace)
+{
+    start();
+    const QRect available = dialog->screen()->availableGeometry();
+    const QRect before(available.topLeft() + QPoint(40, 30), QSize(900, 498));
+    dialog->setGeometry(before);
+    QCoreApplication::processEvents();
+    ASSERT_EQ(dialog->geometry(), before);
+
+    const auto button = [&] {
+        QTest::mouseClick(dialog->Button(BUTTON_MAXIMISE), Qt::LeftButton);
+        QCoreApplication::processEvents();
+    };
+    // A free place of the strip, between the title and the tuning buttons.
+    const auto doubleClick = [&] {
+        QTest::mouseDClick(dialog.get(), Qt::LeftButton, Qt::NoModifier,
+                           QPoint(int(600 * dialog->ScaleX()), int(12 * dialog->ScaleY())));
+        QCoreApplication::processEvents();
+    };
+    const struct {
+        const char *what;
+        std::function<void()> maximise, restore;
+    } ways[] = {
+        {"button", button, button},
+        {"double click", doubleClick, doubleClick},
+        {"button, then double click", button, doubleClick},
+        {"button again", button, button},
+    };
+    for (const auto &way : ways) {
+        SCOPED_TRACE(way.what);
+        way.maximise();
+        EXPECT_TRUE(dialog->Maximised());
+        EXPECT_EQ(dialog->geometry(), available);
+        way.restore();
+        EXPECT_FALSE(dialog->Maximised());
+        EXPECT_EQ(dialog->geometry(), before);
+    }
+    // A double click below the strip is no title-bar click.
+    QTest::mouseDClick(dialog.get(), Qt::LeftButton, Qt::NoModifier, QPoint(5, int(160 * dialog->ScaleY())));
+    EXPECT_FALSE(dialog->Maximised());
+    EXPECT_EQ(dialog->geometry(), before);
+}
+
 // The main volume fader one step up from its -60 ("off") start writes -59 (541) to all six
 // registers; register 22 = 588 from the device shows -12 dB on the fader, the box and the delay
 // page.
@@ -1243,6 +1288,44 @@ TEST_F(MainWindowTest, PauseWhileSearchingHoldsWhenAProcessorAppears)
     EXPECT_EQ(button->GetWindowText(), QStringLiteral("Successful"));
     EXPECT_TRUE(waitFor([&] { return dialog->Strip(2)->LevelBox()->Text() == QStringLiteral("-25dB"); }))
         << "read in full";
+}
+
+// A processor that is there but may not be opened (no access to its hidraw node) is not shown as
+// searching: the button says so, its tooltip and one message say what to do, in the language
+// chosen, and the message names the device.
+TEST_F(MainWindowTest, AProcessorThatMayNotBeOpenedSaysSo)
+{
+    class RefusingBackend final : public HidBackend {
+    public:
+        std::vector<std::string> Enumerate(uint16_t, uint16_t) override { return {"/dev/hidraw7"}; }
+        bool Open(const std::string &) override { return false; }
+        bool IsOpen() const override { return false; }
+        int Read(uint8_t *, size_t, int) override { return -1; }
+        int Write(const uint8_t *, size_t) override { return -1; }
+        void Close() override {}
+    };
+    dialog = std::make_unique<CMVT330Dlg>();
+    dialog->SetBackend(std::make_unique<RefusingBackend>());
+    ASSERT_TRUE(dialog->OnInitDialog());
+    dialog->show();
+    CGDI_Button *button = dialog->Button(BUTTON_CONNECTION);
+    ASSERT_TRUE(waitFor([&] { return dialog->ConnectionState() == LinkConnection::NotOpenable && !boxes.empty(); }));
+    const QString advice = QString::fromUtf8(Text(TXT_DEVICE_NOT_OPENABLE, LANG_ENGLISH));
+    EXPECT_TRUE(advice.contains(QStringLiteral("\"Permission denied\""))) << "the guide's section";
+    EXPECT_EQ(button->GetWindowText(), QStringLiteral("No access"));
+    EXPECT_EQ(button->toolTip(), advice);
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].text, advice + QStringLiteral("\n\n/dev/hidraw7"));
+
+    SetCurrentLanguage(LANG_SIMPLIFIED);
+    dialog->sendMessage(MSG_RETRANSLATE);
+    EXPECT_EQ(button->GetWindowText(), QString::fromUtf8(Text(TXT_NO_ACCESS, LANG_SIMPLIFIED)));
+    EXPECT_EQ(button->toolTip(), QString::fromUtf8(Text(TXT_DEVICE_NOT_OPENABLE, LANG_SIMPLIFIED)));
+    // Suspending takes the advice away with the state.
+    click(button);
+    EXPECT_EQ(button->GetWindowText(), QString::fromUtf8(Text(TXT_SUSPENDED, LANG_SIMPLIFIED)));
+    EXPECT_EQ(button->toolTip(), QString());
+    EXPECT_EQ(boxes.size(), 1u) << "told once";
 }
 
 // The processor goes away while the console is edited, and comes back. With edits it never

@@ -365,6 +365,53 @@ TEST_F(ValueBoxTest, FocusGainedReportsOnceAndLeavingReportsOnlyAChange)
     EXPECT_EQ(box->Text(), "2.50");
 }
 
+// Escape drops what was typed: the shown value comes back, the field loses the focus, and
+// leaving sends nothing, so a click elsewhere afterwards cannot set the typed value. A frequency
+// kept between table steps stays as it was.
+TEST_F(ValueBoxTest, EscapeRestoresTheShownValueAndLeavesWithoutReporting)
+{
+    QLineEdit other(&parent);
+    other.setGeometry(100, 10, 60, 18);
+    parent.show();
+    parent.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&parent));
+
+    const struct {
+        const char *what;
+        Scale scale;
+        double value;
+        const char *shown;
+    } cases[] = {
+        {"gain", GAIN, -6.0, "-6.0"},
+        {"frequency between table steps", BAND_FREQUENCY, 50.0, "50.0"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        other.setFocus(Qt::OtherFocusReason);
+        configure(c.scale, 0);
+        box->SetValue(c.value);
+        const int position = box->Position();
+        parent.messages.clear();
+
+        QTest::mouseClick(box, Qt::LeftButton, Qt::NoModifier, QPoint(0, 0));
+        ASSERT_TRUE(edit()->hasFocus());
+        edit()->selectAll();
+        QTest::keyClicks(edit(), "7");
+        ASSERT_EQ(edit()->text(), "7");
+        QTest::keyClick(edit(), Qt::Key_Escape);
+        EXPECT_EQ(edit()->text().toStdString(), c.shown);
+        EXPECT_FALSE(edit()->hasFocus());
+        EXPECT_FALSE(box->IsFocused());
+
+        QTest::mouseClick(&other, Qt::LeftButton);
+        other.setFocus(Qt::MouseFocusReason);
+        EXPECT_EQ(box->Position(), position);
+        EXPECT_DOUBLE_EQ(box->GetValue(), c.value);
+        EXPECT_EQ(box->Text().toStdString(), c.shown);
+        EXPECT_EQ(reportedPositions(), std::vector<LPARAM>{position}) << "only the focus gained on the click";
+    }
+}
+
 TEST_F(ValueBoxTest, RenderToDrawsAtTheTopLevelPlaceWithVeilWhenReadOnly)
 {
     QWidget page(&parent);

@@ -12,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <condition_variable>
 #include <filesystem>
@@ -207,7 +208,12 @@ public:
     {
         return inner_->Enumerate(vendorId, productId);
     }
-    bool Open(const std::string &path) override { return inner_->Open(path); }
+    // A refused open stands for a hidraw node the user has no access to.
+    bool Open(const std::string &path) override
+    {
+        ++openAttempts;
+        return !refuseOpen.load() && inner_->Open(path);
+    }
     bool IsOpen() const override { return inner_->IsOpen(); }
     int Read(uint8_t *report, size_t size, int timeoutMs) override { return inner_->Read(report, size, timeoutMs); }
     int Write(const uint8_t *report, size_t size) override
@@ -235,6 +241,8 @@ public:
     }
 
     std::atomic<int> heldWrites{0}; // writes that found the gate closed
+    std::atomic<bool> refuseOpen{false};
+    std::atomic<int> openAttempts{0};
     // Set when the backend is destroyed; shared so a test can look after that.
     std::shared_ptr<std::atomic<bool>> destroyed = std::make_shared<std::atomic<bool>>(false);
 
@@ -512,6 +520,48 @@ TEST_F(LinkThreadTest, UnplugDropsToSearchingAndReplugReconnects)
     device->Replug();
     ASSERT_TRUE(host.WaitForState(LinkConnection::Connected, searching));
     EXPECT_TRUE(host.WaitFor([&] { return host.arrived_.size() >= REGISTER_COUNT - 1; }));
+}
+
+// A processor that is there but may not be opened is told apart from none at all, once each time
+// the search comes to it (state and notice with its path), while the link keeps trying; once it
+// may be opened it is searched for as any other until it answers.
+TEST_F(LinkThreadTest, AProcessorThatMayNotBeOpenedIsToldApartFromNone)
+{
+    auto count = [&](LinkConnection state) {
+        return std::count(host.states_.begin(), host.states_.end(), state);
+    };
+    auto refusals = [&] {
+        const auto notices = host.Notices();
+        return std::count_if(notices.begin(), notices.end(), [](const auto &n) {
+            return n == std::pair<LinkNotice, std::string>{LinkNotice::DeviceNotOpenable, SIMULATED_DEVICE_PATH};
+        });
+    };
+    gate->refuseOpen = true;
+    ASSERT_EQ(link->Start(), DeviceLink::StartResult::Started);
+    ASSERT_TRUE(host.WaitForState(LinkConnection::NotOpenable));
+    ASSERT_TRUE(waitUntil([&] { return gate->openAttempts.load() >= 5; })) << "the link keeps trying";
+    ASSERT_TRUE(host.WaitForNotice(LinkNotice::DeviceNotOpenable));
+    EXPECT_TRUE(host.WaitFor([&] { return count(LinkConnection::NotOpenable) == 1; }));
+    EXPECT_EQ(refusals(), 1);
+
+    // Gone and back: searching, then the refusal once more.
+    size_t states = host.StateCount();
+    device->Unplug();
+    ASSERT_TRUE(host.WaitForState(LinkConnection::Searching, states));
+    states = host.StateCount();
+    device->Replug();
+    ASSERT_TRUE(host.WaitForState(LinkConnection::NotOpenable, states));
+    EXPECT_TRUE(host.WaitFor([&] { return count(LinkConnection::NotOpenable) == 2; }));
+    EXPECT_TRUE(waitUntil([&] { return refusals() == 2; }));
+
+    // Opened at last but silent: searching again, not "may not be opened", until it answers.
+    states = host.StateCount();
+    device->SetRepliesEnabled(false);
+    gate->refuseOpen = false;
+    ASSERT_TRUE(host.WaitForState(LinkConnection::Searching, states));
+    device->SetRepliesEnabled(true);
+    ASSERT_TRUE(host.WaitForState(LinkConnection::Connected, states));
+    EXPECT_EQ(refusals(), 2);
 }
 
 // An edit made while the device is away is still pending when it comes back: the host is asked

@@ -253,6 +253,7 @@ TEST_F(PresetTool, RefusesBadInputAndBadUsageWithOneLine)
     struct Case {
         const char *name;
         std::string arguments, input;
+        int status = 1; // bad input 1, bad usage 2
     } cases[] = {
         {"not JSON", "write x.vxb", "{\"model\": "},
         {"an array", "write x.vxb", "[1, 2]"},
@@ -270,16 +271,17 @@ TEST_F(PresetTool, RefusesBadInputAndBadUsageWithOneLine)
         {"an impossible date", "write x.vxb", replaced("2026-12-15", "2026-02-30")},
         {"a time without seconds", "write x.vxb", replaced("09:30:00", "09:30")},
         {"an unknown field", "write x.vxb", replaced("\"model\"", "\"extra\": 1, \"model\"")},
-        {"no command", "", ""},
-        {"unknown command", "list x.vxb", ""},
-        {"no file", "show", ""},
-        {"force with show", "show x.vxb --force", ""},
+        {"no command", "", "", 2},
+        {"unknown command", "list x.vxb", "", 2},
+        {"no file", "show", "", 2},
+        {"no file to write", "write", good, 2},
+        {"force with show", "show x.vxb --force", "", 2},
     };
     ASSERT_EQ(run("write x.vxb", good).status, 0);
     fs::remove(dir / "run" / "x.vxb");
     for (const Case &c : cases) {
         const Result result = run(c.arguments, c.input);
-        EXPECT_EQ(result.status, 1) << c.name;
+        EXPECT_EQ(result.status, c.status) << c.name;
         EXPECT_TRUE(result.err.starts_with("mvt330-preset: ")) << c.name << ": " << result.err;
         EXPECT_EQ(std::count(result.err.begin(), result.err.end(), '\n'), 1) << c.name << ": " << result.err;
         EXPECT_FALSE(fs::exists(dir / "run" / "x.vxb")) << c.name;
@@ -354,8 +356,8 @@ TEST_F(PresetTool, DiffFailsWithTwo)
         EXPECT_EQ(result.err, c.err) << c.arguments;
         EXPECT_EQ(result.out, "") << c.arguments;
     }
-    // --json belongs to diff; show keeps its 1.
-    EXPECT_EQ(run("show a.vxb --json").status, 1);
+    // --json belongs to diff: with show it is bad usage too.
+    EXPECT_EQ(run("show a.vxb --json").status, 2);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -464,7 +466,7 @@ TEST_F(PresetTool, FiltersWritesNothingWhenNothingCanBeAppliedAndRefusesBadUsage
     }
     EXPECT_FALSE(fs::exists(dir / "run" / "b.vxb"));
     // The options of filters belong to it.
-    EXPECT_EQ(run("show a.vxb --channel 2").status, 1);
+    EXPECT_EQ(run("show a.vxb --channel 2").status, 2);
 }
 
 // A stereo configuration goes to one output only as the section asked for; without one, or

@@ -87,6 +87,11 @@ TEST(CommandLines, RefusedCommandLinesSayWhy)
         {MVT330_BINARY, "--bridge", "mvt330: Missing value after '--bridge'; try mvt330 --help\n"},
         {MVT330_BINARY, "preset.vxb", "mvt330: unexpected argument 'preset.vxb'; try mvt330 --help\n"},
         {MVT330_BINARY, "--answer=maybe", "mvt330: --answer takes ok, yes or no, not 'maybe'; try mvt330 --help\n"},
+        // An empty value names nothing, written either way.
+        {MVT330_BINARY, "--open=", "mvt330: --open needs a file; try mvt330 --help\n"},
+        {MVT330_BINARY, "--open ''", "mvt330: --open needs a file; try mvt330 --help\n"},
+        {MVT330_BINARY, "--bridge=", "mvt330: --bridge needs HOST:PORT; try mvt330 --help\n"},
+        {MVT330_BINARY, "--simulator --bridge ''", "mvt330: --bridge needs HOST:PORT; try mvt330 --help\n"},
         {MVT330_SIM_BINARY, "", "mvt330-sim: --listen PORT is needed; try mvt330-sim --help\n"},
         {MVT330_SIM_BINARY, "--listen 70000", "mvt330-sim: bad value '70000' for --listen; try mvt330-sim --help\n"},
         {MVT330_SIM_BINARY, "--mode", "mvt330-sim: --mode needs a value; try mvt330-sim --help\n"},
@@ -95,6 +100,12 @@ TEST(CommandLines, RefusedCommandLinesSayWhy)
         {MVT330_SIM_BINARY, "--lock +3", "mvt330-sim: bad value '+3' for --lock; try mvt330-sim --help\n"},
         {MVT330_SIM_BINARY, "--model-id ' 8'", "mvt330-sim: bad value ' 8' for --model-id; try mvt330-sim --help\n"},
         {MVT330_PRESET_BINARY, "show --all a.vxb", "mvt330-preset: unknown option '--all'; try mvt330-preset --help\n"},
+        {MVT330_PRESET_BINARY, "show", "mvt330-preset: bad usage; try mvt330-preset --help\n"},
+        {MVT330_PRESET_BINARY, "show a.vxb b.vxb", "mvt330-preset: bad usage; try mvt330-preset --help\n"},
+        {MVT330_PRESET_BINARY, "write", "mvt330-preset: bad usage; try mvt330-preset --help\n"},
+        {MVT330_PRESET_BINARY, "write a.vxb --json", "mvt330-preset: bad usage; try mvt330-preset --help\n"},
+        {MVT330_PRESET_BINARY, "write a.vxb --out", "mvt330-preset: --out needs one value; try mvt330-preset --help\n"},
+        {MVT330_PRESET_BINARY, "copy a.vxb", "mvt330-preset: bad usage; try mvt330-preset --help\n"},
     };
     for (const Case &c : cases) {
         const Result result = run(c.path, c.arguments);
