@@ -4,12 +4,16 @@
 //       its first frame has been painted;
 //   (b) one relayout and full repaint at 1920 x 1080 (the size alternates by a few pixels, so
 //       every iteration lays the window out again);
-//   (c) resident memory once connected to the simulated processor and read.
+//   (c) resident memory once connected to the simulated processor and read;
+//   (d) a language change: the window's texts and pages in the next language (Simplified,
+//       Traditional Chinese, English in turn) and the full repaint after it.
 //
-//   bench_main_window [runs] [relayout]   (relayout: (b) and (c) only, e.g. under a profiler)
+//   bench_main_window [runs] [relayout]   (relayout: (b), (c) and (d) only, e.g. under a profiler)
 #include "app/CMVT330Dlg.h"
 #include "link/DeviceLink.h"
 #include "platform/MessageBox.h"
+#include "platform/WindowMessages.h"
+#include "presets/Language.h"
 #include "sim/SimulatedHidBackend.h"
 
 #include <QApplication>
@@ -156,11 +160,23 @@ int main(int argc, char **argv)
         paints.push_back(relayouts.back() - layouts.back());
     }
 
+    std::vector<double> languageChanges;
+    for (int i = 0; i < 6 * runs; ++i) {
+        QElapsedTimer timer;
+        timer.start();
+        SetCurrentLanguage(i % 3);
+        dialog.sendMessage(MSG_RETRANSLATE, WPARAM(i % 3), i % 3);
+        QCoreApplication::sendPostedEvents(); // the language-change events of Qt's translations
+        dialog.repaint();
+        languageChanges.push_back(timer.nsecsElapsed() / 1e6);
+    }
+
     std::printf("runs: %d\n", runs);
     if (!starts.empty())
         std::printf("(a) process start -> first painted frame: median %.1f ms (goal <= 150)\n", median(starts));
     std::printf("(b) relayout + repaint at 1920 x 1080:    median %.2f ms (goal <= 16)\n", median(relayouts));
     std::printf("    of which the layout %.2f ms, the repaint %.2f ms\n", median(layouts), median(paints));
     std::printf("(c) resident memory after connecting:     %.1f MB (goal <= 80)\n", rss / 1024.0);
+    std::printf("(d) language change + repaint:            median %.1f ms (goal <= 100)\n", median(languageChanges));
     return 0;
 }
