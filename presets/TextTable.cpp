@@ -215,7 +215,6 @@ constexpr const char *kRows[][kColumns] = {
     {"把调音%s保存为模式文件", "把調音%s保存為模式文件", "Save tuning %s as a preset file"},
     /* TXT_COMPARE_TUNINGS     */ {"比较调音A和B", "比較調音A和B", "Differences between tunings A and B"},
     /* TXT_TUNINGS_EQUAL       */ {"调音A和B相同。", "調音A和B相同。", "Tunings A and B are the same."},
-    /* TXT_MORE_DIFFERENCES    */ {"……另有%d项不同", "……另有%d項不同", "... and %d more"},
     /* TXT_OPEN_FILE_MENU      */ {"打开文件(&O)...", "打開檔案(&O)...", "&Open file..."},
     /* TXT_SAVE_FILE_MENU      */ {"保存文件(&S)", "儲存檔案(&S)", "&Save file"},
     /* TXT_UNSAVED_EDITS       */

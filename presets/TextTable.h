@@ -123,7 +123,6 @@ enum TextRow : int {
     TXT_SAVE_TUNING,      // "A" or "B"
     TXT_COMPARE_TUNINGS,
     TXT_TUNINGS_EQUAL,
-    TXT_MORE_DIFFERENCES, // how many more
     // A preset file edited without a processor.
     TXT_OPEN_FILE_MENU,
     TXT_SAVE_FILE_MENU,
