@@ -1,4 +1,4 @@
-// Start-up: command line, main window, event loop.
+// Start-up: command line, main window, event loop; Qt's own texts in the console's language.
 #include "app/CMVT330App.h"
 
 #include "app/CMVT330Dlg.h"
@@ -6,13 +6,17 @@
 #include "link/HidBackend.h"
 #include "platform/ConsoleTrace.h"
 #include "platform/MessageBox.h"
+#include "presets/Language.h"
 #include "sim/Bridge.h"
 #include "sim/SimulatedHidBackend.h"
 
 #include <QApplication>
 #include <QCommandLineParser>
+#include <QLibraryInfo>
+#include <QTranslator>
 
 #include <cstdio>
+#include <memory>
 
 namespace {
 
@@ -215,4 +219,34 @@ int CMVT330App::InitInstance()
         return 0;
     dialog.show();
     return QApplication::exec();
+}
+
+QString QtTranslationsFolder()
+{
+    return QLibraryInfo::path(QLibraryInfo::TranslationsPath);
+}
+
+bool UseQtTranslations(int language, const QString &folder)
+{
+    // The one translator of Qt's texts installed now, and what it was loaded for.
+    static std::unique_ptr<QTranslator> installed;
+    static int installedLanguage = LANG_ENGLISH;
+    static QString installedFolder;
+    if (installed && language == installedLanguage && folder == installedFolder)
+        return true;
+    if (installed) {
+        QCoreApplication::removeTranslator(installed.get());
+        installed.reset();
+    }
+    installedLanguage = LANG_ENGLISH;
+    if (language == LANG_ENGLISH)
+        return true;
+    auto translator = std::make_unique<QTranslator>();
+    const QString name = language == LANG_TRADITIONAL ? QStringLiteral("qtbase_zh_TW") : QStringLiteral("qtbase_zh_CN");
+    if (!translator->load(name, folder) || !QCoreApplication::installTranslator(translator.get()))
+        return false;
+    installed = std::move(translator);
+    installedLanguage = language;
+    installedFolder = folder;
+    return true;
 }

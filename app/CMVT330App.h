@@ -27,3 +27,12 @@ private:
     std::optional<QString> answer_, bridge_;
     std::optional<std::filesystem::path> open_;
 };
+
+// Where Qt keeps its translations (on Debian /usr/share/qt6/translations, qt6-translations-l10n).
+QString QtTranslationsFolder();
+// Qt's own texts (the file dialogs' "Look in", "File name", their buttons and menus) in the
+// language of the text table's index (0..2): Qt's translation for Simplified or Traditional
+// Chinese from `folder`, Qt's own English for English. A language whose file is missing or
+// unreadable leaves Qt's texts in English without a word: the console itself is unaffected.
+// Returns whether Qt's texts are now in the language asked for.
+bool UseQtTranslations(int language, const QString &folder = QtTranslationsFolder());

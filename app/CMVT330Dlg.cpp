@@ -4,6 +4,7 @@
 
 #include "app/CAboutDlg.h"
 #include "app/CJinDuTiao.h"
+#include "app/CMVT330App.h"
 #include "app/MainLinkHost.h"
 #include "app/MainUpdateHost.h"
 #include "app/OfflineFile.h"
@@ -612,6 +613,7 @@ void CMVT330Dlg::showConnectionHint()
 
 void CMVT330Dlg::retranslate()
 {
+    UseQtTranslations(CurrentLanguage());
     if (!delay_)
         return;
     retranslated_ = true;
@@ -634,6 +636,8 @@ void CMVT330Dlg::retranslate()
 
     for (TuningPage *p : pages())
         p->Retranslate();
+    if (differences_)
+        differences_->Show(TuningDifferences().split(u'\n'));
     // Values from the register image: every register a page shows. Until the device has sent
     // values the image holds only zeros, which are no settings (a gain of 0 reads -20 dB and
     // would become the gain that "Pass" brings back): the pages keep their defaults.
@@ -1346,23 +1350,26 @@ std::optional<std::filesystem::path> CMVT330Dlg::SaveTuning(int tuning)
 QString CMVT330Dlg::TuningDifferences() const
 {
     const std::vector<int32_t> a = TuningRegisters(0), b = TuningRegisters(1);
-    const std::vector<PresetDifference> differences = DiffRegisterValues(a, b);
-    if (differences.empty())
-        return UiText(TXT_TUNINGS_EQUAL);
-    constexpr size_t SHOWN = 24;
+    const int language = CurrentLanguage();
     QStringList lines;
-    for (size_t i = 0; i < differences.size() && i < SHOWN; ++i) {
-        const PresetDifference &d = differences[i];
-        lines << QString::fromStdString(d.label + ": " + d.before + " → " + d.after);
-    }
-    if (differences.size() > SHOWN)
-        lines << QString::asprintf(Text(TXT_MORE_DIFFERENCES), int(differences.size() - SHOWN));
-    return lines.join(u'\n');
+    for (const PresetDifference &d : DiffRegisterValues(a, b, language))
+        lines << QString::fromStdString(
+            FormatRow(TXT_DIFF_LINE, language, d.label.c_str(), d.before.c_str(), d.after.c_str()));
+    return lines.isEmpty() ? UiText(TXT_TUNINGS_EQUAL) : lines.join(u'\n');
 }
 
+// A window of its own, not a message box: the list scrolls, and the console stays usable
+// beside it.
 void CMVT330Dlg::showTuningDifferences()
 {
-    ShowMessage(TuningDifferences(), UiText(TXT_COMPARE_TUNINGS));
+    if (!differences_) {
+        differences_ = new DifferencesWindow(this);
+        differences_->setAttribute(Qt::WA_DeleteOnClose);
+    }
+    differences_->Show(TuningDifferences().split(u'\n'));
+    differences_->show();
+    differences_->raise();
+    differences_->activateWindow();
 }
 
 int CMVT330Dlg::unsavedComparedTuning() const

@@ -2,6 +2,7 @@
 // and is the one place where an edit becomes a register write.
 #pragma once
 
+#include "app/DifferencesWindow.h"
 #include "link/LinkHost.h"
 #include "platform/CMemDcClass.h"
 #include "platform/WindowMessages.h"
@@ -10,6 +11,7 @@
 #include "update/UpdateChecker.h"
 
 #include <QIcon>
+#include <QPointer>
 
 #include <algorithm>
 #include <array>
@@ -120,8 +122,11 @@ public:
     // Saves a tuning as a new preset file beside the others and says where; the path, or
     // nothing when it could not be written (the user is told).
     std::optional<std::filesystem::path> SaveTuning(int tuning);
-    // What differs between A and B, one line each as the preset diff words it.
+    // What differs between A and B, one line each as the preset diff words it, in the program's
+    // language: every line, or the line saying that they are the same.
     QString TuningDifferences() const;
+    // The window "Differences between tunings A and B" shows them; null until first opened.
+    DifferencesWindow *Differences() const { return differences_; }
 
     // A preset file edited without a processor: the link (re)starts on the simulated processor
     // loaded from the file. A file that cannot be read, is locked or is of another model is
@@ -309,6 +314,7 @@ private:
     std::filesystem::path fileOnStart_;
     bool fileEdited_ = false;
     QString linkTitle_; // the title the link gave, which the file's name goes in front of
+    QPointer<DifferencesWindow> differences_;
 
     CMemDcClass skinSource_; // ART_SKIN as loaded for the device pixel ratio
     CMemDcClass skin_;       // stretched to the client on every size change

@@ -4,15 +4,26 @@
 //       its first frame has been painted;
 //   (b) one relayout and full repaint at 1920 x 1080 (the size alternates by a few pixels, so
 //       every iteration lays the window out again);
-//   (c) resident memory once connected to the simulated processor and read.
+//   (c) resident memory once connected to the simulated processor and read;
+//   (d) a language change: the window's texts and pages in the next language (Simplified,
+//       Traditional Chinese, English in turn) and the full repaint after it; then the same
+//       change as the user makes it, picked in the System dialog's language list, until both
+//       windows have painted (the choice stored in the settings file included).
 //
-//   bench_main_window [runs] [relayout]   (relayout: (b) and (c) only, e.g. under a profiler)
+//   bench_main_window [runs] [relayout]   (relayout: (b), (c) and (d) only, e.g. under a profiler)
 #include "app/CMVT330Dlg.h"
 #include "link/DeviceLink.h"
 #include "platform/MessageBox.h"
+#include "platform/WindowMessages.h"
+#include "presets/CSystem.h"
+#include "presets/CWin_Mode.h"
+#include "presets/Language.h"
+#include "tuning/TuningPage.h"
 #include "sim/SimulatedHidBackend.h"
 
 #include <QApplication>
+#include <QComboBox>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QProcess>
 #include <QTemporaryDir>
@@ -156,11 +167,49 @@ int main(int argc, char **argv)
         paints.push_back(relayouts.back() - layouts.back());
     }
 
+    // Every output's equaliser page built, as after an installer has visited them all.
+    for (int channel = CHANNEL_COUNT - 1; channel >= 0; --channel)
+        dialog.sendMessage(MSG_SELECT_CHANNEL, 0, channel);
+    spin(200);
+    std::vector<double> languageChanges, relabels;
+    for (int i = 0; i < 6 * runs; ++i) {
+        QElapsedTimer timer;
+        timer.start();
+        SetCurrentLanguage(i % 3);
+        dialog.sendMessage(MSG_RETRANSLATE, WPARAM(i % 3), i % 3);
+        QCoreApplication::sendPostedEvents(); // the language-change events of Qt's translations
+        relabels.push_back(timer.nsecsElapsed() / 1e6);
+        dialog.repaint();
+        languageChanges.push_back(timer.nsecsElapsed() / 1e6);
+    }
+
+    // The user's way: the System dialog open over the window, a language picked in its list.
+    QDir::setCurrent(scratch.path());
+    qputenv("XDG_DATA_HOME", scratch.path().toLocal8Bit());
+    CSystem system(&dialog, nullptr);
+    system.show();
+    spin(200);
+    std::vector<double> picks;
+    for (int i = 0; i < 6 * runs; ++i) {
+        QElapsedTimer timer;
+        timer.start();
+        system.ModePage()->LanguageList()->setCurrentIndex(i % 3);
+        QCoreApplication::sendPostedEvents();
+        dialog.repaint();
+        system.repaint();
+        picks.push_back(timer.nsecsElapsed() / 1e6);
+    }
+    system.hide();
+
     std::printf("runs: %d\n", runs);
     if (!starts.empty())
         std::printf("(a) process start -> first painted frame: median %.1f ms (goal <= 150)\n", median(starts));
     std::printf("(b) relayout + repaint at 1920 x 1080:    median %.2f ms (goal <= 16)\n", median(relayouts));
     std::printf("    of which the layout %.2f ms, the repaint %.2f ms\n", median(layouts), median(paints));
     std::printf("(c) resident memory after connecting:     %.1f MB (goal <= 80)\n", rss / 1024.0);
+    std::printf("(d) language change + repaint:            median %.1f ms (goal <= 100)\n", median(languageChanges));
+    std::printf("    of which the new texts and values %.1f ms\n", median(relabels));
+    std::printf("    the first change to each Chinese:    %.1f ms, %.1f ms\n", languageChanges[0], languageChanges[1]);
+    std::printf("    picked in the System dialog:         median %.1f ms (goal <= 100)\n", median(picks));
     return 0;
 }

@@ -102,7 +102,8 @@ if(MVT330_HOMEPAGE)
 endif()
 # The libraries come from dpkg-shlibdeps. The fonts are asked for by name through fontconfig,
 # which no library dependency shows: the Chinese texts need the CJK faces, and the layout is
-# measured on the metric-compatible Latin faces.
+# measured on the metric-compatible Latin faces. Qt's translations are files the console loads
+# for the chosen language, so that Qt's own dialogs speak it too.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-set(CPACK_DEBIAN_PACKAGE_DEPENDS "fonts-noto-cjk, fonts-liberation2")
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "fonts-noto-cjk, fonts-liberation2, qt6-translations-l10n")
 include(CPack)

@@ -13,7 +13,6 @@
 
 CSystem::CSystem(QWidget *parent, SystemRequests *requests) : QDialog(parent)
 {
-    setWindowTitle(QStringLiteral("System"));
     setModal(true);
 
     tabs_ = new QTabWidget(this);
@@ -61,6 +60,7 @@ void CSystem::hideEvent(QHideEvent *event)
 
 void CSystem::Retranslate()
 {
+    setWindowTitle(UiText(TXT_SYSTEM_TITLE));
     tabs_->setTabText(0, UiText(TXT_MODEL_LANGUAGE));
     tabs_->setTabText(1, UiText(TXT_SAVE_UPLOAD));
     mode_->Retranslate();

@@ -18,7 +18,7 @@ public:
     CWin_Mode *ModePage() const { return mode_; }
     CWin_Save *SavePage() const { return save_; }
     QTabWidget *Tabs() const { return tabs_; }
-    // The tab captions and both pages' texts in the current language.
+    // The title, the tab captions and both pages' texts in the current language.
     void Retranslate();
 
 protected:

@@ -361,20 +361,6 @@ std::string padLeft(const std::string &text, size_t width)
     return text.size() >= width ? text : std::string(width - text.size(), ' ') + text;
 }
 
-// A row of the text table with its printf fields filled in.
-template <typename... Args>
-std::string formatRow(int row, int language, Args... args)
-{
-    const char *pattern = Text(row, language);
-    const int size = std::snprintf(nullptr, 0, pattern, args...);
-    if (size <= 0)
-        return pattern;
-    std::string text(size_t(size) + 1, '\0');
-    std::snprintf(text.data(), text.size(), pattern, args...);
-    text.resize(size_t(size));
-    return text;
-}
-
 // A value as the file wrote it, shortened so that a long word cannot flood a message.
 std::string quoted(const std::string &text)
 {
@@ -547,19 +533,19 @@ std::string FilterRefusalText(const FilterRefusal &refusal, int language)
     case FilterRefusalReason::TooMany:
         return Text(TXT_FILTER_TOO_MANY, language);
     case FilterRefusalReason::NotPeaking:
-        return formatRow(TXT_FILTER_NOT_PEAKING, language, text.c_str());
+        return FormatRow(TXT_FILTER_NOT_PEAKING, language, text.c_str());
     case FilterRefusalReason::NoState:
         return Text(TXT_FILTER_NO_STATE, language);
     case FilterRefusalReason::Missing:
-        return formatRow(TXT_FILTER_MISSING, language, refusal.field.c_str());
+        return FormatRow(TXT_FILTER_MISSING, language, refusal.field.c_str());
     case FilterRefusalReason::Unexpected:
-        return formatRow(TXT_FILTER_UNEXPECTED, language, text.c_str());
+        return FormatRow(TXT_FILTER_UNEXPECTED, language, text.c_str());
     case FilterRefusalReason::NotANumber:
-        return formatRow(TXT_FILTER_NOT_A_NUMBER, language, refusal.field.c_str(), text.c_str());
+        return FormatRow(TXT_FILTER_NOT_A_NUMBER, language, refusal.field.c_str(), text.c_str());
     case FilterRefusalReason::NotPositive:
-        return formatRow(TXT_FILTER_NOT_POSITIVE, language, refusal.field.c_str(), text.c_str());
+        return FormatRow(TXT_FILTER_NOT_POSITIVE, language, refusal.field.c_str(), text.c_str());
     case FilterRefusalReason::Ambiguous:
-        return formatRow(TXT_FILTER_AMBIGUOUS_COMMA, language, refusal.field.c_str(), text.c_str());
+        return FormatRow(TXT_FILTER_AMBIGUOUS_COMMA, language, refusal.field.c_str(), text.c_str());
     case FilterRefusalReason::NoChannel:
         return Text(TXT_FILTER_NO_CHANNEL, language);
     }
@@ -570,11 +556,11 @@ std::string FilterNoteText(const FilterNote &note, int language)
 {
     switch (note.kind) {
     case FilterNoteKind::PreampIgnored:
-        return formatRow(TXT_FILTER_PREAMP_IGNORED, language, quoted(note.text).c_str());
+        return FormatRow(TXT_FILTER_PREAMP_IGNORED, language, quoted(note.text).c_str());
     case FilterNoteKind::SwitchedOff:
         return Text(TXT_FILTER_SWITCHED_OFF, language);
     case FilterNoteKind::OtherSection:
-        return formatRow(TXT_FILTER_OTHER_SECTION, language, quoted(note.text).c_str());
+        return FormatRow(TXT_FILTER_OTHER_SECTION, language, quoted(note.text).c_str());
     }
     return {};
 }

@@ -215,7 +215,6 @@ constexpr const char *kRows[][kColumns] = {
     {"把调音%s保存为模式文件", "把調音%s保存為模式文件", "Save tuning %s as a preset file"},
     /* TXT_COMPARE_TUNINGS     */ {"比较调音A和B", "比較調音A和B", "Differences between tunings A and B"},
     /* TXT_TUNINGS_EQUAL       */ {"调音A和B相同。", "調音A和B相同。", "Tunings A and B are the same."},
-    /* TXT_MORE_DIFFERENCES    */ {"……另有%d项不同", "……另有%d項不同", "... and %d more"},
     /* TXT_OPEN_FILE_MENU      */ {"打开文件(&O)...", "打開檔案(&O)...", "&Open file..."},
     /* TXT_SAVE_FILE_MENU      */ {"保存文件(&S)", "儲存檔案(&S)", "&Save file"},
     /* TXT_UNSAVED_EDITS       */
@@ -452,6 +451,34 @@ constexpr const char *kRows[][kColumns] = {
      "「Troubleshooting」中的「Permission denied」一節。",
      "The processor was found but may not be opened. Install the udev rule 70-mvt330.rules and plug the "
      "processor in again; see \"Permission denied\" under \"Troubleshooting\" in the user guide."},
+    // The differences between two register sets in the user's language, and the System
+    // dialog's title. The English texts are those of the preset tool's list.
+    /* TXT_DIFF_LINE          */ {"%s：%s → %s", "%s：%s → %s", "%s: %s → %s"},
+    /* TXT_DIFF_HIGH_PASS     */ {"高通", "高通", "high-pass"},
+    /* TXT_DIFF_LOW_PASS      */ {"低通", "低通", "low-pass"},
+    /* TXT_DIFF_BAND          */ {"第%d段", "第%d段", "band %d"},
+    /* TXT_DIFF_LEVEL_PHASE   */ {"电平和相位", "電平和相位", "level and phase"},
+    /* TXT_DIFF_MUTE          */ {"静音", "靜音", "mute"},
+    /* TXT_DIFF_DELAY         */ {"延时", "延時", "delay"},
+    /* TXT_DIFF_LIMITER       */ {"限幅器", "限幅器", "limiter"},
+    /* TXT_DIFF_MAIN_VOLUME   */ {"主音量", "主音量", "main volume"},
+    /* TXT_DIFF_NOISE_GATE    */ {"噪声门", "噪聲門", "noise gate"},
+    /* TXT_DIFF_INPUT_SOURCE  */ {"输入源", "輸入源", "input source"},
+    /* TXT_DIFF_OFF           */ {"关闭", "關閉", "OFF"},
+    /* TXT_DIFF_FILTER_OFF    */ {"关闭 (%s)", "關閉 (%s)", "OFF (%s)"},
+    /* TXT_DIFF_CODE          */ {"代码 %d %s", "代碼 %d %s", "code %d %s"},
+    /* TXT_DIFF_LEVEL_VALUE   */ {"%s，相位 %s", "%s，相位 %s", "%s, phase %s"},
+    /* TXT_DIFF_ON            */ {"开", "開", "on"},
+    /* TXT_DIFF_NOT_ON        */ {"关", "關", "off"},
+    /* TXT_DIFF_DELAY_SAMPLES */ {"%s 毫秒 (%d 个采样)", "%s 毫秒 (%d 個取樣)", "%s ms (%d samples)"},
+    /* TXT_DIFF_DELAY_SAMPLE  */ {"%s 毫秒 (1 个采样)", "%s 毫秒 (1 個取樣)", "%s ms (1 sample)"},
+    /* TXT_DIFF_LIMITER_VALUE */
+    {"限幅电平 %s dBu，响应时间 %s 毫秒，释放时间 %s", "限幅電平 %s dBu，響應時間 %s 毫秒，釋放時間 %s",
+     "threshold %s dBu, attack %s ms, release %s"},
+    /* TXT_DIFF_NO_INPUT      */ {"无", "無", "none"},
+    /* TXT_DIFF_ABSENT        */ {"缺失", "缺失", "absent"},
+    /* TXT_DIFF_REGISTER      */ {"寄存器 %d", "暫存器 %d", "register %d"},
+    /* TXT_SYSTEM_TITLE       */ {"系统", "系統", "System"},
 };
 
 static_assert(std::size(kRows) == TXT_ROW_END - TXT_FIRST_COMMON,

@@ -2,6 +2,9 @@
 // Chinese, English). Texts are UTF-8; some carry printf fields that the caller fills in.
 #pragma once
 
+#include <cstdio>
+#include <string>
+
 // Every row of the table that code refers to, one name per row. Rows 1..135 are the common
 // rows, numbered as every window refers to them; the rows that single windows add follow them.
 // A name marked "first" starts a run of rows that code indexes (by channel, by band row...).
@@ -120,7 +123,6 @@ enum TextRow : int {
     TXT_SAVE_TUNING,      // "A" or "B"
     TXT_COMPARE_TUNINGS,
     TXT_TUNINGS_EQUAL,
-    TXT_MORE_DIFFERENCES, // how many more
     // A preset file edited without a processor.
     TXT_OPEN_FILE_MENU,
     TXT_SAVE_FILE_MENU,
@@ -273,6 +275,32 @@ enum TextRow : int {
     // button and in full.
     TXT_NO_ACCESS,
     TXT_DEVICE_NOT_OPENABLE,
+    // The differences between two register sets in the user's language (the console's list of
+    // what differs between tunings A and B), and the System dialog's title.
+    TXT_DIFF_LINE, // label, before, after
+    TXT_DIFF_HIGH_PASS,
+    TXT_DIFF_LOW_PASS,
+    TXT_DIFF_BAND, // band number
+    TXT_DIFF_LEVEL_PHASE,
+    TXT_DIFF_MUTE,
+    TXT_DIFF_DELAY,
+    TXT_DIFF_LIMITER,
+    TXT_DIFF_MAIN_VOLUME,
+    TXT_DIFF_NOISE_GATE,
+    TXT_DIFF_INPUT_SOURCE,
+    TXT_DIFF_OFF,
+    TXT_DIFF_FILTER_OFF,  // the filter's settings
+    TXT_DIFF_CODE,        // filter code, corner
+    TXT_DIFF_LEVEL_VALUE, // level, phase
+    TXT_DIFF_ON,
+    TXT_DIFF_NOT_ON,
+    TXT_DIFF_DELAY_SAMPLES, // milliseconds, number of samples
+    TXT_DIFF_DELAY_SAMPLE,  // milliseconds (one sample)
+    TXT_DIFF_LIMITER_VALUE, // threshold, attack, release
+    TXT_DIFF_NO_INPUT,
+    TXT_DIFF_ABSENT,
+    TXT_DIFF_REGISTER, // register number
+    TXT_SYSTEM_TITLE,
     TXT_ROW_END
 };
 
@@ -281,3 +309,17 @@ enum TextRow : int {
 const char *Text(int row, int language);
 // The text of a row in the current language.
 const char *Text(int row);
+
+// A row of the table with its printf fields filled in.
+template <typename... Args>
+std::string FormatRow(int row, int language, Args... args)
+{
+    const char *pattern = Text(row, language);
+    const int size = std::snprintf(nullptr, 0, pattern, args...);
+    if (size <= 0)
+        return pattern;
+    std::string text(size_t(size) + 1, '\0');
+    std::snprintf(text.data(), text.size(), pattern, args...);
+    text.resize(size_t(size));
+    return text;
+}

@@ -99,6 +99,8 @@ relayout_ms=$(printf '%s\n' "$window_out" | sed -n 's/^(b).*median \([0-9.]\+\) 
 layout_ms=$(field "of which the layout" "$window_out")
 repaint_ms=$(field "the repaint" "$window_out")
 offscreen_start_ms=$(printf '%s\n' "$window_out" | sed -n 's/^(a).*median \([0-9.]\+\) ms.*/\1/p')
+language_ms=$(printf '%s\n' "$window_out" | sed -n 's/^(d).*median \([0-9.]\+\) ms.*/\1/p')
+language_pick_ms=$(field "picked in the System dialog" "$window_out")
 
 echo "== device link ($runs runs)"
 link_out=$("$bench/bench_link" "$runs")
@@ -228,6 +230,7 @@ and a busy machine shows as longer times, not shorter.
 |---|---|---|---|
 | start → first full paint of the main window (Xvfb) | $start_ms ms (processor time $start_cpu_ms ms) | goal ≤ 150 ms | $(verdict "$start_ms" 150) |
 | relayout + repaint at 1920 × 1080 | $relayout_ms ms | goal ≤ 16 ms | $(verdict "$relayout_ms" 16) |
+| language change + repaint, all pages built (picked in the System dialog) | $language_ms ms ($language_pick_ms ms) | goal ≤ 100 ms | $(verdict "$(printf '%s\n' "$language_ms" "$language_pick_ms" | sort -n | tail -1)" 100) |
 | resident memory after connecting (simulated / bridge) | $rss_sim / $rss_bridge MB | goal ≤ 80 MB | $(verdict "$(printf '%s\n' "$rss_sim" "$rss_bridge" | sort -n | tail -1)" 80) |
 | idle processor time while connected (simulated / bridge) | $cpu_sim / $cpu_bridge % of one core | goal ≤ 1 % | $(verdict "$(printf '%s\n' "$cpu_sim" "$cpu_bridge" | sort -n | tail -1)" 1) |
 | full read and refresh after connecting | $read_ms ms | floor $read_floor ms | ratio $(ratio "$read_ms" "$read_floor") |

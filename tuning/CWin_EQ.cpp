@@ -77,8 +77,9 @@ constexpr int SIZE_LABEL = 14, SIZE_TITLE = 16, SIZE_BOX = 14, SIZE_NUMBER = 15,
 constexpr int LIST_LINE_TYPE = 17, LIST_LINE_SLOPE = 14;
 // The open lists are 150 design pixels high including the face: nine lines.
 constexpr int LIST_VISIBLE_ITEMS = 9;
-// The face's drop-down mark starts 62 pixels into its 70-pixel cell; the text keeps left of it.
-constexpr int LIST_TEXT_END = 62;
+// The face's drop-down mark starts 62 pixels into its 70-pixel cell; the text ends three pixels
+// before it, so that no entry runs into the mark.
+constexpr int LIST_TEXT_END = 59;
 constexpr int LIST_LINE_SMALLEST = 10;
 
 // Panel labels column by column, top to bottom.

@@ -28,11 +28,18 @@
 #include "tuning/SpeakerDistances.h"
 
 #include <QApplication>
+#include <QDialogButtonBox>
 #include <QElapsedTimer>
+#include <QFileDialog>
+#include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QMenu>
 #include <QMouseEvent>
+#include <QPushButton>
 #include <QScreen>
+#include <QScrollBar>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QThread>
 #include <QWheelEvent>
@@ -1727,6 +1734,101 @@ TEST_F(MainWindowTest, ANameThatIsNotValidTextOpensThatFileOrNone)
     ASSERT_EQ(boxes.size(), 1u);
     EXPECT_EQ(boxes[0].text, UiText(TXT_NO_FILES));
     EXPECT_EQ(dialog->Equaliser(0)->Encode(EQ_BAND_GAIN + FILE_BAND), 560);
+}
+
+// The differences are listed in the program's language in a window of their own, all of them:
+// the list scrolls to the last line. A language change while it is open rewords it.
+TEST_F(MainWindowTest, TuningDifferencesAreListedInTheLanguageAndScrollToTheLastLine)
+{
+    start();
+    click(dialog->Button(BUTTON_TUNING_B));
+    constexpr int CHANNELS = 4, EDITED = CHANNELS * BAND_COUNT;
+    for (int c = 0; c < CHANNELS; ++c)
+        for (int b = 0; b < BAND_COUNT; ++b)
+            dialog->Edits().SetParameter({WINDOW_FIRST_EQUALISER + c, EQ_BAND_GAIN + b, EncodeGain(-3)});
+    SetCurrentLanguage(LANG_SIMPLIFIED);
+    dialog->sendMessage(MSG_RETRANSLATE);
+
+    QMenu menu;
+    dialog->FillTitleMenu(menu);
+    QAction *compare = nullptr;
+    for (QAction *action : menu.actions())
+        if (action->text() == UiText(TXT_COMPARE_TUNINGS))
+            compare = action;
+    ASSERT_TRUE(compare);
+    compare->trigger();
+    DifferencesWindow *window = dialog->Differences();
+    ASSERT_TRUE(window);
+    EXPECT_TRUE(window->isVisible());
+    EXPECT_TRUE(boxes.empty()) << "not a message box";
+    EXPECT_EQ(window->windowTitle(), QString::fromUtf8(Text(TXT_COMPARE_TUNINGS, LANG_SIMPLIFIED)));
+
+    QListWidget *list = window->List();
+    ASSERT_EQ(list->count(), EDITED);
+    const QString first = list->item(0)->text();
+    EXPECT_TRUE(first.startsWith("CH1 前左 第1段：") && first.contains(" → ") && first.contains("-3.0 dB"))
+        << first.toStdString();
+    EXPECT_TRUE(list->item(EDITED - 1)->text().startsWith("CH4 后右 第10段："))
+        << list->item(EDITED - 1)->text().toStdString();
+    // The window keeps its size and the list scrolls, down to the last line.
+    QApplication::processEvents();
+    EXPECT_LT(window->height(), 600);
+    ASSERT_GT(list->verticalScrollBar()->maximum(), 0);
+    list->verticalScrollBar()->setValue(list->verticalScrollBar()->maximum());
+    EXPECT_TRUE(list->viewport()->rect().contains(list->visualItemRect(list->item(EDITED - 1))));
+
+    SetCurrentLanguage(LANG_ENGLISH);
+    dialog->sendMessage(MSG_RETRANSLATE);
+    EXPECT_EQ(window->windowTitle(), "Differences between tunings A and B");
+    ASSERT_EQ(list->count(), EDITED);
+    EXPECT_TRUE(list->item(0)->text().startsWith("CH1 Front-Left band 1: ")) << list->item(0)->text().toStdString();
+}
+
+// Qt's own dialogs follow the language: a file dialog opened after a change to Chinese shows
+// Qt's Chinese texts, and English again after a change back. Without Qt's translation files Qt
+// stays English and the console goes on.
+TEST_F(MainWindowTest, QtsOwnDialogsFollowTheLanguage)
+{
+    const QString folder = QtTranslationsFolder();
+    if (!QFile::exists(folder + "/qtbase_zh_CN.qm") || !QFile::exists(folder + "/qtbase_zh_TW.qm"))
+        GTEST_SKIP() << "Qt's translations are not installed in " << folder.toStdString();
+    start();
+    // "Look in", "File name", "Open" and "Cancel" of a file dialog opened now.
+    const auto fileDialogTexts = [] {
+        QFileDialog files;
+        files.setOption(QFileDialog::DontUseNativeDialog);
+        QStringList texts;
+        for (const char *name : {"lookInLabel", "fileNameLabel"}) {
+            const QLabel *label = files.findChild<QLabel *>(name);
+            texts << (label ? label->text() : QString());
+        }
+        const QDialogButtonBox *buttons = files.findChild<QDialogButtonBox *>("buttonBox");
+        for (QDialogButtonBox::StandardButton button : {QDialogButtonBox::Open, QDialogButtonBox::Cancel})
+            texts << (buttons && buttons->button(button) ? buttons->button(button)->text() : QString());
+        return texts;
+    };
+    const QStringList english = fileDialogTexts();
+    ASSERT_EQ(english, (QStringList{"Look in:", "File &name:", "&Open", "Cancel"}));
+
+    std::vector<QStringList> chinese;
+    for (int language : {LANG_SIMPLIFIED, LANG_TRADITIONAL}) {
+        SetCurrentLanguage(language);
+        dialog->sendMessage(MSG_RETRANSLATE);
+        chinese.push_back(fileDialogTexts());
+        SCOPED_TRACE(chinese.back().join(u'|').toStdString());
+        for (const QString &text : chinese.back())
+            EXPECT_TRUE(std::any_of(text.begin(), text.end(), [](QChar c) { return c.unicode() >= 0x4E00; }));
+    }
+    EXPECT_NE(chinese[0], chinese[1]) << "Traditional Chinese is not Simplified";
+
+    SetCurrentLanguage(LANG_ENGLISH);
+    dialog->sendMessage(MSG_RETRANSLATE);
+    EXPECT_EQ(fileDialogTexts(), english);
+
+    QTemporaryDir empty;
+    EXPECT_FALSE(UseQtTranslations(LANG_SIMPLIFIED, empty.path()));
+    EXPECT_EQ(fileDialogTexts(), english);
+    EXPECT_TRUE(UseQtTranslations(LANG_ENGLISH));
 }
 
 // With a processor connected the title strip's menu offers no file: only the compared tunings

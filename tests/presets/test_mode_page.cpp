@@ -443,6 +443,7 @@ TEST_F(ModePage, LanguageSwitchesEverythingAtOnceAndIsStored)
     EXPECT_EQ(CurrentLanguage(), LANG_TRADITIONAL);
     EXPECT_EQ(dialog->Tabs()->tabText(0), Row(TXT_MODEL_LANGUAGE, LANG_TRADITIONAL));
     EXPECT_EQ(dialog->Tabs()->tabText(1), Row(TXT_SAVE_UPLOAD, LANG_TRADITIONAL));
+    EXPECT_EQ(dialog->windowTitle(), "系統");
     EXPECT_EQ(page.CallButton()->text(), Row(13, LANG_TRADITIONAL));
     EXPECT_EQ(page.SaveButton()->text(), Row(12, LANG_TRADITIONAL));
     EXPECT_EQ(page.NoiseGateGroup()->title(), Row(TXT_NOISE_GATE, LANG_TRADITIONAL));
@@ -466,6 +467,7 @@ TEST_F(ModePage, LanguageSwitchesEverythingAtOnceAndIsStored)
 
     dialog->ModePage()->LanguageList()->setCurrentIndex(LANG_ENGLISH);
     EXPECT_EQ(dialog->Tabs()->tabText(0), "Model/Language");
+    EXPECT_EQ(dialog->windowTitle(), "System");
     EXPECT_EQ(dialog->ModePage()->CallButton()->text(), "Call");
     EXPECT_EQ(saveTexts(), englishSave);
     EXPECT_EQ(CZB_FileData(files / "work", files / "data").ReadLanguageSetting(), LANG_ENGLISH);

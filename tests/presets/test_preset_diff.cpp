@@ -3,6 +3,7 @@
 
 #include "PresetValues.h"
 #include "device/RegisterLayout.h"
+#include "presets/Language.h"
 
 #include <gtest/gtest.h>
 
@@ -151,6 +152,59 @@ TEST(PresetDiff, OneChangedSettingGivesOneNamedLine)
         ASSERT_EQ(back.size(), 1u) << c.what;
         EXPECT_EQ(back[0].before, c.line.after) << c.what;
     }
+}
+
+// The console lists the differences in the user's language: labels and values come from the
+// text table, numbers and units stay as the pages show them, and the keys do not change.
+TEST(PresetDiff, LinesAreInTheLanguageAskedFor)
+{
+    using P = Parameter;
+    struct Case {
+        int language;
+        std::function<void(Values &)> change;
+        PresetDifference line;
+    } cases[] = {
+        {LANG_SIMPLIFIED,
+         [](Values &v) { v[at(P::BandGain, 1, 4)] = EncodeGain(3); },
+         {"ch2.band5", "CH2 前右 第5段", "721 Hz +7.2 dB Q 1.19", "721 Hz +3.0 dB Q 1.19"}},
+        {LANG_SIMPLIFIED,
+         [](Values &v) { v[at(P::HighPassCode, 4)] = EncodeFilterCode(FILTER_BUTTERWORTH, SLOPE_OFF, false); },
+         {"ch5.high_pass", "CH5 左低 高通", "巴特沃斯 12 dB/Oct 80.3 Hz", "关闭"}},
+        {LANG_TRADITIONAL,
+         [](Values &v) { v[at(P::LowPassCorner, 2)] = EncodeFrequency(5000); },
+         {"ch3.low_pass", "CH3 後左 低通", "關閉 (巴特沃斯 OFF 20600 Hz)", "關閉 (巴特沃斯 OFF 5000 Hz)"}},
+        {LANG_SIMPLIFIED,
+         [](Values &v) { v[at(P::LevelPhase, 2)] = EncodeLevel(-60, true); },
+         {"ch3.level_phase", "CH3 后左 电平和相位", "0 dB，相位 0°", "关闭，相位 180°"}},
+        {LANG_TRADITIONAL,
+         [](Values &v) { v[at(P::Mute, 3)] = EncodeMute(true); },
+         {"ch4.mute", "CH4 後右 靜音", "關", "開"}},
+        {LANG_SIMPLIFIED,
+         [](Values &v) { v[at(P::Delay, 5)] = DelayMicroseconds(48); },
+         {"ch6.delay", "CH6 右低 延时", "0.000 毫秒 (0 个采样)", "1.000 毫秒 (48 个采样)"}},
+        {LANG_SIMPLIFIED,
+         [](Values &v) { v[at(P::LimiterThreshold, 0)] = EncodeThreshold(-10); },
+         {"ch1.limiter", "CH1 前左 限幅器", "限幅电平 6.0 dBu，响应时间 10 毫秒，释放时间 Atk*4",
+          "限幅电平 -10.0 dBu，响应时间 10 毫秒，释放时间 Atk*4"}},
+        {LANG_TRADITIONAL,
+         [](Values &v) { v[size_t(REG_INPUT_SOURCE)] = 1; },
+         {"input_source", "輸入源", "無", "高電平"}},
+        {LANG_SIMPLIFIED,
+         [](Values &v) { v[size_t(MAIN_VOLUME_REGISTERS[4])] = EncodeMainVolume(-10); },
+         {"main_volume", "主音量", "0 dB (寄存器 " + std::to_string(MAIN_VOLUME_REGISTERS[4]) + " = 600)",
+          "0 dB (寄存器 " + std::to_string(MAIN_VOLUME_REGISTERS[4]) + " = 590)"}},
+        {LANG_TRADITIONAL, [](Values &v) { v[1] = 5; }, {"register.1", "暫存器 1", "0", "5"}},
+    };
+    const Values before = tunedValues();
+    for (const Case &c : cases) {
+        Values after = before;
+        c.change(after);
+        const std::vector<PresetDifference> lines = DiffRegisterValues(before, after, c.language);
+        ASSERT_EQ(lines.size(), 1u) << c.line.key;
+        EXPECT_EQ(lines[0], c.line) << lines[0].label << ": " << lines[0].before << " → " << lines[0].after;
+        EXPECT_EQ(DiffRegisterValues(before, after).at(0).key, c.line.key) << "the same key in English";
+    }
+    EXPECT_EQ(DiffRegisterValues(before, factoryValues(), LANG_ENGLISH), DiffRegisterValues(before, factoryValues()));
 }
 
 // Nothing that differs is silent: any single register changed gives one line whose texts

@@ -18,6 +18,7 @@
 #include "tuning/ParameterModel.h"
 
 #include <QApplication>
+#include <QColor>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -27,7 +28,9 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
+#include <functional>
 #include <numeric>
 #include <vector>
 
@@ -734,6 +737,49 @@ TEST_F(EqualiserPageTest, LanguageUpdateReloadsTextsAndKeepsTheChosenFilterTypes
     EXPECT_EQ(page->TypeList(1)->currentText(), "甯克");
     EXPECT_EQ(page->Graph()->ValueText(), "甯克 48dB/Oct F:12000");
     EXPECT_TRUE(reports().empty()) << "refilling the lists sends nothing";
+}
+
+// Every entry of the crossover lists, in every language, ends clear of the drop-down mark in the
+// face's lower right corner: the text's pixels (the face with the text less the face without
+// it) end at least two pixels left of the mark's.
+TEST_F(EqualiserPageTest, ListTextsEndClearOfTheDropDownMark)
+{
+    page->show();
+    const auto rightmost = [](const QImage &image, const std::function<bool(int x, int y)> &ink, int from) {
+        for (int x = image.width() - 1; x >= from; --x)
+            for (int y = 0; y < image.height(); ++y)
+                if (ink(x, y))
+                    return x;
+        return -1;
+    };
+    for (int language : {LANG_SIMPLIFIED, LANG_TRADITIONAL, LANG_ENGLISH}) {
+        SetCurrentLanguage(language);
+        page->Retranslate();
+        for (CVox_ComboBox *list : {page->TypeList(0), page->TypeList(1), page->SlopeList(0), page->SlopeList(1)}) {
+            for (int i = 0; i < list->count(); ++i) {
+                const QString text = list->itemText(i);
+                SCOPED_TRACE(text.toStdString());
+                list->SelectIndex(i);
+                const QImage shown = list->grab().toImage();
+                list->setItemText(i, QString());
+                list->SelectIndex(i);
+                const QImage face = list->grab().toImage();
+                list->setItemText(i, text);
+                ASSERT_EQ(shown.size(), face.size());
+                const int textEnd = rightmost(
+                    shown, [&](int x, int y) { return shown.pixel(x, y) != face.pixel(x, y); }, 0);
+                ASSERT_GT(textEnd, 0);
+                // The mark: the leftmost column of the lower right quarter holding its grey.
+                int markStart = face.width();
+                for (int x = face.width() / 2; x < face.width(); ++x)
+                    for (int y = face.height() / 2; y < face.height(); ++y)
+                        if (QColor(face.pixel(x, y)).lightness() > 110)
+                            markStart = std::min(markStart, x);
+                ASSERT_LT(markStart, face.width());
+                EXPECT_GE(markStart - textEnd, 3) << "text ends at " << textEnd << ", the mark starts at " << markStart;
+            }
+        }
+    }
 }
 
 TEST_F(EqualiserPageTest, ChildrenSitAtTheirDesignPlacesAndTheLimiterOutsideThePage)
