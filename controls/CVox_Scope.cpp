@@ -22,6 +22,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <iterator>
 
 namespace {
 
@@ -995,26 +996,42 @@ void CVox_Scope::drawLegend(QPainter &painter)
         painter.drawImage(legendRect_.topLeft(), legend_);
 }
 
-// Below the label point's marker, starting 30 pixels left of it; kept 12 pixels inside the plot
-// sideways, and above the marker when it would leave the plot at the bottom.
+QRect CVox_Scope::ValueTextRect() const
+{
+    return valueTextBox(ValueText());
+}
+
+// Below the label point's marker, starting 30 pixels left of it, unless that covers another
+// marker or a Q handle shown: then the nearest place around the marker that covers none
+// (ScopeGeometry::ValueTextBox).
+QRect CVox_Scope::valueTextBox(const QString &text) const
+{
+    const QFontMetricsF metrics(valueFont_, &frame_);
+    const int width = int(std::ceil(metrics.horizontalAdvance(text)));
+    const int height = int(std::ceil(metrics.height()));
+    ScopeGeometry::Cell avoid[FilterResponse::POINT_COUNT + 2];
+    size_t count = 0;
+    for (int i = 0; i < FilterResponse::POINT_COUNT; ++i) {
+        const QPoint centre = MarkerCentre(i);
+        avoid[count++] = ScopeGeometry::CellAround({centre.x(), centre.y()});
+    }
+    if (handlesShown() && handleBand() == labelPoint_) {
+        for (bool left : {true, false}) {
+            const QPoint centre = HandleCentre(left);
+            avoid[count++] = ScopeGeometry::CellAround({centre.x(), centre.y()});
+        }
+    }
+    const QPoint centre = MarkerCentre(labelPoint_);
+    const ScopeGeometry::Box box =
+        plot().ValueTextBox({centre.x(), centre.y()}, width, height, std::span(avoid, count));
+    return QRect(box.left, box.top, box.width, box.height);
+}
+
 void CVox_Scope::drawValueText(QPainter &painter)
 {
     const QString text = ValueText();
-    const QFont &font = valueFont_;
-    const QFontMetricsF metrics(font, &frame_);
-    const double boxWidth = metrics.horizontalAdvance(text);
-    const double boxHeight = metrics.height();
-    const QPoint centre = MarkerCentre(labelPoint_);
-    const ScopeGeometry &g = plot();
-    const int left = g.Left(), right = g.Right(), bottom = g.Bottom();
-    QRectF box(centre.x() - left, centre.y() + 12, boxWidth, boxHeight);
-    if (box.left() < left)
-        box.moveLeft(left + 12);
-    if (box.right() > right)
-        box.moveLeft(right - boxWidth - 12);
-    if (box.bottom() > bottom)
-        box.moveTop(centre.y() - boxHeight - 12);
-    painter.setFont(font);
+    const QRectF box(valueTextBox(text));
+    painter.setFont(valueFont_);
     painter.setPen(QColor(0, 0, 0, 0xA0));
     painter.drawText(box.translated(1, 1), Qt::AlignCenter | Qt::TextDontClip, text);
     painter.setPen(Qt::white);

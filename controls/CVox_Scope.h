@@ -114,6 +114,9 @@ public:
     // type, slope and corner "Butter 12dB/Oct F:80.3", or "OFF" for a crossover switched off by
     // its slope or parked at the end of its range.
     QString ValueText() const;
+    // Where that text is drawn, in client pixels: below the marker unless it would cover another
+    // marker or a Q handle shown there; then beside or above it, where it covers none.
+    QRect ValueTextRect() const;
 
     // The measurement overlay: a measured response as a thin curve, normalised so that its median
     // level between 200 Hz and 2 kHz sits on the 0 dB line and then moved by the owner's offset,
@@ -210,6 +213,7 @@ private:
     void drawDynamicLayer(QPainter &painter);
     void drawPointFill(QPainter &painter);
     void drawValueText(QPainter &painter);
+    QRect valueTextBox(const QString &text) const;
     // The marker's centre for a cursor at `cursor` during a point drag, not yet clamped.
     QPointF draggedCentre(const QPointF &cursor) const;
     void dragPointTo(const QPointF &pos, bool fine);

@@ -622,6 +622,51 @@ TEST_F(Scope, ValueTextOfTheLabelPoint)
     }
 }
 
+// A selected band next to a lower one: below its marker the text would cover the neighbour, so
+// it is drawn where it covers no marker (and the white text is there).
+TEST_F(Scope, ValueTextIsPlacedWhereItCoversNoMarker)
+{
+    const auto markerCells = [&] {
+        std::vector<QRect> cells;
+        for (int i = 0; i < FilterResponse::POINT_COUNT; ++i)
+            cells.push_back(QRect(scope->MarkerCentre(i) - QPoint(12, 12), QSize(24, 24)));
+        return cells;
+    };
+    const struct {
+        const char *what;
+        std::function<void(CVox_Scope &)> set;
+    } cases[] = {
+        {"the next band lower", [](CVox_Scope &s) {
+             s.SetBandFreq(5, 1200);
+             s.SetBandGain(5, -4);
+             s.SetBandFreq(4, 1000);
+         }},
+        {"the last band at the right edge over a lower one", [](CVox_Scope &s) {
+             s.SetBandFreq(8, 12000);
+             s.SetBandGain(8, -4);
+             s.SetBandFreq(9, 16000);
+         }},
+        {"a band low in the plot over the high-pass marker", [](CVox_Scope &s) {
+             s.SetCrossoverFreq(0, 25);
+             s.SetBandFreq(0, 22);
+             s.SetBandGain(0, -8);
+         }},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        c.set(*scope);
+        const QRect text = scope->ValueTextRect();
+        ASSERT_FALSE(text.isEmpty());
+        EXPECT_TRUE(scope->PlotRect().contains(text));
+        for (const QRect &cell : markerCells())
+            EXPECT_FALSE(text.intersects(cell)) << "text at " << text.x() << ", " << text.y();
+        const int white = countPixels(scope->Frame(), text, [](QColor p) {
+            return p.red() > 230 && p.green() > 230 && p.blue() > 230;
+        });
+        EXPECT_GT(white, 40);
+    }
+}
+
 TEST_F(Scope, EqPassCaptionOverTheCurves)
 {
     scope->SetBandGain(3, 10); // a curve above the 0 dB line
