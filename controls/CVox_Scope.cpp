@@ -458,6 +458,7 @@ void CVox_Scope::SetProposal(const ChannelFilters &filters)
 {
     proposal_ = filters;
     hasProposal_ = true;
+    proposalGreyed_ = false;
     proposalStale_ = true;
     placeLegend();
     invalidateFrame();
@@ -466,7 +467,38 @@ void CVox_Scope::SetProposal(const ChannelFilters &filters)
 void CVox_Scope::ClearProposal()
 {
     hasProposal_ = false;
+    proposalGreyed_ = false;
     proposalDb_.clear();
+    placeLegend();
+    invalidateFrame();
+}
+
+void CVox_Scope::SetProposalGreyed(bool greyed)
+{
+    if (greyed == proposalGreyed_)
+        return;
+    proposalGreyed_ = greyed;
+    placeLegend();
+    invalidateFrame();
+}
+
+void CVox_Scope::SetTarget(std::shared_ptr<const Measurement> curve, const QString &name)
+{
+    if (!curve || curve->Size() < 2) {
+        ClearTarget();
+        return;
+    }
+    target_ = std::move(curve);
+    targetName_ = name;
+    targetStale_ = true;
+    placeLegend();
+    invalidateFrame();
+}
+
+void CVox_Scope::ClearTarget()
+{
+    target_.reset();
+    targetDb_.clear();
     placeLegend();
     invalidateFrame();
 }
@@ -487,7 +519,7 @@ void CVox_Scope::refreshOverlay()
     bool predictedStale = false;
     if (measurement_ && measuredStale_) {
         measuredStale_ = false;
-        predictedStale = proposalStale_ = true;
+        predictedStale = proposalStale_ = targetStale_ = true;
         const Measurement &m = *measurement_;
         const double shift = measurementOffset_ - measurementReference_;
         measuredDb_.assign(size_t(w), std::nan(""));
@@ -538,6 +570,18 @@ void CVox_Scope::refreshOverlay()
         predictedDb_.clear();
     }
 
+    if (measurement_ && target_ && targetStale_) {
+        targetStale_ = false;
+        const Measurement &t = *target_;
+        const double shift = measurementOffset_ - measurementReference_;
+        targetDb_.assign(size_t(w), std::nan(""));
+        for (int i = 0; i < w; ++i) {
+            const double hz = columnHz_[size_t(i)];
+            if (hz >= t.frequency.front() && hz <= t.frequency.back())
+                targetDb_[size_t(i)] = LevelAt(t, hz) + shift;
+        }
+    }
+
     if (hasProposal_ && proposalStale_) {
         proposalStale_ = false;
         proposalDb_.assign(size_t(w), 0.0);
@@ -569,9 +613,11 @@ void CVox_Scope::placeLegend()
         entries.push_back({measuredName_ + offset, MEASURED_CURVE, Qt::SolidLine});
         if (legendPredicted_)
             entries.push_back({predictedName_, PREDICTED_CURVE, Qt::SolidLine});
+        if (target_)
+            entries.push_back({targetName_, TARGET_CURVE, Qt::DashDotLine});
     }
     if (hasProposal_)
-        entries.push_back({proposalName_, PROPOSED_CURVE, Qt::DashLine});
+        entries.push_back({proposalName_, proposalGreyed_ ? STALE_PROPOSAL_CURVE : PROPOSED_CURVE, Qt::DashLine});
 
     const QFontMetricsF metrics(legendFont_);
     const double k = appliedScale_;
@@ -604,6 +650,8 @@ void CVox_Scope::placeLegend()
         QPen pen(argb(e.colour), 2 * k, e.style, Qt::FlatCap);
         if (e.style == Qt::DashLine)
             pen.setDashPattern({2, 1.5});
+        else if (e.style == Qt::DashDotLine)
+            pen.setDashPattern({3, 1.5, 1, 1.5});
         painter.setPen(pen);
         painter.drawLine(QPointF(x, middle), QPointF(x + LEGEND_SAMPLE * k, middle));
         x += (LEGEND_SAMPLE + LEGEND_GAP) * k;
@@ -979,9 +1027,15 @@ void CVox_Scope::drawOverlay(QPainter &painter)
             drawTwice(predictedDb_, QPen(argb(PREDICTED_CURVE), 1));
     }
     if (hasProposal_) {
-        QPen pen(argb(PROPOSED_CURVE), 1, Qt::CustomDashLine);
+        QPen pen(argb(proposalGreyed_ ? STALE_PROPOSAL_CURVE : PROPOSED_CURVE), 1, Qt::CustomDashLine);
         pen.setDashPattern({5, 3});
         drawTwice(proposalDb_, pen);
+    }
+    // On top: a proposal close to its target shows through the gaps.
+    if (measurement_ && target_) {
+        QPen pen(argb(TARGET_CURVE), 1, Qt::CustomDashLine);
+        pen.setDashPattern({7, 3, 2, 3});
+        draw(targetDb_, pen);
     }
 }
 

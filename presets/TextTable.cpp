@@ -430,8 +430,8 @@ constexpr const char *kRows[][kColumns] = {
     /* TXT_FIT_FREQUENCY_COLUMN */ {"频率 (Hz)", "頻率 (Hz)", "Frequency (Hz)"},
     /* TXT_FIT_Q_COLUMN */ {"Q", "Q", "Q"},
     /* TXT_FIT_GAIN_COLUMN */ {"增益 (dB)", "增益 (dB)", "Gain (dB)"},
-    /* TXT_FIT_WAS_COLUMN */ {"原值", "原值", "Was"},
-    /* TXT_FIT_WAS_VALUE */ {"%s Hz，Q %.2f，%.1f dB", "%s Hz，Q %.2f，%.1f dB", "%s Hz, Q %.2f, %.1f dB"},
+    /* TXT_FIT_WAS_COLUMN */ {"原值 (Hz / Q / dB)", "原值 (Hz / Q / dB)", "Was (Hz / Q / dB)"},
+    /* TXT_FIT_WAS_VALUE */ {"%s / %.2f / %.1f", "%s / %.2f / %.1f", "%s / %.2f / %.1f"},
     /* TXT_FIT_BAND_LOCKED */ {"已锁定，保持不变", "已鎖定，保持不變", "locked, kept"},
     /* TXT_FIT_BAND_UNCHANGED */ {"不变", "不變", "unchanged"},
     /* TXT_FIT_LINKED */

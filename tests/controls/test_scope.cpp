@@ -836,6 +836,73 @@ TEST_F(Overlay, ProposalDrawsTheResultOfOtherFilters)
     EXPECT_TRUE(std::isnan(proposalRow(300, 0)));
 }
 
+// The row where two frames differ in one of a few columns from `column` on, within 8 rows of
+// `row` (a dashed curve may leave a column out); NaN when they differ in none.
+double changedRow(const QImage &before, const QImage &after, int column, double row)
+{
+    for (int x = column; x < column + 12; ++x) {
+        double sum = 0;
+        int count = 0;
+        for (int y = int(row) - 8; y <= int(row) + 8; ++y) {
+            if (before.pixel(x, y) != after.pixel(x, y)) {
+                sum += y;
+                ++count;
+            }
+        }
+        if (count)
+            return sum / count;
+    }
+    return std::nan("");
+}
+
+// The fit's target is drawn where the measured curve would be at its levels, over its own
+// frequencies only, and named in the legend; a stale proposal is drawn grey instead of violet
+// until it is set again.
+TEST_F(Overlay, TargetCurveAndAGreyedProposal)
+{
+    const QRect plot = scope->PlotRect();
+    const double reference = scope->MeasurementReference();
+    const auto rowOf = [&](double db) { return curvepixels::LevelRow(scope->ZeroLine(), plot.height(), db + offset); };
+    const QImage plain = scope->Frame().copy();
+    const int legendWidth = scope->LegendRect().width();
+    auto target = std::make_shared<Measurement>();
+    target->frequency = {200, 5000};
+    target->level = {reference + 8, reference + 8};
+    scope->SetTarget(target, "Target");
+    const QImage withTarget = scope->Frame().copy();
+    EXPECT_GT(scope->LegendRect().width(), legendWidth);
+    for (double hz : {300.0, 1500.0, 3000.0}) {
+        SCOPED_TRACE(hz);
+        EXPECT_NEAR(changedRow(plain, withTarget, plot.left() + axis.FrequencyColumn(hz), rowOf(8)), rowOf(8), 1.0);
+    }
+    for (double hz : {100.0, 9000.0}) {
+        SCOPED_TRACE(hz);
+        EXPECT_TRUE(std::isnan(changedRow(plain, withTarget, plot.left() + axis.FrequencyColumn(hz), rowOf(8))));
+    }
+    scope->ClearTarget();
+    EXPECT_EQ(scope->Frame(), plain);
+
+    ChannelFilters proposal;
+    proposal.bands[2] = {300, -6, 2};
+    const int column = plot.left() + axis.FrequencyColumn(300);
+    const double row = rowOf(LevelAt(*measurement, 300) - reference - 6);
+    const auto violet = [&] {
+        for (int x = column; x < column + 12; ++x)
+            if (!std::isnan(curvepixels::CurveRow(scope->Frame(), x, int(row) - 8, int(row) + 8, curvepixels::Hue::Violet)))
+                return true;
+        return false;
+    };
+    scope->SetProposal(proposal);
+    EXPECT_TRUE(violet());
+    scope->SetProposalGreyed(true);
+    EXPECT_TRUE(scope->ProposalGreyed());
+    EXPECT_FALSE(violet());
+    EXPECT_NEAR(changedRow(plain, scope->Frame().copy(), column, row), row, 2.0) << "still drawn, in grey";
+    scope->SetProposal(proposal);
+    EXPECT_FALSE(scope->ProposalGreyed());
+    EXPECT_TRUE(violet());
+}
+
 // The "×" removes the overlay on a click that starts and ends on it; every other press on the
 // legend acts as it would without it.
 TEST_F(Overlay, LegendCloseButtonRemovesAndTheRestOfThePlotStillAnswers)
