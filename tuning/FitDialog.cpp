@@ -53,7 +53,7 @@ QString errorText(int row, const FitError &error)
     return QString::asprintf(Text(row), error.rms, error.largest);
 }
 
-// The dialog's place once the user has moved it: "x,y" of its frame, in the settings file.
+// The dialog's place once the user has moved it: "x,y" of its client area, in the settings file.
 constexpr char PLACE_KEY[] = "FitWindow";
 const std::filesystem::path SETTINGS_STEM = "Language";
 // Between the dialog and what it stands beside.
@@ -197,8 +197,14 @@ FitDialog::FitDialog(CWin_EQ *page) : QDialog(page), page_(page)
     table_->setMinimumWidth(width);
     table_->setFixedHeight(BAND_COUNT * rowHeight + table_->horizontalHeader()->sizeHint().height() +
                            2 * table_->frameWidth());
+    // The table on the dialog's own background, so that the locks' boxes (filled in the base
+    // colour) stand out as they do elsewhere in the dialog.
+    QPalette tablePalette = table_->palette();
+    tablePalette.setColor(QPalette::Base, palette().color(QPalette::Window));
+    table_->setPalette(tablePalette);
     for (int b = 0; b < BAND_COUNT; ++b) {
         locks_[size_t(b)] = new QCheckBox(QString::number(b + 1), table_);
+        locks_[size_t(b)]->setPalette(palette());
         table_->setCellWidget(b, COLUMN_BAND, locks_[size_t(b)]);
     }
 
@@ -503,30 +509,39 @@ void FitDialog::showEvent(QShowEvent *event)
     QDialog::showEvent(event);
 }
 
-// Where the user left it, when that place still lies on a screen; else beside the main window.
+// Where the user left it, when that place is still on a screen; else beside the main window.
 // The frame's size is the dialog's with the main window's decoration, which the window manager
-// gives both alike.
+// gives both alike. The place is set and kept as the client area's (setGeometry), which every
+// platform takes alike before a window is shown; a window's own position (move) is its frame's
+// only once the window manager has framed it.
 void FitDialog::place()
 {
     QWidget *main = page_->window();
     const QRect frame = main->frameGeometry(), client = main->geometry();
-    const QSize size = sizeHint().expandedTo(minimumSize()) +
-                       QSize(frame.width() - client.width(), frame.height() - client.height());
+    const QPoint decoration = client.topLeft() - frame.topLeft();
+    const QSize inside = sizeHint().expandedTo(minimumSize());
+    const QSize size = inside + QSize(frame.width() - client.width(), frame.height() - client.height());
+    // A place the user chose may hang over a screen's edge, but its top must be on a screen (the
+    // title bar to move it by) and half of it at least: a screen since gone drops the place.
     std::optional<QPoint> at = savedPlace();
     if (at) {
-        const QRect wanted(*at, size);
+        const QRect wanted(*at - decoration, size);
         const QList<QScreen *> screens = QGuiApplication::screens();
-        if (std::none_of(screens.begin(), screens.end(),
-                         [&wanted](const QScreen *screen) { return screen->availableGeometry().contains(wanted); }))
+        const auto shows = [&wanted](const QScreen *screen) {
+            const QRect area = screen->availableGeometry(), seen = area.intersected(wanted);
+            return area.contains(QPoint(wanted.center().x(), wanted.top())) &&
+                   2 * qint64(seen.width()) * seen.height() >= qint64(wanted.width()) * wanted.height();
+        };
+        if (std::none_of(screens.begin(), screens.end(), shows))
             at.reset();
     }
     if (!at) {
         const QScreen *screen = main->screen() ? main->screen() : QGuiApplication::primaryScreen();
         const CVox_Scope *graph = page_->Graph();
         const QRect plot(graph->mapToGlobal(graph->PlotRect().topLeft()), graph->PlotRect().size());
-        at = PlaceFitDialog(screen ? screen->availableGeometry() : frame, frame, plot, size);
+        at = PlaceFitDialog(screen ? screen->availableGeometry() : frame, frame, plot, size) + decoration;
     }
-    move(*at);
+    setGeometry(QRect(*at, inside));
     placedAt_ = *at;
 }
 
@@ -541,9 +556,10 @@ void FitDialog::done(int result)
     page_->Graph()->ClearTarget();
     if (result == QDialog::Accepted && (!result_ || stale_))
         result = QDialog::Rejected;
-    if (placed_ && (pos() - placedAt_).manhattanLength() > PLACE_SLACK)
+    const QPoint at = geometry().topLeft();
+    if (placed_ && (at - placedAt_).manhattanLength() > PLACE_SLACK)
         CZB_FileData().WriteSettingString(PLACE_KEY, SETTINGS_STEM,
-                                          QStringLiteral("%1,%2").arg(pos().x()).arg(pos().y()).toStdString());
+                                          QStringLiteral("%1,%2").arg(at.x()).arg(at.y()).toStdString());
     QDialog::done(result);
 }
 

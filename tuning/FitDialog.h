@@ -130,7 +130,7 @@ private:
     ChannelFilters fittedFrom_; // the page's filters the last fit started from
     bool stale_ = false;
     bool placed_ = false;
-    QPoint placedAt_; // where the dialog was put when shown: another place at the end is the user's
+    QPoint placedAt_; // where the dialog's client area was put when shown: another place at the end is the user's
     // The only state the fitting thread shares with this one while it runs; its inputs are
     // copies and its result is handed over by a queued call once it has finished.
     bool closed_ = false; // set by done(): a result still on its way is dropped

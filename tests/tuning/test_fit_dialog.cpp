@@ -531,9 +531,22 @@ TEST_F(ShownFitDialogTest, ItKeepsOffThePlotAndOpensWhereTheUserLeftIt)
     EXPECT_EQ(dialog->pos(), left);
     QTest::mouseClick(dialog->CancelButton(), Qt::LeftButton);
 
-    CZB_FileData().WriteSettingString("FitWindow", "Language", "99999,99999");
+    // Hanging over the screen's bottom is the user's choice; off every screen, or with the top
+    // off it, the place is not used.
+    const QPoint low(screen.left() + 20, screen.bottom() + 1 - 2 * dialog->frameGeometry().height() / 3);
     dialog = open();
-    EXPECT_EQ(dialog->pos(), automatic) << "a place off every screen is not used";
+    dialog->move(low);
+    QTest::mouseClick(dialog->CancelButton(), Qt::LeftButton);
+    dialog = open();
+    EXPECT_EQ(dialog->pos(), low);
+    QTest::mouseClick(dialog->CancelButton(), Qt::LeftButton);
+    for (const char *place : {"99999,99999", "20,-300"}) {
+        SCOPED_TRACE(place);
+        CZB_FileData().WriteSettingString("FitWindow", "Language", place);
+        dialog = open();
+        EXPECT_EQ(dialog->pos(), automatic);
+        QTest::mouseClick(dialog->CancelButton(), Qt::LeftButton);
+    }
 }
 
 } // namespace
