@@ -99,10 +99,10 @@ int ScopeGeometry::DraggedQIndex(int pressIndex, int distance, bool leftHandle)
 
 ScopeGeometry::Box ScopeGeometry::ValueTextBox(Point marker, int width, int height, std::span<const Cell> avoid) const
 {
-    constexpr int INSET = 12;        // kept inside the plot sideways
-    constexpr int REACH = 30;        // the usual place starts this far left of the centre
-    constexpr int HALF = CELL / 2;   // from the centre to the marker cell's edge
-    constexpr int BESIDE_GAP = 4;    // between the marker cell and a text beside it
+    constexpr int INSET = 12;      // kept inside the plot sideways
+    constexpr int REACH = 30;      // the usual place starts this far left of the centre
+    constexpr int HALF = CELL / 2; // from the centre to the marker cell's edge
+    constexpr int BESIDE_GAP = 4;  // between the marker cell and a text beside it
     const int below = marker.y + HALF, above = marker.y - HALF - height, level = marker.y - height / 2;
     const int fromLeft = marker.x - REACH, toRight = marker.x + REACH - width, centred = marker.x - width / 2;
     const Point places[] = {

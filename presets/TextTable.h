@@ -265,7 +265,7 @@ enum TextRow : int {
     TXT_FIT_WAS_VALUE, // frequency as shown, Q, gain
     TXT_FIT_BAND_LOCKED,
     TXT_FIT_BAND_UNCHANGED,
-    TXT_FIT_LINKED,         // the linked outputs, joined by TXT_LIST_SEPARATOR
+    TXT_FIT_LINKED, // the linked outputs, joined by TXT_LIST_SEPARATOR
     TXT_LIST_SEPARATOR,
     TXT_FIT_STALE,
     TXT_FILTER_EXPORT_NAME, // channel number, channel name, date

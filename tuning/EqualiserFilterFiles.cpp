@@ -130,10 +130,10 @@ void CWin_EQ::exportFilters()
                            UiText(TXT_FILTER_CONFIGURATION_FORM) + QStringLiteral("|*.txt||");
     FileDialogRequest request = filterFileRequest(this, TXT_FILTER_EXPORT_TITLE, filter);
     // "CH2 Front-Right filters 2026-05-04.txt": the output and the day, in the current language.
-    request.fileName = QString::asprintf(Text(TXT_FILTER_EXPORT_NAME), Channel() + 1,
-                                         Text(TXT_FIRST_CHANNEL_NAME + Channel()),
-                                         QDate::currentDate().toString(Qt::ISODate).toUtf8().constData()) +
-                       QStringLiteral(".txt");
+    request.fileName =
+        QString::asprintf(Text(TXT_FILTER_EXPORT_NAME), Channel() + 1, Text(TXT_FIRST_CHANNEL_NAME + Channel()),
+                          QDate::currentDate().toString(Qt::ISODate).toUtf8().constData()) +
+        QStringLiteral(".txt");
     const std::optional<SaveFileChoice> chosen = GetSaveFileName(request);
     if (!chosen || chosen->path.isEmpty())
         return;

@@ -568,20 +568,21 @@ QPoint PlaceFitDialog(const QRect &screen, const QRect &window, const QRect &plo
     const auto clampedY = [&](int y) { return std::clamp(y, screen.top(), screen.bottom() + 1 - size.height()); };
     const auto clampedX = [&](int x) { return std::clamp(x, screen.left(), screen.right() + 1 - size.width()); };
     const QPoint places[] = {
-        {window.right() + 1 + PLACE_GAP, clampedY(window.top())},                 // right of the window
-        {window.left() - PLACE_GAP - size.width(), clampedY(window.top())},       // left of it
-        {plot.left() - PLACE_GAP - size.width(), clampedY(window.top())},        // over strips and delay page
+        {window.right() + 1 + PLACE_GAP, clampedY(window.top())},           // right of the window
+        {window.left() - PLACE_GAP - size.width(), clampedY(window.top())}, // left of it
+        {plot.left() - PLACE_GAP - size.width(), clampedY(window.top())},   // over strips and delay page
         {clampedX(plot.center().x() - size.width() / 2), plot.top() - PLACE_GAP - size.height()}, // above
         {clampedX(plot.center().x() - size.width() / 2), plot.bottom() + 1 + PLACE_GAP},          // below
-        {plot.right() + 1 + PLACE_GAP, clampedY(window.top())},                  // right of the plot
+        {plot.right() + 1 + PLACE_GAP, clampedY(window.top())},                                   // right of the plot
     };
     for (const QPoint &at : places) {
         const QRect rect(at, size);
         if (screen.contains(rect) && !rect.intersects(plot))
             return at;
     }
-    return {std::max(screen.left(), std::min(plot.left() - PLACE_GAP - size.width(), screen.right() + 1 - size.width())),
-            screen.top()};
+    return {
+        std::max(screen.left(), std::min(plot.left() - PLACE_GAP - size.width(), screen.right() + 1 - size.width())),
+        screen.top()};
 }
 
 void SetFitDialogHook(FitDialogHook hook)

@@ -636,17 +636,20 @@ TEST_F(Scope, ValueTextIsPlacedWhereItCoversNoMarker)
         const char *what;
         std::function<void(CVox_Scope &)> set;
     } cases[] = {
-        {"the next band lower", [](CVox_Scope &s) {
+        {"the next band lower",
+         [](CVox_Scope &s) {
              s.SetBandFreq(5, 1200);
              s.SetBandGain(5, -4);
              s.SetBandFreq(4, 1000);
          }},
-        {"the last band at the right edge over a lower one", [](CVox_Scope &s) {
+        {"the last band at the right edge over a lower one",
+         [](CVox_Scope &s) {
              s.SetBandFreq(8, 12000);
              s.SetBandGain(8, -4);
              s.SetBandFreq(9, 16000);
          }},
-        {"a band low in the plot over the high-pass marker", [](CVox_Scope &s) {
+        {"a band low in the plot over the high-pass marker",
+         [](CVox_Scope &s) {
              s.SetCrossoverFreq(0, 25);
              s.SetBandFreq(0, 22);
              s.SetBandGain(0, -8);
@@ -660,9 +663,8 @@ TEST_F(Scope, ValueTextIsPlacedWhereItCoversNoMarker)
         EXPECT_TRUE(scope->PlotRect().contains(text));
         for (const QRect &cell : markerCells())
             EXPECT_FALSE(text.intersects(cell)) << "text at " << text.x() << ", " << text.y();
-        const int white = countPixels(scope->Frame(), text, [](QColor p) {
-            return p.red() > 230 && p.green() > 230 && p.blue() > 230;
-        });
+        const int white = countPixels(scope->Frame(), text,
+                                      [](QColor p) { return p.red() > 230 && p.green() > 230 && p.blue() > 230; });
         EXPECT_GT(white, 40);
     }
 }
@@ -888,7 +890,8 @@ TEST_F(Overlay, TargetCurveAndAGreyedProposal)
     const double row = rowOf(LevelAt(*measurement, 300) - reference - 6);
     const auto violet = [&] {
         for (int x = column; x < column + 12; ++x)
-            if (!std::isnan(curvepixels::CurveRow(scope->Frame(), x, int(row) - 8, int(row) + 8, curvepixels::Hue::Violet)))
+            if (!std::isnan(
+                    curvepixels::CurveRow(scope->Frame(), x, int(row) - 8, int(row) + 8, curvepixels::Hue::Violet)))
                 return true;
         return false;
     };

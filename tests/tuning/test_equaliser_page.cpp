@@ -899,7 +899,8 @@ TEST_F(EqualiserPageTest, ExportSuggestsTheOutputAndTheDayAndSaysWhereItWrote)
         const QString prefix = QString::fromStdString(c.name);
         EXPECT_TRUE(suggested == prefix + before + ".txt" || suggested == prefix + after + ".txt")
             << suggested.toStdString();
-        const QString written = QFileInfo(QDir(QString::fromStdString(dir.path().string())), suggested).absoluteFilePath();
+        const QString written =
+            QFileInfo(QDir(QString::fromStdString(dir.path().string())), suggested).absoluteFilePath();
         EXPECT_TRUE(QFileInfo::exists(written));
         ASSERT_EQ(asked.size(), 1u);
         EXPECT_EQ(asked[0].text.toStdString(), c.said + written.toStdString());

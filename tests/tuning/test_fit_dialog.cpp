@@ -22,9 +22,9 @@
 #include <QComboBox>
 #include <QDoubleSpinBox>
 #include <QElapsedTimer>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QMenu>
-#include <QGuiApplication>
 #include <QPushButton>
 #include <QScreen>
 #include <QTableWidget>
@@ -393,12 +393,12 @@ TEST_F(ShownFitDialogTest, TheProposalIsListedBandByBandBesideWhatEachWasAndTheT
             EXPECT_EQ(wasText, "unchanged");
         } else {
             ++changed;
-            EXPECT_EQ(wasText, QString::asprintf("%s / %.2f / %.1f",
-                                                 QString::number(was.frequency, 'f', was.frequency < 100 ? 1 : 0)
-                                                     .toUtf8()
-                                                     .constData(),
-                                                 was.q, was.gain)
-                                   .toStdString());
+            EXPECT_EQ(
+                wasText,
+                QString::asprintf("%s / %.2f / %.1f",
+                                  QString::number(was.frequency, 'f', was.frequency < 100 ? 1 : 0).toUtf8().constData(),
+                                  was.q, was.gain)
+                    .toStdString());
         }
     }
     EXPECT_GT(changed, 2);
