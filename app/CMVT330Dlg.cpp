@@ -359,6 +359,7 @@ CWin_EQ *CMVT330Dlg::equaliser(int channel)
     // Nothing the page does while it is built is an edit: it shows the image, it does not change it.
     building_ = WINDOW_FIRST_EQUALISER + channel;
     slot = new CWin_EQ(this, channel);
+    slot->linkedOutputs = [this, channel] { return delay_ ? PartnersOf(channel, delay_->Groups()) : LinkPartners{}; };
     slot->hide();
     slot->SetParametricMode(parametricUnbuilt_[size_t(channel)]);
     if (retranslated_)

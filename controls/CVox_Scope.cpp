@@ -22,6 +22,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <iterator>
 
 namespace {
 
@@ -457,6 +458,7 @@ void CVox_Scope::SetProposal(const ChannelFilters &filters)
 {
     proposal_ = filters;
     hasProposal_ = true;
+    proposalGreyed_ = false;
     proposalStale_ = true;
     placeLegend();
     invalidateFrame();
@@ -465,7 +467,38 @@ void CVox_Scope::SetProposal(const ChannelFilters &filters)
 void CVox_Scope::ClearProposal()
 {
     hasProposal_ = false;
+    proposalGreyed_ = false;
     proposalDb_.clear();
+    placeLegend();
+    invalidateFrame();
+}
+
+void CVox_Scope::SetProposalGreyed(bool greyed)
+{
+    if (greyed == proposalGreyed_)
+        return;
+    proposalGreyed_ = greyed;
+    placeLegend();
+    invalidateFrame();
+}
+
+void CVox_Scope::SetTarget(std::shared_ptr<const Measurement> curve, const QString &name)
+{
+    if (!curve || curve->Size() < 2) {
+        ClearTarget();
+        return;
+    }
+    target_ = std::move(curve);
+    targetName_ = name;
+    targetStale_ = true;
+    placeLegend();
+    invalidateFrame();
+}
+
+void CVox_Scope::ClearTarget()
+{
+    target_.reset();
+    targetDb_.clear();
     placeLegend();
     invalidateFrame();
 }
@@ -486,7 +519,7 @@ void CVox_Scope::refreshOverlay()
     bool predictedStale = false;
     if (measurement_ && measuredStale_) {
         measuredStale_ = false;
-        predictedStale = proposalStale_ = true;
+        predictedStale = proposalStale_ = targetStale_ = true;
         const Measurement &m = *measurement_;
         const double shift = measurementOffset_ - measurementReference_;
         measuredDb_.assign(size_t(w), std::nan(""));
@@ -537,6 +570,18 @@ void CVox_Scope::refreshOverlay()
         predictedDb_.clear();
     }
 
+    if (measurement_ && target_ && targetStale_) {
+        targetStale_ = false;
+        const Measurement &t = *target_;
+        const double shift = measurementOffset_ - measurementReference_;
+        targetDb_.assign(size_t(w), std::nan(""));
+        for (int i = 0; i < w; ++i) {
+            const double hz = columnHz_[size_t(i)];
+            if (hz >= t.frequency.front() && hz <= t.frequency.back())
+                targetDb_[size_t(i)] = LevelAt(t, hz) + shift;
+        }
+    }
+
     if (hasProposal_ && proposalStale_) {
         proposalStale_ = false;
         proposalDb_.assign(size_t(w), 0.0);
@@ -568,9 +613,11 @@ void CVox_Scope::placeLegend()
         entries.push_back({measuredName_ + offset, MEASURED_CURVE, Qt::SolidLine});
         if (legendPredicted_)
             entries.push_back({predictedName_, PREDICTED_CURVE, Qt::SolidLine});
+        if (target_)
+            entries.push_back({targetName_, TARGET_CURVE, Qt::DashDotLine});
     }
     if (hasProposal_)
-        entries.push_back({proposalName_, PROPOSED_CURVE, Qt::DashLine});
+        entries.push_back({proposalName_, proposalGreyed_ ? STALE_PROPOSAL_CURVE : PROPOSED_CURVE, Qt::DashLine});
 
     const QFontMetricsF metrics(legendFont_);
     const double k = appliedScale_;
@@ -603,6 +650,8 @@ void CVox_Scope::placeLegend()
         QPen pen(argb(e.colour), 2 * k, e.style, Qt::FlatCap);
         if (e.style == Qt::DashLine)
             pen.setDashPattern({2, 1.5});
+        else if (e.style == Qt::DashDotLine)
+            pen.setDashPattern({3, 1.5, 1, 1.5});
         painter.setPen(pen);
         painter.drawLine(QPointF(x, middle), QPointF(x + LEGEND_SAMPLE * k, middle));
         x += (LEGEND_SAMPLE + LEGEND_GAP) * k;
@@ -978,9 +1027,15 @@ void CVox_Scope::drawOverlay(QPainter &painter)
             drawTwice(predictedDb_, QPen(argb(PREDICTED_CURVE), 1));
     }
     if (hasProposal_) {
-        QPen pen(argb(PROPOSED_CURVE), 1, Qt::CustomDashLine);
+        QPen pen(argb(proposalGreyed_ ? STALE_PROPOSAL_CURVE : PROPOSED_CURVE), 1, Qt::CustomDashLine);
         pen.setDashPattern({5, 3});
         drawTwice(proposalDb_, pen);
+    }
+    // On top: a proposal close to its target shows through the gaps.
+    if (measurement_ && target_) {
+        QPen pen(argb(TARGET_CURVE), 1, Qt::CustomDashLine);
+        pen.setDashPattern({7, 3, 2, 3});
+        draw(targetDb_, pen);
     }
 }
 
@@ -995,26 +1050,42 @@ void CVox_Scope::drawLegend(QPainter &painter)
         painter.drawImage(legendRect_.topLeft(), legend_);
 }
 
-// Below the label point's marker, starting 30 pixels left of it; kept 12 pixels inside the plot
-// sideways, and above the marker when it would leave the plot at the bottom.
+QRect CVox_Scope::ValueTextRect() const
+{
+    return valueTextBox(ValueText());
+}
+
+// Below the label point's marker, starting 30 pixels left of it, unless that covers another
+// marker or a Q handle shown: then the nearest place around the marker that covers none
+// (ScopeGeometry::ValueTextBox).
+QRect CVox_Scope::valueTextBox(const QString &text) const
+{
+    const QFontMetricsF metrics(valueFont_, &frame_);
+    const int width = int(std::ceil(metrics.horizontalAdvance(text)));
+    const int height = int(std::ceil(metrics.height()));
+    ScopeGeometry::Cell avoid[FilterResponse::POINT_COUNT + 2];
+    size_t count = 0;
+    for (int i = 0; i < FilterResponse::POINT_COUNT; ++i) {
+        const QPoint centre = MarkerCentre(i);
+        avoid[count++] = ScopeGeometry::CellAround({centre.x(), centre.y()});
+    }
+    if (handlesShown() && handleBand() == labelPoint_) {
+        for (bool left : {true, false}) {
+            const QPoint centre = HandleCentre(left);
+            avoid[count++] = ScopeGeometry::CellAround({centre.x(), centre.y()});
+        }
+    }
+    const QPoint centre = MarkerCentre(labelPoint_);
+    const ScopeGeometry::Box box =
+        plot().ValueTextBox({centre.x(), centre.y()}, width, height, std::span(avoid, count));
+    return QRect(box.left, box.top, box.width, box.height);
+}
+
 void CVox_Scope::drawValueText(QPainter &painter)
 {
     const QString text = ValueText();
-    const QFont &font = valueFont_;
-    const QFontMetricsF metrics(font, &frame_);
-    const double boxWidth = metrics.horizontalAdvance(text);
-    const double boxHeight = metrics.height();
-    const QPoint centre = MarkerCentre(labelPoint_);
-    const ScopeGeometry &g = plot();
-    const int left = g.Left(), right = g.Right(), bottom = g.Bottom();
-    QRectF box(centre.x() - left, centre.y() + 12, boxWidth, boxHeight);
-    if (box.left() < left)
-        box.moveLeft(left + 12);
-    if (box.right() > right)
-        box.moveLeft(right - boxWidth - 12);
-    if (box.bottom() > bottom)
-        box.moveTop(centre.y() - boxHeight - 12);
-    painter.setFont(font);
+    const QRectF box(valueTextBox(text));
+    painter.setFont(valueFont_);
     painter.setPen(QColor(0, 0, 0, 0xA0));
     painter.drawText(box.translated(1, 1), Qt::AlignCenter | Qt::TextDontClip, text);
     painter.setPen(Qt::white);

@@ -114,6 +114,9 @@ public:
     // type, slope and corner "Butter 12dB/Oct F:80.3", or "OFF" for a crossover switched off by
     // its slope or parked at the end of its range.
     QString ValueText() const;
+    // Where that text is drawn, in client pixels: below the marker unless it would cover another
+    // marker or a Q handle shown there; then beside or above it, where it covers none.
+    QRect ValueTextRect() const;
 
     // The measurement overlay: a measured response as a thin curve, normalised so that its median
     // level between 200 Hz and 2 kHz sits on the 0 dB line and then moved by the owner's offset,
@@ -154,6 +157,19 @@ public:
     void SetProposal(const ChannelFilters &filters);
     void ClearProposal();
     bool HasProposal() const { return hasProposal_; }
+    // A proposal the settings have moved away from since it was made, drawn grey (its legend
+    // entry too) until it is set again or cleared.
+    static constexpr unsigned STALE_PROPOSAL_CURVE = 0xFF8C8C8Cu;
+    void SetProposalGreyed(bool greyed);
+    bool ProposalGreyed() const { return proposalGreyed_; }
+    // The target a fit aims at, in the measurement's own levels over its own frequencies, drawn
+    // moved as the measured curve is (less the reference, plus the offset) and dash-dotted, and
+    // named in the legend; shown only while a measurement is. Kept until cleared; never reported.
+    static constexpr unsigned TARGET_CURVE = 0xFFE6E6E6u;
+    void SetTarget(std::shared_ptr<const Measurement> curve, const QString &name);
+    void ClearTarget();
+    bool HasTarget() const { return target_ != nullptr; }
+    const Measurement *ShownTarget() const { return target_.get(); }
     // The legend and its "×" in client pixels; empty while no legend is shown.
     QRect LegendRect() const { return legendRect_; }
     QRect LegendCloseButton() const { return legendClose_; }
@@ -210,6 +226,7 @@ private:
     void drawDynamicLayer(QPainter &painter);
     void drawPointFill(QPainter &painter);
     void drawValueText(QPainter &painter);
+    QRect valueTextBox(const QString &text) const;
     // The marker's centre for a cursor at `cursor` during a point drag, not yet clamped.
     QPointF draggedCentre(const QPointF &cursor) const;
     void dragPointTo(const QPointF &pos, bool fine);
@@ -276,6 +293,12 @@ private:
     std::vector<double> columnHz_, measuredDb_, sectionDb_, predictedDb_, proposalDb_;
     ChannelFilters shownFilters_, proposal_;
     bool hasProposal_ = false;
+    bool proposalGreyed_ = false;
+    // The fit's target, per pixel column as drawn (NaN outside its frequencies).
+    std::shared_ptr<const Measurement> target_;
+    QString targetName_;
+    std::vector<double> targetDb_;
+    bool targetStale_ = true;
     bool measuredStale_ = true, sectionsStale_ = true, proposalStale_ = true;
     QString measuredName_ = QStringLiteral("Measured"), predictedName_ = QStringLiteral("Predicted"),
             proposalName_ = QStringLiteral("Proposal");

@@ -96,3 +96,54 @@ int ScopeGeometry::DraggedQIndex(int pressIndex, int distance, bool leftHandle)
     const int inwards = leftHandle ? distance : -distance;
     return std::clamp(pressIndex + truncated(inwards * 1.01), 0, Q_STEP_COUNT - 1);
 }
+
+ScopeGeometry::Box ScopeGeometry::ValueTextBox(Point marker, int width, int height, std::span<const Cell> avoid) const
+{
+    constexpr int INSET = 12;      // kept inside the plot sideways
+    constexpr int REACH = 30;      // the usual place starts this far left of the centre
+    constexpr int HALF = CELL / 2; // from the centre to the marker cell's edge
+    constexpr int BESIDE_GAP = 4;  // between the marker cell and a text beside it
+    const int below = marker.y + HALF, above = marker.y - HALF - height, level = marker.y - height / 2;
+    const int fromLeft = marker.x - REACH, toRight = marker.x + REACH - width, centred = marker.x - width / 2;
+    const Point places[] = {
+        {fromLeft, below},
+        {fromLeft, above},
+        {toRight, below},
+        {toRight, above},
+        {marker.x + HALF + BESIDE_GAP, level},
+        {marker.x - HALF - BESIDE_GAP - width, level},
+        {centred, below},
+        {centred, above},
+    };
+    const auto inside = [&](Point at) {
+        Box box{at.x, at.y, width, height};
+        if (box.left < left_)
+            box.left = left_ + INSET;
+        if (box.left + width > right_)
+            box.left = right_ - width - INSET;
+        return box;
+    };
+    const Box *best = nullptr;
+    size_t fewest = 0;
+    Box boxes[std::size(places)];
+    for (size_t i = 0; i < std::size(places); ++i) {
+        boxes[i] = inside(places[i]);
+        const Box &box = boxes[i];
+        if (box.top < top_ || box.top + height > bottom_)
+            continue;
+        const size_t covered =
+            size_t(std::count_if(avoid.begin(), avoid.end(), [&box](const Cell &cell) { return box.Overlaps(cell); }));
+        if (!best || covered < fewest) {
+            best = &box;
+            fewest = covered;
+        }
+        if (covered == 0)
+            break;
+    }
+    if (best)
+        return *best;
+    Box usual = boxes[0];
+    if (usual.top + height > bottom_)
+        usual.top = marker.y - height - INSET;
+    return usual;
+}

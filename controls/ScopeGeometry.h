@@ -8,6 +8,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
+#include <span>
 
 class ScopeGeometry {
 public:
@@ -40,6 +42,20 @@ public:
         int top = 0;
         int size = 0;
         bool Contains(Point p) const { return p.x >= left && p.x < left + size && p.y >= top && p.y < top + size; }
+    };
+
+    // A rectangle of text: left and top inside, width and height in pixels.
+    struct Box {
+        int left = 0;
+        int top = 0;
+        int width = 0;
+        int height = 0;
+        bool operator==(const Box &) const = default;
+        bool Overlaps(const Cell &cell) const
+        {
+            return left < cell.left + cell.size && cell.left < left + width && top < cell.top + cell.size &&
+                   cell.top < top + height;
+        }
     };
 
     ScopeGeometry() = default;
@@ -105,6 +121,16 @@ public:
     // the press, at the rate that keeps the handle under the cursor: towards the marker the band
     // gets narrower (higher Q), away from it wider. Clamped to the table.
     static int DraggedQIndex(int pressIndex, int distance, bool leftHandle);
+
+    // Where the value text of the marker centred at `marker` goes, a box of the given size that
+    // covers none of the `avoid` cells (the markers, the marker's own included, and the Q
+    // handles shown). The usual place is below the marker, starting 30 pixels left of its
+    // centre; then above it, then ending 30 pixels right of the centre below and above, beside
+    // it on the right and on the left, and centred below and above. Every place is kept 12
+    // pixels inside the plot sideways and must lie within it from top to bottom. When each
+    // covers some cell, the one that covers the fewest wins (the earlier on a tie); when none
+    // fits the plot's height, the usual place, moved above the marker if it passes the bottom.
+    Box ValueTextBox(Point marker, int width, int height, std::span<const Cell> avoid) const;
 
 private:
     int left_ = 0, top_ = 0, right_ = 0, bottom_ = 0;

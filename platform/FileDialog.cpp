@@ -37,6 +37,8 @@ std::optional<SaveFileChoice> runDialog(const FileDialogRequest &request, QFileD
     if (suffix.startsWith(QLatin1Char('.')))
         suffix.remove(0, 1);
     dialog.setDefaultSuffix(suffix);
+    if (!request.fileName.isEmpty())
+        dialog.selectFile(request.fileName);
     const QStringList filters = dialog.nameFilters();
     if (request.filterIndex > 0 && request.filterIndex < filters.size())
         dialog.selectNameFilter(filters[request.filterIndex]);

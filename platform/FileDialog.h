@@ -16,6 +16,7 @@ struct FileDialogRequest {
     // "The default file(*.vxb)|*.vxb|All the files (*.*)|*.*||".
     QString filter;
     QString defaultExtension; // appended to a typed name without one, e.g. ".vxb"
+    QString fileName;         // the name a file-save dialog suggests; none when empty
     int languageId = 1033;    // 2052, 1028 or 1033: the language of the dialog's own texts
     int filterIndex = 0;      // the entry of the filter chosen first
     QWidget *owner = nullptr;

@@ -479,6 +479,24 @@ constexpr const char *kRows[][kColumns] = {
     /* TXT_DIFF_ABSENT        */ {"缺失", "缺失", "absent"},
     /* TXT_DIFF_REGISTER      */ {"寄存器 %d", "暫存器 %d", "register %d"},
     /* TXT_SYSTEM_TITLE       */ {"系统", "系統", "System"},
+    // The fit dialog's table, linked outputs and a proposal left behind; the filter export's
+    // file name and where it wrote.
+    /* TXT_FIT_FREQUENCY_COLUMN */ {"频率 (Hz)", "頻率 (Hz)", "Frequency (Hz)"},
+    /* TXT_FIT_Q_COLUMN */ {"Q", "Q", "Q"},
+    /* TXT_FIT_GAIN_COLUMN */ {"增益 (dB)", "增益 (dB)", "Gain (dB)"},
+    /* TXT_FIT_WAS_COLUMN */ {"原值 (Hz / Q / dB)", "原值 (Hz / Q / dB)", "Was (Hz / Q / dB)"},
+    /* TXT_FIT_WAS_VALUE */ {"%s / %.2f / %.1f", "%s / %.2f / %.1f", "%s / %.2f / %.1f"},
+    /* TXT_FIT_BAND_LOCKED */ {"已锁定，保持不变", "已鎖定，保持不變", "locked, kept"},
+    /* TXT_FIT_BAND_UNCHANGED */ {"不变", "不變", "unchanged"},
+    /* TXT_FIT_LINKED */
+    {"联动的输出也会随之改变：%s", "連動的輸出也會隨之改變：%s", "Linked outputs change too: %s"},
+    /* TXT_LIST_SEPARATOR */ {"、", "、", ", "},
+    /* TXT_FIT_STALE */
+    {"拟合后设置已更改：请重新按“拟合”后再应用。", "擬合後設定已變更：請重新按「擬合」後再套用。",
+     "The settings changed after this fit: press \"Fit\" again before \"Apply\"."},
+    /* TXT_FILTER_EXPORT_NAME */ {"CH%d %s 滤波器 %s", "CH%d %s 濾波器 %s", "CH%d %s filters %s"},
+    /* TXT_FILTER_EXPORTED */
+    {"CH%d 的频段已写入：\n%s", "CH%d 的頻段已寫入：\n%s", "The bands of CH%d were written to:\n%s"},
 };
 
 static_assert(std::size(kRows) == TXT_ROW_END - TXT_FIRST_COMMON,

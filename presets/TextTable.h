@@ -301,6 +301,21 @@ enum TextRow : int {
     TXT_DIFF_ABSENT,
     TXT_DIFF_REGISTER, // register number
     TXT_SYSTEM_TITLE,
+    // The fit dialog's table of proposed bands, the outputs linked to the fitted one and a
+    // proposal the settings have moved away from; the filter export's suggested file name and
+    // where it wrote.
+    TXT_FIT_FREQUENCY_COLUMN,
+    TXT_FIT_Q_COLUMN,
+    TXT_FIT_GAIN_COLUMN,
+    TXT_FIT_WAS_COLUMN,
+    TXT_FIT_WAS_VALUE, // frequency as shown, Q, gain
+    TXT_FIT_BAND_LOCKED,
+    TXT_FIT_BAND_UNCHANGED,
+    TXT_FIT_LINKED, // the linked outputs, joined by TXT_LIST_SEPARATOR
+    TXT_LIST_SEPARATOR,
+    TXT_FIT_STALE,
+    TXT_FILTER_EXPORT_NAME, // channel number, channel name, date
+    TXT_FILTER_EXPORTED,    // channel number, the file's full path
     TXT_ROW_END
 };
 

@@ -12,12 +12,14 @@
 
 #include "device/ChannelResponse.h"
 #include "presets/FilterText.h"
+#include "tuning/ParameterModel.h"
 #include "tuning/TuningPage.h"
 
 #include <QImage>
 #include <QString>
 
 #include <array>
+#include <functional>
 #include <optional>
 
 class CEQ_G_1;
@@ -44,6 +46,9 @@ public:
     CWin_EQ(QWidget *parent, int channel);
 
     int Channel() const { return WindowNumber() - 6; }
+    // The outputs an edit of this page is copied to now (the link groups that are on), which the
+    // fit dialog names; none while unset.
+    std::function<LinkPartners()> linkedOutputs;
 
     // The register value of a band, crossover or limiter parameter, read from the page's
     // controls; -1 for the numbers that carry none (10..30, 41..61, 72..92, 95, 98).

@@ -12,7 +12,9 @@
 #include "tuning/ParameterModel.h"
 
 #include <QCoreApplication>
+#include <QDate>
 #include <QDateTime>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 
@@ -123,8 +125,13 @@ void CWin_EQ::exportFilters()
 {
     const QString filter = UiText(TXT_FILTER_NUMBERED_FORM) + QStringLiteral("|*.txt|") +
                            UiText(TXT_FILTER_CONFIGURATION_FORM) + QStringLiteral("|*.txt||");
-    const std::optional<SaveFileChoice> chosen =
-        GetSaveFileName(filterFileRequest(this, TXT_FILTER_EXPORT_TITLE, filter));
+    FileDialogRequest request = filterFileRequest(this, TXT_FILTER_EXPORT_TITLE, filter);
+    // "CH2 Front-Right filters 2026-05-04.txt": the output and the day, in the current language.
+    request.fileName =
+        QString::asprintf(Text(TXT_FILTER_EXPORT_NAME), Channel() + 1, Text(TXT_FIRST_CHANNEL_NAME + Channel()),
+                          QDate::currentDate().toString(Qt::ISODate).toUtf8().constData()) +
+        QStringLiteral(".txt");
+    const std::optional<SaveFileChoice> chosen = GetSaveFileName(request);
     if (!chosen || chosen->path.isEmpty())
         return;
     g_lastFolder = QFileInfo(chosen->path).absolutePath();
@@ -134,9 +141,15 @@ void CWin_EQ::exportFilters()
     header.program = ("MVT330 console " + QCoreApplication::applicationVersion()).trimmed().toStdString();
     header.date = QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd hh:mm:ss")).toStdString();
     header.notes = "CH" + std::to_string(Channel() + 1) + " " + Text(TXT_FIRST_CHANNEL_NAME + Channel(), LANG_ENGLISH);
-    if (!WriteFilterTextFile(pathFromName(chosen->path), FormatFilterText(Bands(), form, header)))
+    if (!WriteFilterTextFile(pathFromName(chosen->path), FormatFilterText(Bands(), form, header))) {
         ShowMessageOwned(
             UiText(TXT_FILTER_EXPORT_TITLE),
             QString::asprintf(Text(TXT_FILTER_WRITE_FAILED), QFileInfo(chosen->path).fileName().toUtf8().constData()),
             this, MB_OK | MB_ICONERROR);
+        return;
+    }
+    const QString written = QDir::toNativeSeparators(QFileInfo(chosen->path).absoluteFilePath());
+    ShowMessageOwned(UiText(TXT_FILTER_EXPORT_TITLE),
+                     QString::asprintf(Text(TXT_FILTER_EXPORTED), Channel() + 1, written.toUtf8().constData()), this,
+                     MB_OK | MB_ICONINFORMATION);
 }

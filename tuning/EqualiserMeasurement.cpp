@@ -198,7 +198,8 @@ void CWin_EQ::fitEqualiser()
     if (!hasMeasurement())
         return;
     FitDialog dialog(this);
-    if (RunFitDialog(dialog) == QDialog::Accepted && dialog.Result())
+    if (RunFitDialog(dialog) == QDialog::Accepted && dialog.Result() && !dialog.ProposalStale())
         ApplyFittedFilters(dialog.Result()->filters, dialog.LockedBands());
     Graph()->ClearProposal();
+    Graph()->ClearTarget();
 }

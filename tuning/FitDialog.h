@@ -1,14 +1,21 @@
 // The equaliser fit of one channel: the target (flat, a house curve or a target file), the range,
 // the smoothing, the limits of boost and cut and the bands the fit must leave alone. "Fit" runs
 // the fit on a thread of its own with copies of the page's measurement and filters, showing its
-// progress; "Stop" cancels it. A result is drawn on the page's graph as the proposed curve with
-// the error before and after; "Apply" accepts it, "Cancel" (or closing) clears the proposal and
-// changes nothing.
+// progress; "Stop" cancels it. The target the settings give is drawn on the page's graph; a
+// result is drawn there as the proposed curve and listed band by band beside what each band
+// was, with the error before and after. A setting changed after a fit greys the proposal and
+// holds "Apply" off until "Fit" runs again. "Apply" accepts it, "Cancel" (or closing) clears the
+// proposal and changes nothing.
+//
+// The dialog opens beside the main window where the screen has room, else over the main
+// window's strips and delay page, never over the graph's plot; once the user has moved it, it opens
+// where it was left (the setting "FitWindow").
 #pragma once
 
 #include "acoustics/EqualiserFit.h"
 
 #include <QDialog>
+#include <QPoint>
 
 #include <array>
 #include <atomic>
@@ -23,6 +30,9 @@ class QDoubleSpinBox;
 class QLabel;
 class QProgressBar;
 class QPushButton;
+class QRect;
+class QSize;
+class QTableWidget;
 
 class FitDialog : public QDialog {
 public:
@@ -66,16 +76,35 @@ public:
     QProgressBar *Progress() const { return progress_; }
     // The errors before and after, or why there is no result.
     QLabel *Outcome() const { return outcome_; }
+    // The proposal band by band: band, frequency, Q, gain, and what the band was (or that it is
+    // locked or unchanged). Empty value cells until a fit is done.
+    enum BandColumn { COLUMN_BAND, COLUMN_FREQUENCY, COLUMN_Q, COLUMN_GAIN, COLUMN_WAS, COLUMN_COUNT };
+    QTableWidget *BandTable() const { return table_; }
+    // Which outputs are linked to this one and change with it; hidden when none is.
+    QLabel *LinkedNote() const { return linked_; }
+    // Shown while the proposal is stale: a setting changed after the fit (or while it ran).
+    QLabel *StaleNote() const { return staleNote_; }
+    bool ProposalStale() const { return stale_; }
     QPushButton *ApplyButton() const { return apply_; }
     QPushButton *CancelButton() const { return cancel_; }
 
     void done(int result) override;
+
+protected:
+    void showEvent(QShowEvent *event) override;
 
 private:
     void chooseTargetFile();
     void showTargetControls();
     void showRunning(bool running);
     void fitFinished(FitResult result);
+    // Any setting: the target is drawn anew, and a proposal made before goes stale.
+    void settingChanged();
+    void showTarget();
+    void showStale();
+    void showProposal();
+    void showLinkedOutputs();
+    void place();
 
     CWin_EQ *page_;
     QComboBox *targetList_ = nullptr;
@@ -90,11 +119,18 @@ private:
     QProgressBar *progress_ = nullptr;
     QLabel *outcome_ = nullptr;
     QLabel *note_ = nullptr;
+    QTableWidget *table_ = nullptr;
+    QLabel *linked_ = nullptr;
+    QLabel *staleNote_ = nullptr;
     QPushButton *apply_ = nullptr, *cancel_ = nullptr;
 
     std::optional<Measurement> targetCurve_;
     std::optional<FitResult> result_;
     std::array<bool, BAND_COUNT> resultLocked_{};
+    ChannelFilters fittedFrom_; // the page's filters the last fit started from
+    bool stale_ = false;
+    bool placed_ = false;
+    QPoint placedAt_; // where the dialog's client area was put when shown: another place at the end is the user's
     // The only state the fitting thread shares with this one while it runs; its inputs are
     // copies and its result is handed over by a queued call once it has finished.
     bool closed_ = false; // set by done(): a result still on its way is dropped
@@ -107,3 +143,10 @@ private:
 using FitDialogHook = std::function<int(FitDialog &)>;
 void SetFitDialogHook(FitDialogHook hook);
 int RunFitDialog(FitDialog &dialog);
+
+// Where the fit dialog's frame of `size` goes, its top-left corner: beside the main window's frame
+// (`window`), on the right and else on the left, where the screen's available area (`screen`)
+// has room; else within that area left of the graph's plot (over the strips and the delay page),
+// above, below or right of it, never over `plot`. When nothing fits, at the screen's top, left of
+// the plot as far as the screen allows.
+QPoint PlaceFitDialog(const QRect &screen, const QRect &window, const QRect &plot, const QSize &size);

@@ -502,6 +502,24 @@ TEST_F(MainWindowTest, PairingCopiesTheReferenceButNotDelayOrMute)
     EXPECT_EQ(Registers().GetRegister(ch1.level), EncodeLevel(-20, false));
 }
 
+// An equaliser page knows the outputs its edits are copied to, as the link buttons stand (the
+// fit dialog names them).
+TEST_F(MainWindowTest, AnEqualiserPageKnowsItsLinkedOutputs)
+{
+    start();
+    const auto linked = [&](int channel) {
+        const LinkPartners partners = dialog->Equaliser(channel)->linkedOutputs();
+        return std::vector<int>(partners.channels.begin(), partners.channels.begin() + partners.count);
+    };
+    EXPECT_TRUE(linked(1).empty());
+    reference = 2;
+    click(dialog->Delay()->LinkButton(0));
+    ASSERT_TRUE(dialog->Delay()->Groups().front);
+    EXPECT_EQ(linked(1), std::vector<int>{0});
+    EXPECT_EQ(linked(0), std::vector<int>{1});
+    EXPECT_TRUE(linked(4).empty());
+}
+
 // Cancelling the dialog leaves the group off and sends nothing; switching "Bass" off selects
 // channel 4; changing the delay unit sends nothing.
 TEST_F(MainWindowTest, CancelledPairingAndUnitChangesSendNothing)

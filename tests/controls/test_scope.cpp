@@ -622,6 +622,53 @@ TEST_F(Scope, ValueTextOfTheLabelPoint)
     }
 }
 
+// A selected band next to a lower one: below its marker the text would cover the neighbour, so
+// it is drawn where it covers no marker (and the white text is there).
+TEST_F(Scope, ValueTextIsPlacedWhereItCoversNoMarker)
+{
+    const auto markerCells = [&] {
+        std::vector<QRect> cells;
+        for (int i = 0; i < FilterResponse::POINT_COUNT; ++i)
+            cells.push_back(QRect(scope->MarkerCentre(i) - QPoint(12, 12), QSize(24, 24)));
+        return cells;
+    };
+    const struct {
+        const char *what;
+        std::function<void(CVox_Scope &)> set;
+    } cases[] = {
+        {"the next band lower",
+         [](CVox_Scope &s) {
+             s.SetBandFreq(5, 1200);
+             s.SetBandGain(5, -4);
+             s.SetBandFreq(4, 1000);
+         }},
+        {"the last band at the right edge over a lower one",
+         [](CVox_Scope &s) {
+             s.SetBandFreq(8, 12000);
+             s.SetBandGain(8, -4);
+             s.SetBandFreq(9, 16000);
+         }},
+        {"a band low in the plot over the high-pass marker",
+         [](CVox_Scope &s) {
+             s.SetCrossoverFreq(0, 25);
+             s.SetBandFreq(0, 22);
+             s.SetBandGain(0, -8);
+         }},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        c.set(*scope);
+        const QRect text = scope->ValueTextRect();
+        ASSERT_FALSE(text.isEmpty());
+        EXPECT_TRUE(scope->PlotRect().contains(text));
+        for (const QRect &cell : markerCells())
+            EXPECT_FALSE(text.intersects(cell)) << "text at " << text.x() << ", " << text.y();
+        const int white = countPixels(scope->Frame(), text,
+                                      [](QColor p) { return p.red() > 230 && p.green() > 230 && p.blue() > 230; });
+        EXPECT_GT(white, 40);
+    }
+}
+
 TEST_F(Scope, EqPassCaptionOverTheCurves)
 {
     scope->SetBandGain(3, 10); // a curve above the 0 dB line
@@ -789,6 +836,74 @@ TEST_F(Overlay, ProposalDrawsTheResultOfOtherFilters)
     EXPECT_NEAR(proposalRow(300, 0), 0, 1.0); // the filters' response alone
     scope->ClearProposal();
     EXPECT_TRUE(std::isnan(proposalRow(300, 0)));
+}
+
+// The row where two frames differ in one of a few columns from `column` on, within 8 rows of
+// `row` (a dashed curve may leave a column out); NaN when they differ in none.
+double changedRow(const QImage &before, const QImage &after, int column, double row)
+{
+    for (int x = column; x < column + 12; ++x) {
+        double sum = 0;
+        int count = 0;
+        for (int y = int(row) - 8; y <= int(row) + 8; ++y) {
+            if (before.pixel(x, y) != after.pixel(x, y)) {
+                sum += y;
+                ++count;
+            }
+        }
+        if (count)
+            return sum / count;
+    }
+    return std::nan("");
+}
+
+// The fit's target is drawn where the measured curve would be at its levels, over its own
+// frequencies only, and named in the legend; a stale proposal is drawn grey instead of violet
+// until it is set again.
+TEST_F(Overlay, TargetCurveAndAGreyedProposal)
+{
+    const QRect plot = scope->PlotRect();
+    const double reference = scope->MeasurementReference();
+    const auto rowOf = [&](double db) { return curvepixels::LevelRow(scope->ZeroLine(), plot.height(), db + offset); };
+    const QImage plain = scope->Frame().copy();
+    const int legendWidth = scope->LegendRect().width();
+    auto target = std::make_shared<Measurement>();
+    target->frequency = {200, 5000};
+    target->level = {reference + 8, reference + 8};
+    scope->SetTarget(target, "Target");
+    const QImage withTarget = scope->Frame().copy();
+    EXPECT_GT(scope->LegendRect().width(), legendWidth);
+    for (double hz : {300.0, 1500.0, 3000.0}) {
+        SCOPED_TRACE(hz);
+        EXPECT_NEAR(changedRow(plain, withTarget, plot.left() + axis.FrequencyColumn(hz), rowOf(8)), rowOf(8), 1.0);
+    }
+    for (double hz : {100.0, 9000.0}) {
+        SCOPED_TRACE(hz);
+        EXPECT_TRUE(std::isnan(changedRow(plain, withTarget, plot.left() + axis.FrequencyColumn(hz), rowOf(8))));
+    }
+    scope->ClearTarget();
+    EXPECT_EQ(scope->Frame(), plain);
+
+    ChannelFilters proposal;
+    proposal.bands[2] = {300, -6, 2};
+    const int column = plot.left() + axis.FrequencyColumn(300);
+    const double row = rowOf(LevelAt(*measurement, 300) - reference - 6);
+    const auto violet = [&] {
+        for (int x = column; x < column + 12; ++x)
+            if (!std::isnan(
+                    curvepixels::CurveRow(scope->Frame(), x, int(row) - 8, int(row) + 8, curvepixels::Hue::Violet)))
+                return true;
+        return false;
+    };
+    scope->SetProposal(proposal);
+    EXPECT_TRUE(violet());
+    scope->SetProposalGreyed(true);
+    EXPECT_TRUE(scope->ProposalGreyed());
+    EXPECT_FALSE(violet());
+    EXPECT_NEAR(changedRow(plain, scope->Frame().copy(), column, row), row, 2.0) << "still drawn, in grey";
+    scope->SetProposal(proposal);
+    EXPECT_FALSE(scope->ProposalGreyed());
+    EXPECT_TRUE(violet());
 }
 
 // The "×" removes the overlay on a click that starts and ends on it; every other press on the

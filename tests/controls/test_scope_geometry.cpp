@@ -1,11 +1,12 @@
 // The response graph's geometry: the plot of a client area, frequency <-> column, gain <-> row
-// both ways, the cursor's row, marker cells and the Q handles' places.
+// both ways, the cursor's row, marker cells, the Q handles' places and the value text's place.
 #include "controls/ScopeGeometry.h"
 #include "device/ValueTables.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <vector>
 
 namespace {
 
@@ -169,6 +170,61 @@ TEST(ScopeGeometry, QHandleFollowsTheQIndexAndTheQIndexFollowsTheCursor)
                     EXPECT_LE(outwards * (cursor - place), 1) << start << " by " << distance;
             }
         }
+    }
+}
+
+// The value text (130 x 15 here) goes below its marker unless that covers a cell to avoid; then
+// to the nearest place that covers none, inside the plot (30..786 x 10..244 for 804 x 262).
+TEST(ScopeGeometry, ValueTextCoversNoMarkerWhereItCanHelpIt)
+{
+    using Box = ScopeGeometry::Box;
+    using Cell = ScopeGeometry::Cell;
+    const auto cell = [](int x, int y) { return ScopeGeometry::CellAround({x, y}); };
+    const auto row = [&](int y, int from, int to) {
+        std::vector<Cell> cells;
+        for (int x = from; x <= to; x += 24)
+            cells.push_back(cell(x, y));
+        return cells;
+    };
+    const auto join = [](std::vector<Cell> a, const std::vector<Cell> &b) {
+        a.insert(a.end(), b.begin(), b.end());
+        return a;
+    };
+    const Cell own = cell(400, 127);
+    const struct {
+        const char *what;
+        int height; // of the client area
+        ScopeGeometry::Point marker;
+        std::vector<Cell> avoid;
+        Box expected;
+    } cases[] = {
+        {"usual place", 262, {400, 127}, {own}, {370, 139, 130, 15}},
+        {"a marker lower right: above", 262, {400, 127}, {own, cell(420, 150)}, {370, 100, 130, 15}},
+        {"below and above taken: beside on the right",
+         262,
+         {400, 127},
+         {own, cell(420, 150), cell(420, 104), cell(330, 150), cell(330, 104)},
+         {416, 120, 130, 15}},
+        {"right side taken too: beside on the left",
+         262,
+         {400, 127},
+         {own, cell(420, 150), cell(420, 104), cell(330, 150), cell(330, 104), cell(450, 127)},
+         {254, 120, 130, 15}},
+        {"every place covers some: the first that covers fewest (one, beside on the right)",
+         262,
+         {400, 127},
+         join(join(row(150, 226, 574), {own, cell(400, 104), cell(440, 127), cell(360, 127)}), row(104, 226, 370)),
+         {416, 120, 130, 15}},
+        {"at the bottom: above", 262, {400, 236}, {}, {370, 209, 130, 15}},
+        {"at the right edge: kept inside", 262, {780, 127}, {}, {644, 139, 130, 15}},
+        {"at the left edge: kept inside", 262, {35, 127}, {}, {42, 139, 130, 15}},
+        {"no place fits the plot's height", 40, {400, 16}, {}, {370, -11, 130, 15}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        const ScopeGeometry g = ScopeGeometry::OfClientSize(804, c.height);
+        const Box box = g.ValueTextBox(c.marker, 130, 15, c.avoid);
+        EXPECT_EQ(box, c.expected) << box.left << ", " << box.top;
     }
 }
 

@@ -20,6 +20,9 @@
 #include <QApplication>
 #include <QColor>
 #include <QComboBox>
+#include <QDate>
+#include <QDir>
+#include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -901,7 +904,8 @@ TEST_F(EqualiserPageTest, AnAcceptedFilterImportSetsTheBandsAsOneActionAndSwitch
     const std::string exported((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     EXPECT_NE(exported.find("\r\nFilter: ON PK Fc 1240 Hz Gain 4.3 dB Q 4\r\n"), std::string::npos) << exported;
     EXPECT_EQ(ApplyFilterImport(ParseFilterText(exported), FilterBands{}), page->Bands());
-    EXPECT_TRUE(asked.empty());
+    ASSERT_EQ(asked.size(), 1u) << "where it wrote";
+    asked.clear();
 
     // A write that fails says so.
     SetSaveFileDialogHook([&dir](const FileDialogRequest &) {
@@ -910,6 +914,44 @@ TEST_F(EqualiserPageTest, AnAcceptedFilterImportSetsTheBandsAsOneActionAndSwitch
     tool(1);
     ASSERT_EQ(asked.size(), 1u);
     EXPECT_EQ(asked[0].text.toStdString(), "out.txt cannot be written; an existing file is kept.");
+    EXPECT_TRUE(main.received().empty());
+}
+
+// "Export filters..." suggests a name of the output and the day in the current language, and
+// once written says where.
+TEST_F(EqualiserPageTest, ExportSuggestsTheOutputAndTheDayAndSaysWhereItWrote)
+{
+    TempDir dir("mvt330-eq-export");
+    const struct {
+        int language;
+        std::string name; // before the date
+        std::string said; // before the path
+    } cases[] = {
+        {LANG_ENGLISH, "CH2 Front-Right filters ", "The bands of CH2 were written to:\n"},
+        {LANG_SIMPLIFIED, "CH2 前右 滤波器 ", "CH2 的频段已写入：\n"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.language);
+        SetCurrentLanguage(c.language);
+        QString suggested;
+        SetSaveFileDialogHook([&](const FileDialogRequest &request) {
+            suggested = request.fileName;
+            return SaveFileChoice{QDir(QString::fromStdString(dir.path().string())).filePath(request.fileName), 0};
+        });
+        asked.clear();
+        const QString before = QDate::currentDate().toString(Qt::ISODate);
+        tool(1);
+        const QString after = QDate::currentDate().toString(Qt::ISODate);
+        const QString prefix = QString::fromStdString(c.name);
+        EXPECT_TRUE(suggested == prefix + before + ".txt" || suggested == prefix + after + ".txt")
+            << suggested.toStdString();
+        const QString written =
+            QFileInfo(QDir(QString::fromStdString(dir.path().string())), suggested).absoluteFilePath();
+        EXPECT_TRUE(QFileInfo::exists(written));
+        ASSERT_EQ(asked.size(), 1u);
+        EXPECT_EQ(asked[0].text.toStdString(), c.said + written.toStdString());
+        EXPECT_EQ(asked[0].type & MB_ICONERROR, 0u);
+    }
     EXPECT_TRUE(main.received().empty());
 }
 

@@ -1,6 +1,8 @@
 // The equaliser page's fit dialog: a fit run from it over the measurement overlay proposes its
-// bands on the graph, "Apply" sets the free bands as one action, "Cancel" and "Stop" change
-// nothing, and a target file that cannot be read is refused with its first bad line.
+// bands on the graph and in a table beside what they were, "Apply" sets the free bands as one
+// action, "Cancel" and "Stop" change nothing, a setting changed after a fit greys the proposal
+// until the next fit, the target is drawn, the dialog keeps off the graph's plot and opens where
+// the user left it, and a target file that cannot be read is refused with its first bad line.
 #include "HangGuard.h"
 #include "tuning/FitDialog.h"
 
@@ -12,15 +14,20 @@
 #include "platform/FileDialog.h"
 #include "platform/MessageBox.h"
 #include "platform/UiText.h"
+#include "presets/CZB_FileData.h"
 #include "presets/Language.h"
 #include "tuning/CWin_EQ.h"
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDoubleSpinBox>
 #include <QElapsedTimer>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QMenu>
 #include <QPushButton>
+#include <QScreen>
+#include <QTableWidget>
 #include <QTest>
 #include <QThread>
 #include <gtest/gtest.h>
@@ -302,6 +309,244 @@ TEST_F(FitDialogTest, AFitThatCannotBeComputedSaysSoAndOffersNothingToApply)
     EXPECT_FALSE(dialog.ApplyButton()->isEnabled());
     EXPECT_FALSE(page->Graph()->HasProposal());
     EXPECT_TRUE(reports().empty());
+}
+
+// The dialog shown on its own, without the page's hook, as the user sees it.
+class ShownFitDialogTest : public FitDialogTest {
+protected:
+    ShownFitDialogTest()
+    {
+        main.move(0, 0);
+        main.show();
+        loadMeasurement();
+    }
+    std::unique_ptr<FitDialog> open()
+    {
+        auto dialog = std::make_unique<FitDialog>(page);
+        dialog->show();
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(dialog.get()));
+        return dialog;
+    }
+    void fit(FitDialog &dialog)
+    {
+        QTest::mouseClick(dialog.FitButton(), Qt::LeftButton);
+        ASSERT_TRUE(waitForFit(dialog));
+        ASSERT_TRUE(dialog.Result());
+    }
+    QString cellText(FitDialog &dialog, int band, int column)
+    {
+        const QTableWidgetItem *item = dialog.BandTable()->item(band, column);
+        return item ? item->text() : QString();
+    }
+};
+
+TEST_F(ShownFitDialogTest, TheProposalIsListedBandByBandBesideWhatEachWasAndTheTargetIsDrawn)
+{
+    page->Decode(EQ_BAND_FREQUENCY + 2, EncodeFrequency(250));
+    page->Decode(EQ_BAND_GAIN + 2, EncodeGain(-3.5));
+    page->Decode(EQ_BAND_FREQUENCY + 7, EncodeFrequency(62.5));
+    page->linkedOutputs = [] {
+        LinkPartners partners;
+        partners.channels[0] = 0;
+        partners.count = 1;
+        return partners;
+    };
+    const ChannelFilters before = page->Filters();
+    std::unique_ptr<FitDialog> dialog = open();
+    EXPECT_EQ(dialog->LinkedNote()->text().toStdString(), "Linked outputs change too: CH1 Front-Left");
+    EXPECT_TRUE(dialog->LinkedNote()->isVisible());
+
+    // The target follows the settings: flat, then with a low shelf 3 dB up.
+    ASSERT_TRUE(page->Graph()->HasTarget());
+    const Measurement flat = *page->Graph()->ShownTarget();
+    EXPECT_NEAR(flat.frequency.front(), FIT_DEFAULT_LOW_HZ, 1);
+    EXPECT_NEAR(flat.frequency.back(), FIT_DEFAULT_HIGH_HZ, 1);
+    QTest::keyClick(dialog->TargetList(), Qt::Key_Down);
+    ASSERT_EQ(dialog->TargetList()->currentIndex(), FitDialog::TARGET_HOUSE_CURVE);
+    for (int i = 0; i < 3; ++i)
+        QTest::keyClick(dialog->ShelfBox(), Qt::Key_Up);
+    ASSERT_TRUE(page->Graph()->HasTarget());
+    const Measurement &shelved = *page->Graph()->ShownTarget();
+    EXPECT_NEAR(LevelAt(shelved, 40) - LevelAt(flat, 40), 3 / (1 + std::pow(40.0 / 100, 2)), 0.05);
+    EXPECT_NEAR(LevelAt(shelved, 5000) - LevelAt(flat, 5000), 0, 0.05);
+
+    QTest::mouseClick(dialog->LockBox(7), Qt::LeftButton);
+    ASSERT_TRUE(dialog->LockBox(7)->isChecked());
+    for (int b = 0; b < BAND_COUNT; ++b)
+        EXPECT_TRUE(cellText(*dialog, b, FitDialog::COLUMN_FREQUENCY).isEmpty()) << "nothing proposed yet";
+    fit(*dialog);
+    const ChannelFilters &proposed = dialog->Result()->filters;
+    int changed = 0;
+    for (int b = 0; b < BAND_COUNT; ++b) {
+        SCOPED_TRACE(b);
+        const BandSetting &now = proposed.bands[size_t(b)], &was = before.bands[size_t(b)];
+        EXPECT_EQ(dialog->LockBox(b)->text(), QString::number(b + 1));
+        EXPECT_EQ(cellText(*dialog, b, FitDialog::COLUMN_FREQUENCY),
+                  QString::number(now.frequency, 'f', now.frequency < 100 ? 1 : 0));
+        EXPECT_EQ(cellText(*dialog, b, FitDialog::COLUMN_Q), QString::number(now.q, 'f', 2));
+        EXPECT_EQ(cellText(*dialog, b, FitDialog::COLUMN_GAIN), QString::number(now.gain, 'f', 1));
+        const std::string wasText = cellText(*dialog, b, FitDialog::COLUMN_WAS).toStdString();
+        if (b == 7) {
+            EXPECT_EQ(now, was);
+            EXPECT_EQ(wasText, "locked, kept");
+        } else if (now == was) {
+            EXPECT_EQ(wasText, "unchanged");
+        } else {
+            ++changed;
+            EXPECT_EQ(
+                wasText,
+                QString::asprintf("%s / %.2f / %.1f",
+                                  QString::number(was.frequency, 'f', was.frequency < 100 ? 1 : 0).toUtf8().constData(),
+                                  was.q, was.gain)
+                    .toStdString());
+        }
+    }
+    EXPECT_GT(changed, 2);
+    EXPECT_EQ(cellText(*dialog, 2, FitDialog::COLUMN_WAS).toStdString(), "250 / 1.19 / -3.5");
+
+    QTest::mouseClick(dialog->CancelButton(), Qt::LeftButton);
+    EXPECT_FALSE(page->Graph()->HasTarget());
+    EXPECT_FALSE(page->Graph()->HasProposal());
+
+    // No link on: no line about it.
+    page->linkedOutputs = nullptr;
+    std::unique_ptr<FitDialog> unlinked = open();
+    EXPECT_FALSE(unlinked->LinkedNote()->isVisible());
+}
+
+// Each kind of setting, changed after a fit, greys the proposal on the graph and in the table and
+// holds "Apply" off until "Fit" runs again; so does one changed while the fit runs.
+TEST_F(ShownFitDialogTest, ASettingChangedAfterAFitGreysTheProposalUntilTheFitRunsAgain)
+{
+    std::unique_ptr<FitDialog> dialog = open();
+    // The first band the fit changed shows its values greyed or not.
+    const auto tableGreyed = [&] {
+        for (int b = 0; b < BAND_COUNT; ++b) {
+            if (dialog->Result()->filters.bands[size_t(b)] == page->Filters().bands[size_t(b)])
+                continue;
+            return dialog->BandTable()->item(b, FitDialog::COLUMN_GAIN)->foreground().color() ==
+                   dialog->palette().color(QPalette::Disabled, QPalette::Text);
+        }
+        ADD_FAILURE() << "the fit changed no band";
+        return false;
+    };
+    const auto stale = [&] {
+        return dialog->ProposalStale() && dialog->StaleNote()->isVisible() && !dialog->ApplyButton()->isEnabled() &&
+               tableGreyed() && page->Graph()->ProposalGreyed() && page->Graph()->HasProposal();
+    };
+    const auto fresh = [&] {
+        return !dialog->ProposalStale() && !dialog->StaleNote()->isVisible() && dialog->ApplyButton()->isEnabled() &&
+               !tableGreyed() && !page->Graph()->ProposalGreyed() && page->Graph()->HasProposal();
+    };
+    const struct {
+        const char *what;
+        std::function<void(FitDialog &)> change;
+    } changes[] = {
+        {"largest boost", [](FitDialog &d) { QTest::keyClick(d.BoostBox(), Qt::Key_Down); }},
+        {"range", [](FitDialog &d) { QTest::keyClick(d.HighBox(), Qt::Key_Up); }},
+        {"a locked band", [](FitDialog &d) { QTest::mouseClick(d.LockBox(3), Qt::LeftButton); }},
+        {"smoothing", [](FitDialog &d) { QTest::keyClick(d.SmoothingList(), Qt::Key_Down); }},
+        {"target", [](FitDialog &d) { QTest::keyClick(d.TargetList(), Qt::Key_Down); }},
+    };
+    for (const auto &c : changes) {
+        SCOPED_TRACE(c.what);
+        fit(*dialog);
+        EXPECT_TRUE(fresh());
+        c.change(*dialog);
+        EXPECT_TRUE(stale());
+        QTest::mouseClick(dialog->ApplyButton(), Qt::LeftButton);
+        EXPECT_TRUE(dialog->isVisible()) << "Apply does nothing";
+    }
+    fit(*dialog);
+    EXPECT_TRUE(fresh());
+
+    // Changed while it runs: the result arrives stale.
+    QTest::mouseClick(dialog->FitButton(), Qt::LeftButton);
+    QTest::keyClick(dialog->CutBox(), Qt::Key_Up);
+    ASSERT_TRUE(waitForFit(*dialog));
+    ASSERT_TRUE(dialog->Result());
+    EXPECT_TRUE(stale());
+    EXPECT_TRUE(reports().empty());
+
+    fit(*dialog);
+    QTest::mouseClick(dialog->ApplyButton(), Qt::LeftButton);
+    EXPECT_EQ(dialog->result(), QDialog::Accepted);
+}
+
+// Beside the main window where the screen has room; else over the window left of the plot, above
+// or below it; never over the plot.
+TEST(FitDialogPlace, BesideTheWindowElseOverItAwayFromThePlot)
+{
+    const QSize dialog(400, 620);
+    const struct {
+        const char *what;
+        QRect screen, window, plot;
+        QPoint expected;
+    } cases[] = {
+        {"room on the right", {0, 0, 1920, 1040}, {100, 50, 1229, 710}, {548, 240, 760, 240}, {1333, 50}},
+        {"room on the left only", {0, 0, 1920, 1040}, {680, 50, 1229, 710}, {1128, 240, 760, 240}, {276, 50}},
+        {"kept on the screen vertically", {0, 0, 1920, 1040}, {100, 600, 1229, 710}, {548, 790, 760, 240}, {1333, 420}},
+        {"maximised: left of the plot", {0, 0, 1366, 740}, {0, 0, 1366, 740}, {450, 180, 900, 260}, {46, 0}},
+        {"narrow left: below the plot", {0, 0, 1280, 1024}, {0, 0, 1280, 720}, {380, 150, 880, 250}, {619, 404}},
+        {"nowhere: at the top, left of the plot as far as it goes",
+         {0, 0, 1280, 720},
+         {0, 0, 1280, 720},
+         {380, 150, 880, 250},
+         {0, 0}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        const QPoint at = PlaceFitDialog(c.screen, c.window, c.plot, dialog);
+        EXPECT_EQ(at, c.expected) << at.x() << ", " << at.y();
+        if (std::string(c.what).starts_with("nowhere"))
+            continue;
+        EXPECT_TRUE(c.screen.contains(QRect(at, dialog)));
+        EXPECT_FALSE(QRect(at, dialog).intersects(c.plot));
+    }
+}
+
+// Shown, the dialog stands where PlaceFitDialog puts it for the screen, the window and the plot
+// (the offscreen platform's screen is too small for it to keep off the plot); once moved by the
+// user, the next dialog opens there, unless that place lies off every screen.
+TEST_F(ShownFitDialogTest, ItKeepsOffThePlotAndOpensWhereTheUserLeftIt)
+{
+    const auto plot = [&] {
+        const QRect p = page->Graph()->PlotRect();
+        return QRect(page->Graph()->mapToGlobal(p.topLeft()), p.size());
+    };
+    std::unique_ptr<FitDialog> dialog = open();
+    const QPoint automatic = dialog->pos();
+    const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+    EXPECT_EQ(automatic, PlaceFitDialog(screen, main.frameGeometry(), plot(), dialog->frameGeometry().size()));
+
+    // Closing where it was put leaves no place behind.
+    QTest::mouseClick(dialog->CancelButton(), Qt::LeftButton);
+    EXPECT_FALSE(CZB_FileData().ReadSettingString("FitWindow", "Language"));
+
+    dialog = open();
+    const QPoint left(screen.left() + 20, screen.top() + 30);
+    dialog->move(left);
+    QTest::mouseClick(dialog->CancelButton(), Qt::LeftButton);
+    dialog = open();
+    EXPECT_EQ(dialog->pos(), left);
+    QTest::mouseClick(dialog->CancelButton(), Qt::LeftButton);
+
+    // Hanging over the screen's bottom is the user's choice; off every screen, or with the top
+    // off it, the place is not used.
+    const QPoint low(screen.left() + 20, screen.bottom() + 1 - 2 * dialog->frameGeometry().height() / 3);
+    dialog = open();
+    dialog->move(low);
+    QTest::mouseClick(dialog->CancelButton(), Qt::LeftButton);
+    dialog = open();
+    EXPECT_EQ(dialog->pos(), low);
+    QTest::mouseClick(dialog->CancelButton(), Qt::LeftButton);
+    for (const char *place : {"99999,99999", "20,-300"}) {
+        SCOPED_TRACE(place);
+        CZB_FileData().WriteSettingString("FitWindow", "Language", place);
+        dialog = open();
+        EXPECT_EQ(dialog->pos(), automatic);
+        QTest::mouseClick(dialog->CancelButton(), Qt::LeftButton);
+    }
 }
 
 } // namespace
