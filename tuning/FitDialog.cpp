@@ -202,9 +202,13 @@ FitDialog::FitDialog(CWin_EQ *page) : QDialog(page), page_(page)
     QPalette tablePalette = table_->palette();
     tablePalette.setColor(QPalette::Base, palette().color(QPalette::Window));
     table_->setPalette(tablePalette);
+    // A box's outline is drawn from the window colour, darkened: from the muted text colour it
+    // shows on the dark table as a box, not a shadow.
+    QPalette lockPalette = palette();
+    lockPalette.setColor(QPalette::Window, palette().color(QPalette::PlaceholderText));
     for (int b = 0; b < BAND_COUNT; ++b) {
         locks_[size_t(b)] = new QCheckBox(QString::number(b + 1), table_);
-        locks_[size_t(b)]->setPalette(palette());
+        locks_[size_t(b)]->setPalette(lockPalette);
         table_->setCellWidget(b, COLUMN_BAND, locks_[size_t(b)]);
     }
 
