@@ -453,15 +453,25 @@ void CMVT330Dlg::stretchSkin()
     // At the screen's resolution: the picture drawn at twice the size above ratio 1, and the
     // stretched copy at the window's ratio, so the skin is never magnified from design pixels.
     const qreal ratio = devicePixelRatioF();
+    if (!skin_.IsEmpty() && skin_.DevicePixelRatio() == ratio) {
+        // Nothing but the stretch draws into the picture: at the same size it is up to date.
+        if (QSize(skin_.Right(), skin_.Bottom()) == size())
+            return;
+        skinResized_ = true;
+    }
     if (skinSource_.IsEmpty() || ArtworkScale(skinSource_.DevicePixelRatio()) != ArtworkScale(ratio))
         skinSource_ = CMemDcClass(CMemDcClass::Skin{}, ratio);
-    // The picture is made once as large as the screen, so that a resize drag stretches into the
-    // same memory instead of allocating a new picture at every step.
-    const QSize screenSize = screen() ? screen()->geometry().size() : size();
+    // Until the window changes size the picture fits the client and the loaded skin is let go
+    // once stretched (at ratio 2 a screen-sized picture and the loaded skin are some 35 MB).
+    // A window that changed size once (a resize drag, maximising) keeps both, the picture as
+    // large as the screen, so that a drag neither decodes nor allocates at every step.
+    const QSize room = skinResized_ && screen() ? screen()->geometry().size().expandedTo(size()) : size();
     const QRect held = skin_.LogicalRect();
     if (held.width() < width() || held.height() < height() || skin_.DevicePixelRatio() != ratio)
-        skin_.Recreate(0, 0, std::max(width(), screenSize.width()), std::max(height(), screenSize.height()), ratio);
+        skin_.Recreate(0, 0, room.width(), room.height(), ratio);
     skin_.StretchDraw(skinSource_, rect(), QRect(0, 0, skinSource_.Right(), skinSource_.Bottom()));
+    if (!skinResized_)
+        skinSource_ = CMemDcClass();
 }
 
 std::vector<TuningPage *> CMVT330Dlg::pages() const

@@ -316,8 +316,9 @@ private:
     QString linkTitle_; // the title the link gave, which the file's name goes in front of
     QPointer<DifferencesWindow> differences_;
 
-    CMemDcClass skinSource_; // ART_SKIN as loaded for the device pixel ratio
+    CMemDcClass skinSource_; // ART_SKIN as loaded for the device pixel ratio, once resized
     CMemDcClass skin_;       // stretched to the client on every size change
+    bool skinResized_ = false; // the client changed size after its skin was first stretched
     std::array<CGDI_Button *, BUTTON_COUNT> buttons_{};
     Cvox_CStatic *titleLabel_ = nullptr;
     Cvox_CStatic *connectLabel_ = nullptr;

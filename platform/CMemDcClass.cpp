@@ -28,7 +28,7 @@ CMemDcClass::CMemDcClass(const QRect &rect, qreal devicePixelRatio)
 
 CMemDcClass::CMemDcClass(Skin, qreal devicePixelRatio)
 {
-    image_ = ArtworkImage(ART_SKIN, devicePixelRatio);
+    image_ = DecodeArtwork(ART_SKIN, devicePixelRatio);
     if (!image_.isNull()) {
         ratio_ = image_.devicePixelRatio();
         const QSize logical = image_.deviceIndependentSize().toSize();

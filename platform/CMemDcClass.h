@@ -17,8 +17,9 @@ public:
     CMemDcClass();
     // A picture of the rectangle's size at a device pixel ratio; extent = the rectangle.
     explicit CMemDcClass(const QRect &rect, qreal devicePixelRatio = 1.0);
-    // The skin picture, ART_SKIN, drawn for the device pixel ratio (ArtworkImage); extent = its
-    // design size. An empty picture when the resource is missing.
+    // The skin picture, ART_SKIN, drawn for the device pixel ratio and decoded for this picture
+    // alone (DecodeArtwork), so that letting it go frees it; extent = its design size. An empty
+    // picture when the resource is missing.
     struct Skin {};
     explicit CMemDcClass(Skin, qreal devicePixelRatio = 1.0);
     virtual ~CMemDcClass() = default;

@@ -53,6 +53,13 @@ QImage ArtworkImage(int id, qreal devicePixelRatio)
     return found->second;
 }
 
+QImage DecodeArtwork(int id, qreal devicePixelRatio)
+{
+    const int scale = ArtworkScale(devicePixelRatio);
+    QImage image = decode(id, scale);
+    return image.isNull() && scale != 1 ? decode(id, 1) : image;
+}
+
 ArtworkPicture::ArtworkPicture(const QImage &image)
     : image_(image.isNull() ? QImage() : image.convertToFormat(QImage::Format_ARGB32_Premultiplied))
 {

@@ -22,6 +22,9 @@ int ArtworkScale(qreal devicePixelRatio);
 // and shared; a picture of the other scale is decoded only when a ratio asks for it. A null
 // image when the id has no picture; a missing 2x picture falls back to the design-size one.
 QImage ArtworkImage(int id, qreal devicePixelRatio);
+// The same picture decoded anew and kept by nobody but the caller, for a large picture that is
+// held only while it is needed (the skin: some 13 MB at scale 2).
+QImage DecodeArtwork(int id, qreal devicePixelRatio);
 
 // A rectangle of a picture given in design pixels, in the picture's own pixels: the source
 // rectangle QPainter::drawImage takes.
