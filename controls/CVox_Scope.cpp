@@ -173,7 +173,7 @@ void CVox_Scope::SetColours(unsigned curve, unsigned grid, unsigned scaleText)
     gridColour_ = grid;
     scaleTextColour_ = scaleText;
     if (setUp_) {
-        buildCaption();
+        caption_ = QImage(); // drawn again in the new colour at the next frame
         gridDrawn_ = false;
         invalidateFrame();
     }
@@ -207,8 +207,9 @@ void CVox_Scope::Setup()
 {
     setUp_ = true;
     measure();
-    buildSprites();
-    buildCaption();
+    // The sprites are drawn with the first frame: a graph on a page that is never shown holds
+    // none (some 1.8 MB at ratio 2).
+    markers_ = handles_ = caption_ = QImage();
 
     const int spacing = width() / 14;
     for (int i = 0; i < FilterResponse::POINT_COUNT; ++i) {
@@ -843,10 +844,12 @@ void CVox_Scope::updateFrame()
         frame_.fill(Qt::black);
         return;
     }
-    if (markers_.devicePixelRatio() != devicePixelRatioF()) {
+    if (markers_.isNull() || markers_.devicePixelRatio() != devicePixelRatioF()) {
         buildSprites();
-        buildCaption();
+        caption_ = QImage();
     }
+    if (caption_.isNull())
+        buildCaption();
     if (!gridDrawn_ || skin::frameOutdated(gridCache_, this))
         drawGrid();
 
@@ -1122,7 +1125,7 @@ void CVox_Scope::relayout()
         p.y = isBand(i) ? plot().GainRow(p.gain) : truncated(p.y * ratio);
     }
     response_.points[POINT_HIGH_PASS].y = response_.points[POINT_LOW_PASS].y = markerRow_;
-    buildCaption();
+    caption_ = QImage(); // at the new scale with the next frame
     gridDrawn_ = false;
     frameValid_ = false;
 }
