@@ -2,6 +2,7 @@
 #include "app/CJinDuTiao.h"
 
 #include "platform/ArtworkIds.h"
+#include "platform/ProgramProcess.h"
 #include "platform/Resources.h"
 
 #include <QCloseEvent>
@@ -82,8 +83,9 @@ void CJinDuTiao::draw(int position)
     // The bars drawn at the size that fits the screen, loaded when the ratio first asks.
     const qreal ratio = devicePixelRatioF();
     if (empty_.isNull() || ArtworkScale(empty_.devicePixelRatio()) != ArtworkScale(ratio)) {
-        empty_ = ArtworkImage(ART_PROGRESS_EMPTY, ratio);
-        full_ = ArtworkImage(ART_PROGRESS_FULL, ratio);
+        // Decoded for this window alone, so that hiding it frees them.
+        empty_ = DecodeArtwork(ART_PROGRESS_EMPTY, ratio);
+        full_ = DecodeArtwork(ART_PROGRESS_FULL, ratio);
         if (empty_.isNull())
             empty_ = plainBar(false);
         if (full_.isNull())
@@ -141,6 +143,15 @@ void CJinDuTiao::resizeEvent(QResizeEvent *)
     QPainterPath path;
     path.addRoundedRect(QRectF(rect()), 5, 5);
     setMask(QRegion(path.toFillPolygon().toPolygon()));
+}
+
+// Shown for seconds at a time: hidden, it holds no pictures (some 4 MB at ratio 2), and what the
+// start-up freed goes back to the system with them; they are drawn again when next needed.
+void CJinDuTiao::hideEvent(QHideEvent *event)
+{
+    empty_ = full_ = picture_ = QImage();
+    ReturnFreedMemory();
+    QWidget::hideEvent(event);
 }
 
 void CJinDuTiao::mousePressEvent(QMouseEvent *event)
