@@ -193,6 +193,32 @@ TEST_F(MainWindowTest, HalfWidthHalvesPositionsWhileHeightsAndFontsFollowTheSmal
     EXPECT_EQ(dialog->Equaliser(3)->Graph()->width(), int(804 * (922 / 1229.0) + 0.5));
 }
 
+// The skin under the controls is the artwork stretched to the client at every size: at the
+// opening size, after a shrink and a grow (the loaded artwork is let go after the first stretch
+// and must come back for the next), and back at the opening size.
+TEST_F(MainWindowTest, TheSkinIsTheArtworkStretchedToTheClientAtEverySize)
+{
+    start();
+    QCoreApplication::processEvents();
+    const QSize opening = dialog->size();
+    const auto expectStretched = [&](const QSize &client) {
+        ASSERT_EQ(dialog->size(), client);
+        const qreal ratio = dialog->devicePixelRatioF();
+        const CMemDcClass artwork(CMemDcClass::Skin{}, ratio);
+        CMemDcClass expected(QRect(QPoint(0, 0), client), ratio);
+        expected.StretchDraw(artwork, QRect(QPoint(0, 0), client), QRect(0, 0, artwork.Right(), artwork.Bottom()));
+        const CMemDcClass &skin = dialog->SkinPicture();
+        EXPECT_EQ(QSize(skin.Right(), skin.Bottom()), client);
+        EXPECT_EQ(skin.Image().copy(expected.Image().rect()), expected.Image()) << "at " << client.width() << " x "
+                                                                                << client.height();
+    };
+    expectStretched(opening);
+    for (const QSize client : {QSize(922, 600), QSize(1229, 680), opening}) {
+        dialog->resize(client);
+        expectStretched(client);
+    }
+}
+
 // The window opens on the screen's work area: at the design size where it fits, else scaled
 // down with its proportions, so minimise, maximise and close are always on the screen.
 TEST_F(MainWindowTest, OpensWithinTheScreensWorkArea)

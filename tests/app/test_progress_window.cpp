@@ -40,6 +40,11 @@ TEST(ProgressWindow, BarAndTextFollowThePosition)
             EXPECT_EQ(window.Picture().pixel(c.filled + 1, y), empty.pixel(c.filled + 1, y));
         }
     }
+    // Hidden, the window lets its pictures go; it draws the same picture when next asked.
+    const QImage shown = window.Picture();
+    window.show();
+    window.hide();
+    EXPECT_EQ(window.Picture(), shown);
     window.SetTotal(0); // never divides by zero
     window.SetProgress(5);
     EXPECT_FALSE(window.ShownText().isEmpty());
