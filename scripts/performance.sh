@@ -25,9 +25,11 @@ simulator=$root/$build/sim/mvt330-sim
 
 scratch=$(mktemp -d)
 xvfb_pid=
+hidpi_pid=
 sim_pid=
 cleanup() {
   [ -n "$sim_pid" ] && kill "$sim_pid" 2>/dev/null || true
+  [ -n "$hidpi_pid" ] && kill "$hidpi_pid" 2>/dev/null || true
   [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null || true
   rm -rf "$scratch"
 }
@@ -92,6 +94,31 @@ cpu_sim=$(field "median cpu" "$idle_sim")
 rss_bridge=$(field "median rss" "$idle_bridge")
 cpu_bridge=$(field "median cpu" "$idle_bridge")
 list() { printf '%s\n' "$2" | awk -v k="$1" '$1 == k { printf "%s%s", sep, $2; sep = ", " }'; }
+
+echo "== memory at device pixel ratio 2 on a 3000 x 1800 screen, and ratio 1 on the same screen"
+# A second Xvfb of that size; Qt's scale factor gives the window a device pixel ratio of 2.
+hidpi_display=
+for n in $(seq $((${display#:} + 1)) 199); do
+  if [ ! -e "/tmp/.X11-unix/X$n" ] && [ ! -e "/tmp/.X$n-lock" ]; then
+    hidpi_display=:$n
+    break
+  fi
+done
+[ -n "$hidpi_display" ] || { echo "performance.sh: no second free X display" >&2; exit 1; }
+Xvfb "$hidpi_display" -screen 0 3000x1800x24 -nolisten tcp >/dev/null 2>&1 &
+hidpi_pid=$!
+for _ in $(seq 100); do [ -e "/tmp/.X11-unix/X${hidpi_display#:}" ] && break; sleep 0.1; done
+[ -e "/tmp/.X11-unix/X${hidpi_display#:}" ] || { echo "performance.sh: the second Xvfb did not start" >&2; exit 1; }
+hidpi_console() { # hidpi_console SCALE: the idle measurement's memory on the large screen
+  (cd "$scratch/work" && DISPLAY=$hidpi_display XDG_RUNTIME_DIR=$scratch/runtime XDG_DATA_HOME=$scratch/data \
+    QT_QPA_PLATFORM=xcb QT_SCALE_FACTOR=$1 "$bench/bench_console" idle "$idle_runs" 1 "$console" --simulator)
+}
+hidpi2=$(hidpi_console 2)
+hidpi1=$(hidpi_console 1)
+kill "$hidpi_pid" && wait "$hidpi_pid" 2>/dev/null || true
+hidpi_pid=
+rss_ratio2=$(field "median rss" "$hidpi2")
+rss_ratio1=$(field "median rss" "$hidpi1")
 
 echo "== main window offscreen ($runs runs)"
 window_out=$(cd "$scratch/work" && XDG_DATA_HOME=$scratch/data "$bench/bench_main_window" "$runs")
@@ -232,6 +259,7 @@ and a busy machine shows as longer times, not shorter.
 | relayout + repaint at 1920 × 1080 | $relayout_ms ms | goal ≤ 16 ms | $(verdict "$relayout_ms" 16) |
 | language change + repaint, all pages built (picked in the System dialog) | $language_ms ms ($language_pick_ms ms) | goal ≤ 100 ms | $(verdict "$(printf '%s\n' "$language_ms" "$language_pick_ms" | sort -n | tail -1)" 100) |
 | resident memory after connecting (simulated / bridge) | $rss_sim / $rss_bridge MB | goal ≤ 80 MB | $(verdict "$(printf '%s\n' "$rss_sim" "$rss_bridge" | sort -n | tail -1)" 80) |
+| resident memory after connecting, 3000 × 1800 screen, ratio 2 / ratio 1 | $rss_ratio2 / $rss_ratio1 MB | goal ≤ 100 / ≤ 80 MB | $(verdict "$rss_ratio2" 100) / $(verdict "$rss_ratio1" 80) |
 | idle processor time while connected (simulated / bridge) | $cpu_sim / $cpu_bridge % of one core | goal ≤ 1 % | $(verdict "$(printf '%s\n' "$cpu_sim" "$cpu_bridge" | sort -n | tail -1)" 1) |
 | full read and refresh after connecting | $read_ms ms | floor $read_floor ms | ratio $(ratio "$read_ms" "$read_floor") |
 | upload of a 632-register scene | $upload_ms ms | floor $upload_floor ms | ratio $(ratio "$upload_ms" "$upload_floor") |
@@ -262,6 +290,27 @@ display, from a scratch working directory (no settings, no preset files).
 |---|---|---|---|
 | resident memory | $rss_sim MB ($(list rss "$idle_sim")) | $rss_bridge MB ($(list rss "$idle_bridge")) | ≤ 80 MB |
 | idle processor time | $cpu_sim % ($(list cpu "$idle_sim")) | $cpu_bridge % ($(list cpu "$idle_bridge")) | ≤ 1 % |
+
+On a screen of 3000 × 1800 at device pixel ratio 2 (a second Xvfb of that size and
+\`QT_SCALE_FACTOR=2\`; the window opens at its design size, 2458 × 1360 pixels), the same resident
+set: $rss_ratio2 MB ($(list rss "$hidpi2")), goal ≤ 100 MB; at ratio 1 on that screen $rss_ratio1 MB
+($(list rss "$hidpi1")), goal ≤ 80 MB.
+
+Where the memory goes at ratio 2: some 35 MB are the program's and Qt's libraries and the
+fonts mapped from their files, 13 MB the window's backing store that the X server shares, and
+the pictures the rest. Three pictures that were held without being shown are no longer kept:
+
+- The skin was stretched into a picture as large as the screen (3000 × 1800 pixels, 22 MB), kept
+  beside the artwork it is stretched from (13 MB, also kept in the artwork cache). Until the
+  window first changes size the stretched picture fits the client (13 MB) and the artwork is
+  let go once it is stretched; a window that changed size once (a resize drag, maximising) keeps
+  both as before, the picture screen-sized, so that a drag neither decodes nor allocates.
+- The response graph of each of the six equaliser pages drew its marker, arrow and caption
+  sprites when it was set up (1.8 MB at ratio 2): the five pages not shown held 9 MB. The sprites
+  are now drawn with a graph's first frame.
+- The progress window kept its two bars and its picture while hidden (4 MB with the artwork
+  cache's copies); it now lets them go when hidden and hands the memory the start-up freed back
+  to the system (\`malloc_trim\`), which the allocator otherwise keeps for itself.
 
 Only the selected channel's equaliser page is built before the first paint; the five others are
 built one per event-loop turn after it, or at once when a channel is selected before that. (By the
