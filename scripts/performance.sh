@@ -35,19 +35,25 @@ cleanup() {
 }
 trap cleanup EXIT
 
-# A display of our own: the first number without a server or a lock.
-display=
-for n in $(seq 70 199); do
-  if [ ! -e "/tmp/.X11-unix/X$n" ] && [ ! -e "/tmp/.X$n-lock" ]; then
-    display=:$n
-    break
-  fi
-done
-[ -n "$display" ] || { echo "performance.sh: no free X display" >&2; exit 1; }
-Xvfb "$display" -screen 0 1920x1080x24 -nolisten tcp >/dev/null 2>&1 &
-xvfb_pid=$!
-for _ in $(seq 100); do [ -e "/tmp/.X11-unix/X${display#:}" ] && break; sleep 0.1; done
-[ -e "/tmp/.X11-unix/X${display#:}" ] || { echo "performance.sh: Xvfb did not start" >&2; exit 1; }
+# A display of our own: start_xvfb FIRST SIZE starts an Xvfb of that screen size on the first
+# number from FIRST on without a server or a lock, and sets started_display and started_pid.
+start_xvfb() {
+  started_display=
+  for n in $(seq "$1" 199); do
+    if [ ! -e "/tmp/.X11-unix/X$n" ] && [ ! -e "/tmp/.X$n-lock" ]; then
+      started_display=:$n
+      break
+    fi
+  done
+  [ -n "$started_display" ] || { echo "performance.sh: no free X display" >&2; exit 1; }
+  Xvfb "$started_display" -screen 0 "$2x24" -nolisten tcp >/dev/null 2>&1 &
+  started_pid=$!
+  for _ in $(seq 100); do [ -e "/tmp/.X11-unix/X${started_display#:}" ] && break; sleep 0.1; done
+  [ -e "/tmp/.X11-unix/X${started_display#:}" ] || { echo "performance.sh: Xvfb did not start" >&2; exit 1; }
+}
+start_xvfb 70 1920x1080
+display=$started_display
+xvfb_pid=$started_pid
 
 # The console runs in a scratch working, runtime and data folder: no settings or lock of a
 # console the user runs.
@@ -97,18 +103,9 @@ list() { printf '%s\n' "$2" | awk -v k="$1" '$1 == k { printf "%s%s", sep, $2; s
 
 echo "== memory at device pixel ratio 2 on a 3000 x 1800 screen, and ratio 1 on the same screen"
 # A second Xvfb of that size; Qt's scale factor gives the window a device pixel ratio of 2.
-hidpi_display=
-for n in $(seq $((${display#:} + 1)) 199); do
-  if [ ! -e "/tmp/.X11-unix/X$n" ] && [ ! -e "/tmp/.X$n-lock" ]; then
-    hidpi_display=:$n
-    break
-  fi
-done
-[ -n "$hidpi_display" ] || { echo "performance.sh: no second free X display" >&2; exit 1; }
-Xvfb "$hidpi_display" -screen 0 3000x1800x24 -nolisten tcp >/dev/null 2>&1 &
-hidpi_pid=$!
-for _ in $(seq 100); do [ -e "/tmp/.X11-unix/X${hidpi_display#:}" ] && break; sleep 0.1; done
-[ -e "/tmp/.X11-unix/X${hidpi_display#:}" ] || { echo "performance.sh: the second Xvfb did not start" >&2; exit 1; }
+start_xvfb $((${display#:} + 1)) 3000x1800
+hidpi_display=$started_display
+hidpi_pid=$started_pid
 hidpi_console() { # hidpi_console SCALE: the idle measurement's memory on the large screen
   (cd "$scratch/work" && DISPLAY=$hidpi_display XDG_RUNTIME_DIR=$scratch/runtime XDG_DATA_HOME=$scratch/data \
     QT_QPA_PLATFORM=xcb QT_SCALE_FACTOR=$1 "$bench/bench_console" idle "$idle_runs" 1 "$console" --simulator)
