@@ -145,20 +145,21 @@ bool CHidCmd::requestAndWait(uint8_t command, const std::vector<uint8_t> &data, 
     clock_.Sleep(pauseMs);
     bool replied = false;
     // Nobody answers a frame that a paused link did not send.
-    if (IsOpen() && !state_.linkPaused.load()) {
+    const bool awaited = IsOpen() && !state_.linkPaused.load();
+    if (awaited && !answered) {
+        replied = state_.replySemaphore.Wait(std::chrono::milliseconds(timeoutMs), state_.linkRunning);
+    } else if (awaited) {
         const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
-        for (;;) {
-            // The parser raises what `answered` looks at before it releases the semaphore.
-            if (answered && (*answered)()) {
-                replied = true;
+        // The parser raises what `answered` looks at before it releases the semaphore, so a
+        // release that finds it still down came from another reply: wait on for the rest.
+        while (!(replied = (*answered)())) {
+            const auto left = std::chrono::ceil<std::chrono::milliseconds>(end - std::chrono::steady_clock::now());
+            if (left <= std::chrono::milliseconds::zero() || !state_.replySemaphore.Wait(left, state_.linkRunning))
+                break;
+            if (!state_.linkRunning.load()) {
+                replied = true; // the stop ended the wait
                 break;
             }
-            const auto left = std::chrono::ceil<std::chrono::milliseconds>(end - std::chrono::steady_clock::now());
-            if (left <= std::chrono::milliseconds::zero())
-                break;
-            replied = state_.replySemaphore.Wait(left, state_.linkRunning);
-            if (!replied || !answered || !state_.linkRunning.load())
-                break;
         }
     }
     state_.waitingForReply = 0;

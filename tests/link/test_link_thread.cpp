@@ -493,6 +493,8 @@ TEST_F(LinkThreadTest, WriteFramesKeepTheWriteGap)
 // leaves goes out next: as soon as the reply is in (slow here, so that a write sent before it
 // shows), rather than when the reply window ends (ten minutes in the first cases), also when a
 // line of the WiFi module comes in first, and after the window when the reply is lost.
+namespace {
+
 struct KeepAliveCase {
     const char *name;
     bool replyLost;
@@ -507,6 +509,8 @@ void PrintTo(const KeepAliveCase &c, std::ostream *out)
 }
 
 class KeepAliveEditTest : public LinkThreadTest, public ::testing::WithParamInterface<KeepAliveCase> {};
+
+} // namespace
 
 TEST_P(KeepAliveEditTest, AnEditMadeAsTheKeepAliveLeavesGoesOutNext)
 {
