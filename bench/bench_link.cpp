@@ -5,8 +5,12 @@
 //   (c) SetRegister → the write frame reaching the device;
 //   (d) a burst of 300 edits at once (an undo of a long drag, an A/B switch of a whole tuning):
 //       the first write frame at the device, every register acknowledged, and the smallest gap
-//       between two consecutive write frames at the device.
-// Each is run several times; the median is printed with the wire floor it compares with.
+//       between two consecutive write frames at the device;
+//   (e) single edits spread evenly in time over the idle loop: SetRegister → the write frame at
+//       the device, its median and 99th percentile.
+// (a) to (d) are run several times; the median is printed with the wire floor it compares with.
+//
+//   bench_link [runs of (a) to (d), 5] [edits of (e), 80]
 #include "device/RegisterLayout.h"
 #include "link/DeviceLink.h"
 #include "presets/CZB_FileData.h"
@@ -15,6 +19,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <condition_variable>
 #include <cstdio>
 #include <filesystem>
@@ -118,11 +123,65 @@ void waitUntil(const std::function<bool()> &condition)
         std::this_thread::sleep_for(200us);
 }
 
+// The value below which the share p of the values lie (nearest rank).
+double percentile(std::vector<double> values, double p)
+{
+    std::sort(values.begin(), values.end());
+    const size_t rank = size_t(std::ceil(p * double(values.size())));
+    return values[std::clamp<size_t>(rank, 1, values.size()) - 1];
+}
+
+// When the device received the last frame of a command.
+Clock::time_point lastFrameAt(const SimulatedHidBackend &device, uint8_t command)
+{
+    const std::vector<ReceivedFrame> frames = device.ReceivedFrames();
+    for (auto frame = frames.rbegin(); frame != frames.rend(); ++frame)
+        if (frame->command == command)
+            return frame->at;
+    return Clock::now();
+}
+
+// (e): what an edit waits for depends only on where in the idle loop it lands, and the loop
+// repeats from one keep-alive to the next (every register read of the idle loop is one). So
+// edits made at offsets spread evenly over that period, each measured from a keep-alive at the
+// device, stand for edits spread evenly in time. An edit starts the loop's pacing again; the next
+// keep-alive then comes about a second later.
+std::vector<double> spreadEditLatencies(const std::filesystem::path &files, int edits)
+{
+    Session s(files);
+    s.link->Start();
+    s.host.WaitForRefresh(1);
+    waitUntil([&] { return s.image.GetRegister(REG_MODE_COMMAND) == 1; });
+    std::this_thread::sleep_for(1100ms);
+
+    const auto nextKeepAlive = [&] {
+        const uint64_t reads = s.device->FramesReceived(CMD_READ);
+        waitUntil([&] { return s.device->FramesReceived(CMD_READ) > reads; });
+        return lastFrameAt(*s.device, CMD_READ);
+    };
+    const Clock::time_point first = nextKeepAlive();
+    const Clock::duration period = nextKeepAlive() - first;
+
+    std::vector<double> latencies;
+    for (int edit = 0; edit < edits; ++edit) {
+        const Clock::time_point keptAlive = nextKeepAlive();
+        std::this_thread::sleep_until(keptAlive + period * edit / edits);
+        const uint64_t writes = s.device->FramesReceived(CMD_WRITE);
+        const auto edited = Clock::now();
+        s.image.SetRegister(60, 700 + edit % 100, true);
+        waitUntil([&] { return s.device->FramesReceived(CMD_WRITE) > writes; });
+        latencies.push_back(ms(lastFrameAt(*s.device, CMD_WRITE) - edited));
+    }
+    s.link->StopLink();
+    return latencies;
+}
+
 } // namespace
 
 int main(int argc, char **argv)
 {
     const int runs = argc > 1 ? std::max(1, std::atoi(argv[1])) : 5;
+    const int spreadEdits = argc > 2 ? std::max(1, std::atoi(argv[2])) : 80;
     const std::filesystem::path dir = std::filesystem::temp_directory_path() / "mvt330-bench-link";
     std::filesystem::create_directories(dir);
     std::vector<double> startup, upload, writeLatency, burstFirst, burstDone, burstGap;
@@ -190,6 +249,7 @@ int main(int argc, char **argv)
         upload.push_back(ms(s.host.WaitForRefresh(refreshes + 1) - requested));
         s.link->StopLink();
     }
+    const std::vector<double> spread = spreadEditLatencies(dir, spreadEdits);
     std::filesystem::remove_all(dir);
 
     // Floors: reports at one per millisecond plus the fixed pauses of the protocol.
@@ -218,5 +278,9 @@ int main(int argc, char **argv)
                 "ms\n",
                 median(burstFirst), median(burstDone), floorD, median(burstDone) / floorD,
                 *std::min_element(burstGap.begin(), burstGap.end()), median(burstGap));
+    std::printf("(e) %zu edits spread evenly over the idle loop, SetRegister -> write frame at device: p50 %.1f ms, "
+                "p99 %.1f ms, largest %.1f ms\n",
+                spread.size(), percentile(spread, 0.5), percentile(spread, 0.99),
+                *std::max_element(spread.begin(), spread.end()));
     return 0;
 }

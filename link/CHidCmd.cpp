@@ -126,6 +126,18 @@ bool CHidCmd::WriteFrame(const std::vector<uint8_t> &frame)
 
 bool CHidCmd::RequestAndWait(uint8_t command, const std::vector<uint8_t> &data, int timeoutMs, int pauseMs)
 {
+    return requestAndWait(command, data, timeoutMs, pauseMs, nullptr);
+}
+
+bool CHidCmd::RequestAndWaitFor(uint8_t command, const std::vector<uint8_t> &data, int timeoutMs,
+                                const std::function<bool()> &answered)
+{
+    return requestAndWait(command, data, timeoutMs, 0, &answered);
+}
+
+bool CHidCmd::requestAndWait(uint8_t command, const std::vector<uint8_t> &data, int timeoutMs, int pauseMs,
+                             const std::function<bool()> *answered)
+{
     // A release left over from an earlier, unrelated reply must not end this wait at once.
     state_.replySemaphore.Reset();
     state_.waitingForReply = 1;
@@ -133,8 +145,23 @@ bool CHidCmd::RequestAndWait(uint8_t command, const std::vector<uint8_t> &data, 
     clock_.Sleep(pauseMs);
     bool replied = false;
     // Nobody answers a frame that a paused link did not send.
-    if (IsOpen() && !state_.linkPaused.load())
+    const bool awaited = IsOpen() && !state_.linkPaused.load();
+    if (awaited && !answered) {
         replied = state_.replySemaphore.Wait(std::chrono::milliseconds(timeoutMs), state_.linkRunning);
+    } else if (awaited) {
+        const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+        // The parser raises what `answered` looks at before it releases the semaphore, so a
+        // release that finds it still down came from another reply: wait on for the rest.
+        while (!(replied = (*answered)())) {
+            const auto left = std::chrono::ceil<std::chrono::milliseconds>(end - std::chrono::steady_clock::now());
+            if (left <= std::chrono::milliseconds::zero() || !state_.replySemaphore.Wait(left, state_.linkRunning))
+                break;
+            if (!state_.linkRunning.load()) {
+                replied = true; // the stop ended the wait
+                break;
+            }
+        }
+    }
     state_.waitingForReply = 0;
     return replied;
 }

@@ -13,6 +13,7 @@
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -85,6 +86,11 @@ public:
     // the flag. True when a reply (or StopLink) ended the wait; false at once while the link is
     // paused.
     bool RequestAndWait(uint8_t command, const std::vector<uint8_t> &data, int timeoutMs, int pauseMs = 0);
+    // The same for a request whose own reply is recognised by `answered`: other replies that come
+    // in meanwhile do not end the wait. True when `answered` held (or StopLink ended the wait)
+    // within the timeout.
+    bool RequestAndWaitFor(uint8_t command, const std::vector<uint8_t> &data, int timeoutMs,
+                           const std::function<bool()> &answered);
     // Connects: searching state, channel lock, find the device, start the reader and read
     // register 0 until it answers (which cannot happen while the link is paused). Returns true
     // when the link is up, false when stopped.
@@ -103,6 +109,9 @@ private:
     // then names it), or an opened one.
     enum class Search { Absent, Refused, Opened };
     Search searchDevice();
+    // Both request-and-wait forms; `answered` null: any reply ends the wait.
+    bool requestAndWait(uint8_t command, const std::vector<uint8_t> &data, int timeoutMs, int pauseMs,
+                        const std::function<bool()> *answered);
     void startReader();
     void readerLoop();
 

@@ -537,9 +537,14 @@ void DeviceLink::Core::keepAlive()
         return;
     }
     idleCounter_ = 10;
-    transport_.SendFrame(CMD_READ, ReadRegisterData(REG_KEEPALIVE));
-    // The keep-alive's reply comes in undisturbed: a write sent now would take it for its own.
-    clock_.Sleep(timing_.keepAliveAfter);
+    // The keep-alive's reply comes in undisturbed: a write sent before it would take it for its
+    // own. The wait ends as soon as that reply is in, so an edit made meanwhile goes out at once;
+    // only a lost reply holds it for the whole window. The flag is down after the notify pass; a
+    // reply of an earlier keep-alive that came since is not taken for this one's.
+    RegisterSlot &keepAlive = image_.Slot(REG_KEEPALIVE);
+    keepAlive.received = 0;
+    transport_.RequestAndWaitFor(CMD_READ, ReadRegisterData(REG_KEEPALIVE), timing_.keepAliveAfter,
+                                 [&keepAlive] { return keepAlive.received.load() != 0; });
     idlePause(timing_.keepAlivePause);
 }
 

@@ -39,7 +39,7 @@ struct LinkTiming {
     int pauseStep = 10;
     int pacingShort = 40;
     int pacingLong = 100;
-    int keepAliveAfter = 50;
+    int keepAliveAfter = 50; // the keep-alive's reply window; it ends when the reply is in
     int keepAlivePause = 100;
     int writeGap = 10;   // from one write frame's reply to the next write frame of the idle loop
     int writeGather = 2; // from finding a marked register to sending it: the rest of its edit joins

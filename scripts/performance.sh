@@ -3,7 +3,7 @@
 # anew from the figures of this run and this machine.
 #   scripts/performance.sh              7 runs of each timing (PERF_RUNS=n for another count)
 # Needs the test and benchmark packages (scripts/setup-debian.sh --test) and Xvfb; it starts its
-# own Xvfb on a free display and stops it at the end. Takes about ten minutes.
+# own Xvfb on a free display and stops it at the end. Takes about twelve minutes.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$PWD
@@ -139,6 +139,10 @@ burst_first=$(link_line d | sed -n 's/.*first write frame median \([0-9.]\+\) ms
 burst_done=$(link_line d | sed -n 's/.*all acknowledged median \([0-9.]\+\) ms.*/\1/p')
 burst_floor=$(link_line d | sed -n 's/.*ms, floor \([0-9]\+\) ms.*/\1/p')
 burst_gap=$(printf '%s\n' "$link_out" | sed -n 's/.*smallest gap.*lowest \([0-9.]\+\) ms.*/\1/p')
+spread_edits=$(link_line e | sed -n 's/^(e) \([0-9]\+\) edits.*/\1/p')
+spread_p50=$(link_line e | sed -n 's/.*p50 \([0-9.]\+\) ms.*/\1/p')
+spread_p99=$(link_line e | sed -n 's/.*p99 \([0-9.]\+\) ms.*/\1/p')
+spread_max=$(link_line e | sed -n 's/.*largest \([0-9.]\+\) ms.*/\1/p')
 
 echo "== dragging on the graph"
 scope_csv=$("$bench/bench_scope" --benchmark_repetitions=5 --benchmark_report_aggregates_only=true \
@@ -261,6 +265,7 @@ and a busy machine shows as longer times, not shorter.
 | full read and refresh after connecting | $read_ms ms | floor $read_floor ms | ratio $(ratio "$read_ms" "$read_floor") |
 | upload of a 632-register scene | $upload_ms ms | floor $upload_floor ms | ratio $(ratio "$upload_ms" "$upload_floor") |
 | edit → write frame at the device | $edit_ms ms | floor $edit_floor ms | |
+| edit → write frame, edits spread evenly in time: p50 / p99 | $spread_p50 / $spread_p99 ms | goal ≤ 3 / ≤ 10 ms | $( [ "$(verdict "$spread_p50" 3)" = met ] && verdict "$spread_p99" 10 || verdict "$spread_p50" 3) |
 | graph drag: move → repaint finished (equaliser page) | $drag_ms ms | goal ≤ 4 ms | $(verdict "$drag_ms" 4) |
 | the fit (car cabin shape, 10 bands) | $(fit_row car 2) ms | goal ≤ 2000 ms | $(verdict "$(fit_row car 2)" 2000) |
 
@@ -366,7 +371,9 @@ each direction.
   request to the end of the read-back and refresh that follow it;
 - (c) from \`SetRegister\` in a window to the write frame reaching the device, sampled at varied
   moments of the idle loop;
-- (d) a burst of 300 edits at once (an undo of a long drag, an A/B switch of a whole tuning).
+- (d) a burst of 300 edits at once (an undo of a long drag, an A/B switch of a whole tuning);
+- (e) single edits spread evenly in time, from \`SetRegister\` to the write frame at the device:
+  the median and the 99th percentile of $spread_edits edits.
 
 The floor of each is the reports the exchange needs at one per millisecond plus the fixed pauses
 that the protocol keeps:
@@ -384,6 +391,19 @@ that the protocol keeps:
 | (b) upload of a 632-register scene | $upload_ms ms | $upload_floor ms | $(ratio "$upload_ms" "$upload_floor") | ≤ 1.3 |
 | (c) \`SetRegister\` → write frame at the device | $edit_ms ms | $edit_floor ms | $(ratio "$edit_ms" "$edit_floor") | — |
 | (d) burst of 300 edits: first frame / all acknowledged | $burst_first / $burst_done ms | $burst_floor ms | $(ratio "$burst_done" "$burst_floor") | — |
+
+| | p50 | p99 | largest | Goal |
+|---|---|---|---|---|
+| (e) $spread_edits edits spread evenly in time: \`SetRegister\` → write frame at the device | $spread_p50 ms | $spread_p99 ms | $spread_max ms | p50 ≤ 3 ms, p99 ≤ 10 ms |
+
+What an edit waits for depends only on where in the idle loop it lands, and the loop repeats from
+one keep-alive (a read of register 1506 about every 0.7 s while idle) to the next. (e) therefore
+makes each edit at an offset from a keep-alive at the device, the offsets spread evenly over the
+period between two keep-alives; that stands for edits spread evenly in time. The keep-alive's
+reply must be in before a write goes out (a write would take it for its own echo). The link used
+to sleep the keep-alive's whole 50 ms reply window, so an edit landing in it waited up to 50 ms;
+the wait now ends when the keep-alive's own reply is in (about 2 ms at one report per
+millisecond), and only a lost reply holds an edit for the whole window.
 
 The smallest gap between two write frames at the device in the burst was $burst_gap ms (the write
 gap is 10 ms). The floors are accurate to a millisecond or two (a request and the first report of

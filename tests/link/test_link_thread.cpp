@@ -197,8 +197,26 @@ private:
     std::vector<std::pair<std::optional<ProgressActivity>, int>> positions_;
 };
 
+// One frame on the wire as the console's side of the transport saw it, in the order of the
+// traffic: written to the device, or read from it.
+struct WireFrame {
+    bool sent = false;
+    uint8_t command = 0;
+    std::vector<uint8_t> data;
+    bool operator==(const WireFrame &) const = default;
+};
+
+void PrintTo(const WireFrame &frame, std::ostream *out)
+{
+    *out << (frame.sent ? "sent " : "read ") << std::hex << int(frame.command) << ":";
+    for (uint8_t byte : frame.data)
+        *out << " " << int(byte);
+    *out << std::dec;
+}
+
 // Reports pass through to the simulated processor, but writes can be held the way a driver
-// holds a write to a stalled endpoint until the kernel's USB timeout.
+// holds a write to a stalled endpoint until the kernel's USB timeout. Frames going either way
+// are logged in order, and a test may act on a frame just before the device gets it.
 class GateBackend final : public HidBackend {
 public:
     explicit GateBackend(std::unique_ptr<HidBackend> inner) : inner_(std::move(inner)) {}
@@ -215,7 +233,13 @@ public:
         return !refuseOpen.load() && inner_->Open(path);
     }
     bool IsOpen() const override { return inner_->IsOpen(); }
-    int Read(uint8_t *report, size_t size, int timeoutMs) override { return inner_->Read(report, size, timeoutMs); }
+    int Read(uint8_t *report, size_t size, int timeoutMs) override
+    {
+        const int n = inner_->Read(report, size, timeoutMs);
+        if (n > 0)
+            logReport(false, readAssembler_, report, size_t(n));
+        return n;
+    }
     int Write(const uint8_t *report, size_t size) override
     {
         {
@@ -224,6 +248,9 @@ public:
                 heldWrites.fetch_add(1);
             opened_.wait(lock, [this] { return !holding_; });
         }
+        if (const std::optional<WireFrame> frame = logReport(true, writeAssembler_, report, size);
+            frame && onFrameSent)
+            onFrameSent(*frame);
         return inner_->Write(report, size);
     }
     void Close() override { inner_->Close(); }
@@ -240,6 +267,20 @@ public:
         opened_.notify_all();
     }
 
+    std::vector<WireFrame> Traffic()
+    {
+        std::lock_guard lock(mutex_);
+        return traffic_;
+    }
+    void ClearTraffic()
+    {
+        std::lock_guard lock(mutex_);
+        traffic_.clear();
+    }
+
+    // Runs on the writer thread with each frame the console sends, before the device gets it.
+    // Set it while the link is stopped.
+    std::function<void(const WireFrame &)> onFrameSent;
     std::atomic<int> heldWrites{0}; // writes that found the gate closed
     std::atomic<bool> refuseOpen{false};
     std::atomic<int> openAttempts{0};
@@ -247,10 +288,25 @@ public:
     std::shared_ptr<std::atomic<bool>> destroyed = std::make_shared<std::atomic<bool>>(false);
 
 private:
+    std::optional<WireFrame> logReport(bool sent, ReportAssembler &assembler, const uint8_t *report, size_t size)
+    {
+        const std::vector<uint8_t> bytes = assembler.AddReport(report, size);
+        FrameView view;
+        if (bytes.empty() || CheckFrame(bytes.data(), bytes.size(), view) != FrameCheck::Valid)
+            return std::nullopt;
+        WireFrame frame{sent, view.command, std::vector<uint8_t>(view.data, view.data + view.length)};
+        std::lock_guard lock(mutex_);
+        traffic_.push_back(frame);
+        return frame;
+    }
+
     std::unique_ptr<HidBackend> inner_;
     std::mutex mutex_;
     std::condition_variable opened_;
     bool holding_ = false;
+    ReportAssembler writeAssembler_; // writer thread only
+    ReportAssembler readAssembler_;  // reader thread only
+    std::vector<WireFrame> traffic_;
 };
 
 class LinkThreadTest : public ::testing::Test {
@@ -431,6 +487,83 @@ TEST_F(LinkThreadTest, WriteFramesKeepTheWriteGap)
     for (size_t k = 1; k < writes.size(); ++k)
         EXPECT_GE(writes[k] - writes[k - 1], std::chrono::milliseconds(timing.writeGap)) << "frame " << k;
 }
+
+// The keep-alive is a read whose reply must come in before the next request goes out: a write
+// sent meanwhile would take that reply for its own echo. An edit made just as the keep-alive
+// leaves goes out next: as soon as the reply is in (slow here, so that a write sent before it
+// shows), rather than when the reply window ends (ten minutes in the first cases), also when a
+// line of the WiFi module comes in first, and after the window when the reply is lost.
+namespace {
+
+struct KeepAliveCase {
+    const char *name;
+    bool replyLost;
+    bool wifiLineFirst;
+    int replyDelay;  // ms, of the keep-alive's reply only
+    int replyWindow; // ms
+};
+
+void PrintTo(const KeepAliveCase &c, std::ostream *out)
+{
+    *out << c.name;
+}
+
+class KeepAliveEditTest : public LinkThreadTest, public ::testing::WithParamInterface<KeepAliveCase> {};
+
+} // namespace
+
+TEST_P(KeepAliveEditTest, AnEditMadeAsTheKeepAliveLeavesGoesOutNext)
+{
+    timing.keepAliveAfter = GetParam().replyWindow;
+    makeLink();
+    const WireFrame keepAlive{true, CMD_READ, ReadRegisterData(REG_KEEPALIVE)};
+    std::vector<uint8_t> edit;
+    PutWord(edit, 700);
+    PutWord(edit, 1234);
+    std::atomic<bool> armed{false};
+    gate->onFrameSent = [&, param = GetParam()](const WireFrame &frame) {
+        if (frame == keepAlive && armed.exchange(false)) {
+            if (param.replyLost)
+                device->DropRepliesTo(CMD_READ, 1);
+            if (param.wifiLineFirst)
+                device->QueueWifiText("Get_IP:192.168.4.1");
+            device->SetReplyDelay(param.replyDelay);
+            image.SetRegister(700, 1234, true);
+        } else if (frame.command == CMD_WRITE) {
+            device->SetReplyDelay(0);
+        }
+    };
+    connect();
+    gate->ClearTraffic();
+    armed = true;
+    ASSERT_TRUE(waitUntil(
+        [&] { return device->Processor().Register(700) == 1234 && image.Slot(700).writePending.load() == 0; }))
+        << "the edit waited for the keep-alive's reply window";
+
+    const std::vector<WireFrame> traffic = gate->Traffic();
+    const auto sent = std::find(traffic.begin(), traffic.end(), keepAlive);
+    ASSERT_NE(sent, traffic.end());
+    std::vector<WireFrame> expected{keepAlive};
+    const std::string line = "Get_IP:192.168.4.1\r\n";
+    if (GetParam().wifiLineFirst)
+        expected.push_back({false, CMD_WIFI_TEXT, std::vector<uint8_t>(line.begin(), line.end())});
+    if (!GetParam().replyLost) {
+        std::vector<uint8_t> reply = ReadRegisterData(REG_KEEPALIVE);
+        PutWord(reply, device->Processor().Register(REG_KEEPALIVE));
+        expected.push_back({false, CMD_READ, reply});
+    }
+    expected.push_back({true, CMD_WRITE, edit});
+    const auto end = sent + std::min<ptrdiff_t>(traffic.end() - sent, ptrdiff_t(expected.size()));
+    EXPECT_EQ(std::vector<WireFrame>(sent, end), expected);
+    EXPECT_EQ(std::count(traffic.begin(), traffic.end(), WireFrame{true, CMD_WRITE, edit}), 1)
+        << "the write took another reply for its echo and went again";
+}
+
+INSTANTIATE_TEST_SUITE_P(Replies, KeepAliveEditTest,
+                         ::testing::Values(KeepAliveCase{"ReplyComes", false, false, 150, 600'000},
+                                           KeepAliveCase{"WifiLineFirst", false, true, 150, 600'000},
+                                           KeepAliveCase{"ReplyLost", true, false, 0, 300}),
+                         [](const auto &info) { return std::string(info.param.name); });
 
 TEST_F(LinkThreadTest, UnansweredWriteIsGivenUpAfterEleventhTransmission)
 {
