@@ -128,8 +128,11 @@ bool isValueName(std::string_view word)
 std::string sectionName(std::string_view text)
 {
     std::string name;
-    for (std::string_view word : words(text))
-        name += (name.empty() ? "" : " ") + std::string(word);
+    for (std::string_view word : words(text)) {
+        if (!name.empty())
+            name += ' ';
+        name += word;
+    }
     return name;
 }
 
@@ -212,8 +215,11 @@ private:
         // The type runs up to the first value's name: "PK", "LS 6dB", "None".
         size_t at = 1;
         std::string type;
-        for (; at < fields.size() && !isValueName(fields[at]); ++at)
-            type += (type.empty() ? "" : " ") + std::string(fields[at]);
+        for (; at < fields.size() && !isValueName(fields[at]); ++at) {
+            if (!type.empty())
+                type += ' ';
+            type += fields[at];
+        }
         if (type.empty() || SameAsciiName(type, "None"))
             return; // an unused slot
         if (!SameAsciiName(type, kPeaking)) {

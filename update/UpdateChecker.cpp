@@ -210,7 +210,10 @@ UpdateChecker::Core::Download UpdateChecker::Core::install(const fs::path &downl
 
     const fs::path program = config.program;
     fs::path staged = program;
-    staged.replace_filename("." + program.filename().string() + ".update-" + std::to_string(config.processId));
+    std::string stagedName = ".";
+    stagedName += program.filename().string();
+    stagedName += ".update-" + std::to_string(config.processId);
+    staged.replace_filename(stagedName);
     NewFileWriter copy;
     fs::remove(staged, error);
     if (program.empty() || !program.has_filename() || !copy.Create(staged)) {
